@@ -1,0 +1,109 @@
+# Build helpers shared by every folder.
+
+set(VELDRIX_SRC ${CMAKE_SOURCE_DIR}/src)
+set(VELDRIX_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
+file(MAKE_DIRECTORY ${VELDRIX_PACKAGE_DIR})
+
+# Flags of the portable core: no exceptions, no RTTI; the same source builds for 16-bit DOS.
+set(VELDRIX_CORE_FLAGS -fno-exceptions -fno-rtti)
+
+# veldrix_core_library(name source...): a library of the portable core. Its sources are also
+# compiled by the freestanding check, as for a real-mode DOS target.
+function(veldrix_core_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${VELDRIX_SRC})
+  target_compile_options(${name} PRIVATE ${VELDRIX_CORE_FLAGS})
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY VELDRIX_CORE_SOURCES ${path})
+  endforeach()
+endfunction()
+
+# veldrix_host_program(target DOS_NAME entry LIBRARIES lib...): a program of the package built for
+# the simulated PC. `entry` is the program's entry function (void entry()); the executable is also
+# copied into build/package under its DOS name (UTF-8 on the host).
+function(veldrix_host_program target dos_name entry)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+  set(main_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
+  file(WRITE ${main_source}.in
+    "// Generated: starts ${dos_name} on the simulated PC.\n"
+    "#include \"platform/host/host_program.h\"\n"
+    "void ${entry}();\n"
+    "int main(int argc, char** argv) { return host_program_main(argc, argv, ${entry}); }\n")
+  configure_file(${main_source}.in ${main_source} COPYONLY)
+  add_executable(${target} ${main_source})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} veldrix_platform_host)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> "${VELDRIX_PACKAGE_DIR}/${dos_name}"
+    VERBATIM)
+endfunction()
+
+# veldrix_package_file(source DOS_NAME): a data file of the package (batch, manual).
+function(veldrix_package_file source dos_name)
+  get_filename_component(path ${source} ABSOLUTE)
+  string(MAKE_C_IDENTIFIER "package_${dos_name}" target)
+  add_custom_target(${target} ALL
+    COMMAND ${CMAKE_COMMAND} -E copy ${path} "${VELDRIX_PACKAGE_DIR}/${dos_name}"
+    DEPENDS ${path} VERBATIM)
+endfunction()
+
+# The freestanding check: every core source compiled as for a 16-bit real-mode target.
+function(veldrix_finish_freestanding_check)
+  find_program(VELDRIX_CLANGXX NAMES clang++ clang++-14)
+  get_property(sources GLOBAL PROPERTY VELDRIX_CORE_SOURCES)
+  if(NOT VELDRIX_CLANGXX OR NOT sources)
+    return()
+  endif()
+  set(outputs)
+  foreach(source ${sources})
+    file(RELATIVE_PATH rel ${VELDRIX_SRC} ${source})
+    string(REPLACE "/" "_" object ${rel})
+    set(output ${CMAKE_BINARY_DIR}/freestanding/${object}.o)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${VELDRIX_CLANGXX} -std=c++17 -m16 -march=i386 -Os -ffreestanding -fno-exceptions
+              -fno-rtti -nostdlib -nostdlibinc -fno-threadsafe-statics
+              -fno-asynchronous-unwind-tables -mno-sse -mno-mmx -mno-80387
+              -Wall -Wextra -Werror -I${VELDRIX_SRC} -c ${source} -o ${output}
+      DEPENDS ${source}
+      IMPLICIT_DEPENDS CXX ${source}
+      COMMENT "freestanding 16-bit: ${rel}" VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/freestanding)
+  add_custom_target(freestanding_check DEPENDS ${outputs})
+endfunction()
+
+# veldrix_test(name SOURCES source... LIBRARIES lib... [LABELS label...]): a GoogleTest program.
+find_package(GTest QUIET)
+function(veldrix_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${VELDRIX_SRC} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# veldrix_fuzzer(name SOURCES source... LIBRARIES lib... [SECONDS n]): a libFuzzer target, built in
+# the sanitizer build, run by ctest for a short, bounded time (label "fuzz").
+set(VELDRIX_FUZZ_SECONDS 15 CACHE STRING "How long ctest runs each fuzzer")
+function(veldrix_fuzzer name)
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT VELDRIX_FUZZ OR NOT VELDRIX_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS ${VELDRIX_FUZZ_SECONDS})
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${VELDRIX_SRC})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ARG_SECONDS} -seed=1 -rss_limit_mb=2048 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
