@@ -1,0 +1,126 @@
+// The scripted test machine: a backend of the platform interface for unit tests of the programs.
+//
+// Keys come from a script, waits advance a virtual clock, the 80 x 25 screen is a plain array of
+// character/attribute cells, the speaker is a recorded list of changes, command runs are recorded
+// (and can be acted out by a hook), and the DOS drives are folders of a temporary directory.
+// One TestMachine exists at a time; the platform functions act on it.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/platform.h"
+#include "platform/dosfs/dosfs.h"
+
+namespace testpc {
+
+// A change of the speaker: `hz` 0 means off. `at_ms` is the virtual clock at the change.
+struct SpeakerChange {
+    uint32_t at_ms;
+    uint16_t hz;
+    bool operator==(const SpeakerChange& other) const {
+        return at_ms == other.at_ms && hz == other.hz;
+    }
+};
+// A tone as heard: `hz` 0 is a silence; `ms` how long it lasted until the next change.
+struct Tone {
+    uint16_t hz;
+    uint32_t ms;
+    bool operator==(const Tone& other) const { return hz == other.hz && ms == other.ms; }
+};
+
+struct CommandRun {
+    std::string program;            // as passed to run_command (CP437)
+    std::string tail;               // as passed, cut to 126 characters (CP437)
+    std::string current_directory;  // full DOS path at the start, "C:\VDX"
+};
+
+// How a program run ended.
+struct Outcome {
+    enum Kind { ended, rebooted, out_of_keys } kind = ended;
+    int exit_code = 0;  // for `ended`
+};
+
+class TestMachine {
+public:
+    // A fresh machine: drives A: and C: (empty), C:\ current, COMSPEC=C:\COMMAND.COM, the date
+    // Monday 7 March 1994 at 09:05:07.00, a screen of blanks in attribute 07h, the cursor at
+    // (1, 1) with start line 6 and end line 7, the virtual clock at 0.
+    TestMachine();
+    ~TestMachine();
+    TestMachine(const TestMachine&) = delete;
+    TestMachine& operator=(const TestMachine&) = delete;
+    static TestMachine& current();
+
+    // ---- Running a program: platform_start, then entry. end_program, warm_reboot and a key read
+    // with no keys left return here.
+    Outcome run(void (*entry)());
+
+    // ---- Files, by DOS path (CP437): "C:\VDX\PW1.DAT", or relative to the current directory.
+    dosfs::FileSystem& file_system();
+    void add_drive(char letter);
+    void make_directory(std::string_view dos_path);
+    void write_file(std::string_view dos_path, std::string_view bytes);
+    std::string read_file(std::string_view dos_path) const;  // "" when missing
+    bool file_exists(std::string_view dos_path) const;
+    void change_directory(std::string_view dos_path);  // also the drive, when the path names one
+    std::string host_path(std::string_view dos_path) const;  // of an existing file or directory
+    // Makes every later open of this file fail (as on a damaged or locked disk).
+    void fail_opens_of(std::string_view dos_path);
+
+    // ---- Keys, in the order read_key gives them.
+    void type(std::string_view bytes);  // each byte one key; "\r" is Enter
+    void type_extended(uint8_t scan_code);  // 0, then the scan code
+    void ctrl_break();                      // the keyboard break, at this point of the script
+    size_t keys_left() const;
+
+    // ---- Environment
+    void set_env(std::string_view name, std::string_view value);
+    void unset_env(std::string_view name);
+
+    // ---- Clock and calendar
+    uint32_t now_ms() const;
+    void set_date_time(int year, int month, int day, int hour, int minute, int second);
+
+    // ---- Screen
+    uint8_t char_at(int column, int row) const;
+    uint8_t attr_at(int column, int row) const;
+    std::string row_text(int row) const;  // 80 CP437 bytes
+    void set_cell(int column, int row, uint8_t character, uint8_t attribute);
+    void set_cursor(int column, int row);
+    int cursor_column() const;
+    int cursor_row() const;
+    uint8_t cursor_start_line() const;  // 32 when hidden
+    uint8_t cursor_end_line() const;
+
+    // ---- Speaker
+    const std::vector<SpeakerChange>& speaker_changes() const;
+    std::vector<Tone> tones() const;  // from the changes, ending at the last change
+    void clear_speaker();
+
+    // ---- Commands: every run_command is recorded; the hook acts it out and gives its start code
+    // (the default hook does nothing and gives 0).
+    const std::vector<CommandRun>& commands() const;
+    void on_command(std::function<uint16_t(const CommandRun&)> hook);
+
+    // ---- BIOS data area and interrupt vectors
+    uint8_t bios_byte(uint16_t offset) const;
+    void set_bios_byte(uint16_t offset, uint8_t value);
+    FarAddress vector(uint8_t number) const;
+    // The vector value of the run-time's own break handler, set up by platform_start.
+    FarAddress runtime_break_vector() const;
+
+    // ---- What ended the last warm_reboot: whether 1234h was stored at 0040h:0072h.
+    bool warm_start_flag_set() const;
+
+    struct State;  // the machine's innards, for the platform functions
+
+private:
+    State* state_;
+};
+
+}  // namespace testpc
