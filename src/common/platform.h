@@ -93,6 +93,10 @@ Text255 locate_file(TextSpan name, TextSpan dirs);
 // A drive or directory that the child selects stays selected.
 uint16_t run_command(TextSpan program, TextSpan tail);
 
+// The program's command tail, as DOS gives it to the program (the blanks before the first word
+// included). The three main programs take no arguments; the package's tools may.
+Text255 command_tail();
+
 // ---- Interrupt vectors and the BIOS data area --------------------------------------------------
 
 struct FarAddress {

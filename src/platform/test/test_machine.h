@@ -41,7 +41,7 @@ struct CommandRun {
 
 // How a program run ended.
 struct Outcome {
-    enum Kind { ended, rebooted, out_of_keys } kind = ended;
+    enum Kind { ended, rebooted, out_of_keys, power_lost } kind = ended;
     int exit_code = 0;  // for `ended`
 };
 
@@ -71,6 +71,14 @@ public:
     std::string host_path(std::string_view dos_path) const;  // of an existing file or directory
     // Makes every later open of this file fail (as on a damaged or locked disk).
     void fail_opens_of(std::string_view dos_path);
+    // The power fails after this many more file operations (open, read, write, commit, close,
+    // delete, rename): the run ends as power_lost at that point, with what has reached the host
+    // disk left as it is. A negative count turns it off.
+    void power_loss_after(int file_operations);
+    // Makes file writes fail once the disk holds this many bytes more (a full disk); negative: off.
+    void disk_full_after(int64_t bytes);
+    // The command tail the next run's program is given.
+    void set_command_tail(std::string_view tail);
 
     // ---- Keys, in the order read_key gives them.
     void type(std::string_view bytes);  // each byte one key; "\r" is Enter
