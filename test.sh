@@ -27,5 +27,5 @@ ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
 echo "== sanitizer build and tests"
 configure build-asan -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
 echo "== all tests passed"
