@@ -1,0 +1,94 @@
+// The installation directory and the copy of the package under a progress bar.
+#include "common/command_runner.h"
+#include "common/platform.h"
+#include "common/types.h"
+#include "setup/page_tools.h"
+#include "setup/settler.h"
+#include "setup/settler_state.h"
+#include "setup/settler_texts.h"
+
+namespace {
+
+void draw_bar(int cells) {
+    Text255 bar;
+    for (int i = 0; i < cells; ++i) bar.push_back(text::BAR_CELL);
+    line_at(25, 8, colour::cyan, bar);
+    draw_bar_end();
+}
+
+// target_root and target_dir: where every file goes.
+Text255 destination() {
+    return joined(settler.target_root, settler.target_dir);
+}
+
+}  // namespace
+
+void draw_bar_end() {
+    line_at(58, 8, colour::dark_grey, text::FRAME_SIDE);
+}
+
+void make_target_dir() {
+    screen_clear();
+    show_banner();
+    vectors_swap();
+    line_at(24, 7, colour::dark_grey, text::FRAME_TOP);
+    cursor_to(24, 8);
+    put_line(text::FRAME_SIDE);
+    line_at(25, 8, colour::white, text::FRAME_STARS);
+    draw_bar_end();
+    line_at(24, 9, colour::dark_grey, text::FRAME_BOTTOM);
+    draw_bar(1);
+    settler.make_dir_command = joined(text::MAKE_DIR, destination());
+    // The cursor stands at column 1 of row 9: the interpreter's own message starts at column 29.
+    put_text(TextSpan(), 28);
+    uint16_t code = run_dos_command(joined(text::TAIL_START, settler.make_dir_command));
+    line_at(24, 9, colour::dark_grey, text::FRAME_BOTTOM);
+    draw_bar(2);
+    line_at(25, 10, colour::yellow + colour::blink, text::INSTALLING);
+    vectors_swap();
+    note_command_failure(code);
+}
+
+void copy_package() {
+    cursor_hide();
+    vectors_swap();
+    for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
+        const PackageFile& file = PACKAGE[row];
+        Text255 name_line = after_blanks(file.blanks_before, file.name);
+        name_line.append(after_blanks(file.blanks_after, TextSpan()));
+        line_at(23, 6, colour::white, name_line);
+        cursor_to(26, file.row);
+        // SETTLER.EXE is never looked for and is copied by its bare name.
+        TextSpan source =
+            settler.found_path[row].empty() ? TextSpan(file.name) : settler.found_path[row].span();
+        run_dos_command(joined(text::TAIL_COPY, source, joined(" ", destination())));
+        draw_bar(file.bar);
+    }
+    line_at(1, 10, colour::white, joined(after_blanks(39, text::DONE), after_blanks(29, "")));
+    cursor_to(1, 24);
+    vectors_swap();
+}
+
+// Every file of the package must have arrived before KEYSET runs or AUTOEXEC.BAT is touched.
+void check_installed_package() {
+    Text255 directory = destination();
+    uint8_t last = directory.empty() ? 0 : directory[directory.size() - 1];
+    if (last != '\\' && last != ':') directory.push_back('\\');
+    for (const PackageFile& file : PACKAGE) {
+        if (locate_file(joined(directory, file.name), TextSpan()).empty()) {
+            copy_failed_page(file.name);
+        }
+    }
+}
+
+void copy_failed_page(TextSpan name) {
+    show_banner();
+    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, text::ERROR));
+    line_at(1, 12, colour::white,
+            after_blanks(9, joined(text::PROGRAM_FILE, name, text::WAS_NOT_COPIED)));
+    blank_rest_of_row_black();
+    cursor_to(1, 24);
+    cursor_restore();
+    wait_ms(3000);
+    end_program(1);
+}

@@ -1,0 +1,83 @@
+// The three destination questions. Answers are taken as typed; only characters that the command
+// interpreter would act on are refused, since every answer goes into command tails.
+#include "common/platform.h"
+#include "common/sound_effects.h"
+#include "common/types.h"
+#include "setup/page_tools.h"
+#include "setup/settler.h"
+#include "setup/settler_state.h"
+#include "setup/settler_texts.h"
+
+namespace {
+
+constexpr int ANSWER_COLUMN = 51;
+
+bool is_unsafe_byte(uint8_t byte) {
+    return byte < 32 || byte == 127 || byte == '<' || byte == '>' || byte == '|';
+}
+
+// Reads the answer in row `row`, whose default `shown` stands in column 51. A refused answer
+// brings a line under the question, the default again, and a new read.
+Text255 read_answer(int row, TextSpan shown) {
+    bool refused = false;
+    for (;;) {
+        set_fore(colour::white);
+        Text255 answer = read_line(255);
+        if (answer_is_safe(answer)) {
+            if (refused) {
+                cursor_to(1, row + 1);
+                clear_line_end();
+            }
+            return answer;
+        }
+        refused = true;
+        line_at(16, row + 1, colour::yellow, text::ANSWER_REFUSED);
+        cursor_to(ANSWER_COLUMN, row);
+        set_fore(colour::white);
+        clear_line_end();
+        put_text(shown);
+        cursor_to(ANSWER_COLUMN, row);
+    }
+}
+
+}  // namespace
+
+bool answer_is_safe(TextSpan answer) {
+    for (int i = 0; i < answer.size; ++i) {
+        if (is_unsafe_byte(answer[i])) return false;
+    }
+    return true;
+}
+
+void ask_destination() {
+    cursor_to(22, 12);
+    set_fore(colour::yellow);
+    cursor_restore();
+    put_text(text::ASK_DRIVE);
+    line_at(ANSWER_COLUMN, 12, colour::white, text::DEFAULT_DRIVE);
+    line_at(29, 16, colour::white + colour::blink, text::ACCEPT_DEFAULT);
+    cursor_to(ANSWER_COLUMN, 12);
+    settler.target_drive = read_answer(12, text::DEFAULT_DRIVE);
+    if (settler.target_drive.empty()) settler.target_drive.assign(text::DEFAULT_DRIVE);
+    settler.target_root = joined(settler.target_drive, ":\\");
+
+    set_fore(colour::yellow);
+    cursor_to(35, 13);
+    put_text(text::ASK_DIRECTORY);
+    set_fore(colour::white);
+    put_text(text::DEFAULT_DIRECTORY);
+    cursor_to(ANSWER_COLUMN, 13);
+    settler.target_dir = read_answer(13, text::DEFAULT_DIRECTORY);
+    if (settler.target_dir.empty()) settler.target_dir.assign(text::DEFAULT_DIRECTORY);
+
+    cursor_to(19, 14);
+    set_fore(colour::yellow);
+    put_text(text::ASK_BOOT_DRIVE);
+    set_fore(colour::white);
+    put_text(text::DEFAULT_DRIVE);
+    cursor_to(ANSWER_COLUMN, 14);
+    settler.boot_drive = read_answer(14, text::DEFAULT_DRIVE);
+    if (settler.boot_drive.empty()) settler.boot_drive.assign(text::DEFAULT_DRIVE);
+
+    beep();
+}

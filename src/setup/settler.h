@@ -1,0 +1,45 @@
+// SETTLER.EXE, the installer: one straight run of pages, each page or job one operation.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/bounded_string.h"
+
+// The run of the installer.
+void settler_main();
+
+// Title and notice, package check.
+void show_banner();
+void show_notice();
+uint8_t read_choice_key();
+void check_package();
+// One lookup; gives where the file was found, and does not return when it is missing.
+LookupResult require_package_file(TextSpan name);
+[[noreturn]] void missing_file_page();
+
+// Destination questions.
+void ask_destination();
+// Whether an answer can go into a command tail unchanged: no <, > or | and no control character.
+bool answer_is_safe(TextSpan answer);
+
+// Directory, copy and the check that every file arrived.
+void make_target_dir();
+void copy_package();
+void draw_bar_end();
+void check_installed_package();
+[[noreturn]] void copy_failed_page(TextSpan name);
+
+// AUTOEXEC.BAT.
+void rewrite_autoexec();
+bool is_echo_off_line(TextSpan line);
+[[noreturn]] void autoexec_not_saved_page();
+
+// Manual, KEYSET, summary, restart.
+void offer_manual_print();
+void run_keyset();
+void show_summary_and_countdown();
+[[noreturn]] void finish_early();
+
+// Runs "/C" and the target drive with a colon, then "/C CD\" and the target directory, which
+// makes the installation directory current. The caller swaps the vectors around it.
+void run_target_dir_commands();

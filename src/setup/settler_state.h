@@ -1,0 +1,33 @@
+// The installer's program-wide state: everything that lives for the whole run, in one place.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/bounded_string.h"
+#include "common/text_file.h"
+#include "setup/package_table.h"
+
+struct SettlerState {
+    Text255 target_drive;  // as typed, default "C"
+    Text255 target_root;   // target_drive and ":\"
+    Text255 target_dir;    // as typed, default "VDX", below the root
+    Text255 boot_drive;    // as typed, default "C"
+    Text255 checked_file;  // the package file being checked
+    uint8_t last_key = 0;  // notice page and yes/no question
+    bool answered = false;
+    bool answer_yes = false;
+    Text255 discard_line;  // what is typed at "Hit Enter To Continue"; never read
+    int16_t countdown = 0;
+    int16_t countdown_step = 0;
+    TextFile autoexec_file;  // the new AUTOEXEC.BAT
+    Text255 make_dir_command;
+    bool drop_first_line = false;  // the old first line was an echo-off line
+    // Where the package check found each file, in copy order: the bare name, or "\" and the name
+    // when it lies only in the root directory of the current drive.
+    LookupResult found_path[PACKAGE_FILE_COUNT];
+};
+
+extern SettlerState settler;
+
+// Back to the state of a fresh start: strings empty, numbers and flags 0, no file open.
+void reset_settler_state();

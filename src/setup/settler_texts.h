@@ -1,0 +1,89 @@
+// Everything the installer writes on the screen or hands to the command interpreter, in CP437.
+#pragma once
+
+namespace text {
+
+// Title.
+constexpr const char* TITLE_RULE =
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
+constexpr const char* TITLE_NAME = "  VELDRIX  V 2.0 ";
+constexpr const char* TITLE_PAGE = "Installation";
+
+// Notice page.
+constexpr const char* NOTE = "Note!";
+constexpr const char* NOTICE_LINES[] = {
+    "    This installation program will make changes to your AUTOEXEC.BAT file.",
+    "    These changes  are necessary for  VELDRIX  to work properly.  Your old",
+    "    AUTOEXEC.BAT file will be renamed AUTOEXEC.VDX.  Press Esc to quit and",
+    "    back up your AUTOEXEC.BAT file or hit Enter to continue.",
+};
+constexpr const char* NOTICE_CHOICES = "Enter = Continue     Esc = Quit";
+
+// Error pages.
+constexpr const char* ERROR = "Error!";
+constexpr const char* PROGRAM_FILE = "Program file ";
+constexpr const char* IS_MISSING = " is missing. Program has been halted.";
+constexpr const char* WAS_NOT_COPIED = " was not copied. Program has been halted.";
+constexpr const char* AUTOEXEC_NOT_SAVED =
+    "AUTOEXEC.BAT could not be saved as AUTOEXEC.VDX and has been left unchanged.";
+
+// Destination page.
+constexpr const char* ASK_DRIVE = "Copy Program Files To Drive: ";
+constexpr const char* ASK_DIRECTORY = "Directory Name: ";
+constexpr const char* ASK_BOOT_DRIVE = "Drive Your Computer Boots From: ";
+constexpr const char* ACCEPT_DEFAULT = "Hit Enter To Accept Default";
+constexpr const char* ANSWER_REFUSED = "Characters < > | Are Not Allowed, Please Try Again";
+constexpr const char* DEFAULT_DRIVE = "C";
+constexpr const char* DEFAULT_DIRECTORY = "VDX";
+
+// Copy page.
+constexpr const char* FRAME_TOP =
+    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF";
+constexpr const char* FRAME_BOTTOM =
+    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
+constexpr const char* FRAME_SIDE = "\xB3";
+constexpr const char* FRAME_STARS = "*********************************";
+constexpr char BAR_CELL = '\xB1';
+constexpr const char* INSTALLING = "Please Wait... Installing Veldrix";
+constexpr const char* DONE = "Done!";
+
+// Manual question and printing.
+constexpr const char* ASK_PRINT = "Do You Want To Print Users Manual? ";
+constexpr const char* ANSWER_MARK = "\xB1";
+constexpr const char* PRINTER_READY = "Ensure That Printer Is On And On Line";
+constexpr const char* HIT_ENTER = "Hit Enter To Continue";
+constexpr const char* PRINTING = "Printing...";
+
+// AUTOEXEC.BAT.
+constexpr const char* UPDATING = "Please Wait...  Updating Autoexec.Bat";
+constexpr const char* AUTOEXEC_BAT = "Autoexec.Bat";
+constexpr const char* AUTOEXEC_VDX = "Autoexec.Vdx";
+constexpr const char* ECHO_OFF = "@ECHO OFF";
+constexpr const char* START_LOCK = "VELDRIX";
+constexpr const char* CD_ROOT = "CD\\";
+// Old first lines that are left out, compared with the whole line.
+constexpr const char* ECHO_OFF_FORMS[] = {
+    "ECHO OFF", "Echo Off", "echo off", "@ECHO OFF", "@Echo Off", "@echo off",
+};
+
+// Summary and restart.
+constexpr const char* SUMMARY_LINES[] = {
+    "  Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines",
+    "  were added to your new AUTOEXEC.BAT file:",
+};
+constexpr const char* REMOVE_FLOPPIES = "Remove Any Floppies From Drives";
+constexpr const char* REBOOTING = "Your PC Will Be Rebooted At This Time";
+
+// Command tails.
+constexpr const char* TAIL_START = "/C";
+constexpr const char* TAIL_CD_ROOT = "/C CD\\";
+constexpr const char* TAIL_COPY = "/C COPY ";
+constexpr const char* TAIL_PRINT_MANUAL = "/C TYPE VELDRIX.DOC>PRN";
+constexpr const char* TAIL_KEYSET = "/C KEYSET";
+constexpr const char* TAIL_DELETE_VDX = "/C DEL AUTOEXEC.VDX";
+constexpr const char* TAIL_RENAME_BAT = "/C REN AUTOEXEC.BAT AUTOEXEC.VDX";
+constexpr const char* MAKE_DIR = "MD ";
+
+}  // namespace text
