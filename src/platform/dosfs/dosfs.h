@@ -33,9 +33,9 @@ constexpr int max_directory_length = 64;  // "\VDX\SUB" without the drive, as DO
 // Where the machine keeps its current drive and directories (in the simulated PC: the shared
 // memory image, so that a child's CD stays in force for its parent).
 struct DriveState {
-    uint8_t current_drive;                            // 0 = A:, 2 = C:
+    uint8_t current_drive;                                 // 0 = A:, 2 = C:
     char current_directory[26][max_directory_length + 1];  // per drive, "" for the root,
-                                                      // else "VDX\SUB" (CP437, upper case)
+                                                           // else "VDX\SUB" (CP437, upper case)
 };
 
 struct Entry {
@@ -49,15 +49,21 @@ struct Entry {
 // CP437 <-> UTF-8 for names and text. Control bytes 01h-1Fh of names map to their glyphs.
 std::string cp437_to_utf8(std::string_view cp437);
 bool utf8_to_cp437(std::string_view utf8, std::string& cp437);
+// The Unicode code point of one CP437 byte (00h gives 0; 01h-1Fh and 7Fh their glyphs).
+uint32_t cp437_code_point(uint8_t byte);
+// Upper case as DOS keeps names: a-z and the CP437 small letters that have a capital form.
+uint8_t upper_case(uint8_t byte);
+std::string upper_case(std::string_view cp437);
 
 // Whether `name` is a valid 8.3 file name component (no path): at most 8 + 3 characters, none of
-// the characters DOS forbids (control characters, blank handling aside: " * + , / : ; < = > ? [ \ ] |).
+// the characters DOS forbids (control characters, blank handling aside: " * + , / : ; < = > ? [ \ ]
+// |).
 bool valid_name(std::string_view name);
 // DOS wildcard match of an 8.3 name against a pattern with * and ?.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 class FileSystem {
-public:
+  public:
     FileSystem(std::string machine_dir, DriveState& state);
 
     const std::string& machine_dir() const { return machine_dir_; }
@@ -89,7 +95,7 @@ public:
     // Entries of a directory that match a pattern ("*.*", "C:\VDX\*.EXE", "FILE.TXT").
     uint16_t list(std::string_view pattern, std::vector<Entry>& entries) const;
 
-private:
+  private:
     std::string machine_dir_;
     DriveState& state_;
 };
