@@ -1,0 +1,21 @@
+// What a file looks like from outside: whether it can be read, and its first bytes. The cipher
+// tools' enciphered form begins with a header that no plain file has at its start, so a run that
+// took the file from its plain to its enciphered form or back always changes its first bytes,
+// and one that refused the file (a wrong key, damage) or failed leaves them as they were.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/bounded_string.h"
+
+struct FileForm {
+    static constexpr int prefix_capacity = 64;
+    bool readable = false;
+    int16_t prefix_size = 0;  // fewer than the capacity only for a shorter file
+    uint8_t prefix[prefix_capacity] = {};
+};
+
+FileForm read_file_form(TextSpan name);
+
+// Whether the file is readable both times and its first bytes changed in between.
+bool form_changed(const FileForm& before, const FileForm& after);

@@ -1,0 +1,24 @@
+// FILEWARD.EXE, the file cipher front-end: one straight run of operations, each one job.
+//
+// A line-oriented program: every line is written at the cursor, in the colours found under the
+// cursor at start, so the output follows the command line it was started from.
+#pragma once
+
+#include "common/bounded_string.h"
+
+// The run of the front-end.
+void fileward_main();
+
+// The batch, then cipher program A; the first one missing ends the run on its error page.
+void require_cipher_tools();
+[[noreturn]] void missing_tool_page(TextSpan message);
+// Banner and first prompt; an empty name ends the run with exit code 1.
+void ask_file_name();
+// Looks `file_name` up, and asks again while it is not found.
+void find_named_file();
+// Whether `file_name` is the name of a file here or in the root directory. A name with a
+// character that DOS does not allow in file names never is, so it never reaches a command.
+bool named_file_found();
+// Has the cipher batch change the file in place and reports what became of it; a run that left
+// the file in the form it had ends the run with exit code 1.
+void run_file_cipher();

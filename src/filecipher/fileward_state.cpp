@@ -1,0 +1,11 @@
+#include "filecipher/fileward_state.h"
+
+FilewardState fileward;
+
+void reset_fileward_state() {
+    fileward.file_name.clear();
+    fileward.key.wipe();
+    fileward.form_before = FileForm();
+    fileward.form_after = FileForm();
+    fileward.run_code = 0;
+}

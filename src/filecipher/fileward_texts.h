@@ -1,0 +1,44 @@
+// Everything the front-end writes on the screen or hands to the command interpreter, in CP437.
+#pragma once
+
+#include "common/types.h"
+
+namespace text {
+
+// Error pages: the word and the start column of each line.
+constexpr const char* ERROR = "Error!";
+constexpr int ERROR_COLUMN = 38;
+constexpr int MESSAGE_COLUMN = 19;
+constexpr const char* BATCH_MISSING = CIPHER_BATCH_NAME " Not Found In Current Directory!";
+constexpr const char* PROGRAM_A_MISSING = CIPHER_PROGRAM_A_NAME " Not Found In Current Directory!";
+
+// Banner and prompt.
+struct PlacedLine {
+    int column;
+    const char* text;
+};
+constexpr PlacedLine BANNER[] = {
+    {1, ""},
+    {33, "VELDRIX V2.0"},
+    {22, "File Encrypting/Decrypting Utility"},
+    {1, ""},
+};
+constexpr const char* ASK_NAME = "File To Encrypt/Decrypt: ";
+constexpr const char* NOT_FOUND = "File Not Found In Current Directory!";
+
+// The cipher call: "/C", the batch's base name, the quoted key, the name.
+constexpr const char* CIPHER_CALL = "/C " CIPHER_BATCH_BASE " \"";
+constexpr const char* CIPHER_CALL_NAME = "\" ";
+
+// After the run.
+constexpr const char* SUCCESS = "Success!";
+constexpr int SUCCESS_COLUMN = 35;
+constexpr int SUCCESS_SWEEPS = 9;
+constexpr const char* NOT_STARTED = "Could not execute COMMAND.COM";
+// A run that did not change the file between its plain and its enciphered form.
+constexpr PlacedLine NOT_CHANGED[] = {
+    {23, "Failed! The File Was Left As It Was."},
+    {11, "Check The Key (FILEWARD_KEY), The File And The Free Disk Space."},
+};
+
+}  // namespace text

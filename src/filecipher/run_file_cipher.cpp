@@ -1,0 +1,41 @@
+#include "common/command_runner.h"
+#include "common/platform.h"
+#include "common/sound_effects.h"
+#include "filecipher/file_form.h"
+#include "filecipher/fileward.h"
+#include "filecipher/fileward_state.h"
+#include "filecipher/fileward_texts.h"
+#include "filecipher/put_at_column.h"
+
+namespace {
+
+Text255 cipher_call() {
+    Text255 tail(text::CIPHER_CALL);
+    tail.append(fileward.key);
+    tail.append(text::CIPHER_CALL_NAME);
+    tail.append(fileward.file_name);
+    return tail;
+}
+
+}  // namespace
+
+void run_file_cipher() {
+    fileward.form_before = read_file_form(fileward.file_name);
+    vectors_swap();
+    Text255 tail = cipher_call();
+    fileward.run_code = run_dos_command(tail);
+    tail.wipe();
+    fileward.form_after = read_file_form(fileward.file_name);
+    put_line();
+    if (!form_changed(fileward.form_before, fileward.form_after)) {
+        if (fileward.run_code != 0) put_line(text::NOT_STARTED);
+        for (const text::PlacedLine& line : text::NOT_CHANGED) {
+            put_line_at_column(line.column, line.text);
+        }
+        vectors_swap();
+        end_program(1);
+    }
+    put_line_at_column(text::SUCCESS_COLUMN, text::SUCCESS);
+    for (int i = 0; i < text::SUCCESS_SWEEPS; ++i) sweep_up();
+    vectors_swap();
+}
