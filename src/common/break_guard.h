@@ -10,3 +10,5 @@ void disarm_break_guard();  // does nothing when not armed
 // For tests: whether the guard is armed, and the vector it will put back.
 bool break_guard_armed();
 FarAddress break_guard_saved_vector();
+// For a backend that starts several programs in one process: a new program starts unarmed.
+void break_guard_reset();

@@ -1,0 +1,35 @@
+// The Ctrl-Break guard: interrupt 1Bh held by a handler that only clears the BIOS break flag.
+#include "common/break_guard.h"
+
+namespace {
+constexpr uint8_t KEYBOARD_BREAK_VECTOR = 0x1B;
+
+// Program-wide: whether the guard holds interrupt 1Bh, and what held it before.
+bool guard_armed = false;
+FarAddress saved_break_vector;
+}  // namespace
+
+void arm_break_guard() {
+    if (guard_armed) return;
+    guard_armed = true;
+    saved_break_vector = vector_get(KEYBOARD_BREAK_VECTOR);
+    vector_set(KEYBOARD_BREAK_VECTOR, break_handler_address());
+}
+
+void disarm_break_guard() {
+    if (!guard_armed) return;
+    guard_armed = false;
+    vector_set(KEYBOARD_BREAK_VECTOR, saved_break_vector);
+}
+
+bool break_guard_armed() {
+    return guard_armed;
+}
+FarAddress break_guard_saved_vector() {
+    return saved_break_vector;
+}
+
+void break_guard_reset() {
+    guard_armed = false;
+    saved_break_vector = FarAddress();
+}
