@@ -1,0 +1,58 @@
+// The enciphered form: header, tag and cipher text, and the keys derived from a key text.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "cipher/chacha20.h"
+#include "cipher/sha256.h"
+#include "common/bounded_string.h"
+
+constexpr int cipher_header_bytes = 8;
+constexpr int cipher_signature_bytes = 7;  // 1Ah and "Q7CIPH": a file that carries the header
+constexpr int cipher_tag_bytes = sha256_digest_bytes;
+constexpr int cipher_prefix_bytes = cipher_header_bytes + cipher_tag_bytes;
+constexpr uint8_t cipher_format_version = 1;
+// The stream's 32-bit block counter limits the plain text to 2^32 blocks of 64 bytes.
+constexpr uint64_t cipher_max_plain_bytes = uint64_t{1} << 38;
+
+// 1Ah (Ctrl-Z: text readers see an empty file), the signature, the version.
+extern const uint8_t CIPHER_HEADER[cipher_header_bytes];
+
+struct CipherKeys {
+    uint8_t tag_key[sha256_digest_bytes];
+    uint8_t stream_key[chacha20_key_bytes];
+    ~CipherKeys() { wipe(); }
+    void wipe();
+};
+
+// Each key is SHA-256 over a label of its own and the key text.
+void derive_cipher_keys(TextSpan key_text, CipherKeys& keys);
+
+// The tag over the header and the plain text, fed in pieces.
+class CipherTag {
+  public:
+    explicit CipherTag(const CipherKeys& keys);
+    void add_plain(const uint8_t* bytes, size_t count) { mac_.update(bytes, count); }
+    void finish(uint8_t tag[cipher_tag_bytes]) { mac_.finish(tag); }
+
+  private:
+    HmacSha256 mac_;
+};
+
+// The stream that the tag seeds: its first 12 bytes are the nonce, the counter starts at 0.
+class CipherStream : public ChaCha20 {
+  public:
+    CipherStream(const CipherKeys& keys, const uint8_t tag[cipher_tag_bytes])
+        : ChaCha20(keys.stream_key, tag, 0) {}
+};
+
+enum class HeaderKind : uint8_t {
+    plain,          // no signature: a plain file, whatever its first byte
+    current,        // signature and this version
+    other_version,  // signature, another version
+    cut,            // signature, but too short to hold the header and the tag
+};
+// What the first `count` bytes of a file (at most cipher_prefix_bytes, fewer only when the file
+// is that short) say about it.
+HeaderKind classify_header(const uint8_t* prefix, int count);

@@ -1,0 +1,334 @@
+#include "cipher/file_cipher.h"
+
+#include "cipher/cipher_format.h"
+#include "cipher/replacement.h"
+#include "cipher/secure_bytes.h"
+#include "common/platform.h"
+#include "common/types.h"
+
+namespace {
+
+// One buffer for all file traffic: the file's bytes pass through it in pieces.
+constexpr int32_t io_buffer_bytes = 4096;
+uint8_t io_buffer[io_buffer_bytes];
+
+// Reads until `count` bytes or the end of the file; -1 on an error.
+int32_t read_fully(int handle, uint8_t* into, int32_t count) {
+    int32_t total = 0;
+    while (total < count) {
+        const int32_t got = file_read(handle, into + total, count - total);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        total += got;
+    }
+    return total;
+}
+
+bool write_all(int handle, const uint8_t* bytes, int32_t count) {
+    return file_write(handle, bytes, count) == count;
+}
+
+// Flushes and closes the work file; on any failure it is removed.
+bool close_fresh(int handle, const WorkNames& names, bool ok) {
+    ok = ok && file_commit(handle);
+    ok = file_close(handle) && ok;
+    if (!ok) file_delete(names.fresh);
+    return ok;
+}
+
+CipherResult finish_replacement(const WorkNames& names, CipherResult success) {
+    switch (replace_with_fresh(names)) {
+        case ReplaceResult::done:
+            return success;
+        case ReplaceResult::journal_failed:
+            return CipherResult::write_failed;
+        case ReplaceResult::rename_failed:
+            return CipherResult::replace_failed;
+        case ReplaceResult::left_pending:
+            break;
+    }
+    return CipherResult::unfinished_change;
+}
+
+// What a file's first bytes say, read through `handle` into `prefix`.
+struct Opening {
+    HeaderKind kind = HeaderKind::plain;
+    int32_t prefix_size = 0;
+};
+
+CipherResult open_and_classify(const WorkNames& names, int* handle,
+                               uint8_t prefix[cipher_prefix_bytes], Opening& opening) {
+    *handle = file_open(names.target, FileMode::read);
+    if (*handle == no_file) return CipherResult::not_found;
+    opening.prefix_size = read_fully(*handle, prefix, cipher_prefix_bytes);
+    if (opening.prefix_size < 0) {
+        file_close(*handle);
+        return CipherResult::read_failed;
+    }
+    opening.kind = classify_header(prefix, opening.prefix_size);
+    return CipherResult::enciphered;  // meaning: opened
+}
+
+// First pass over an enciphered file (after its prefix): deciphers into the buffer only to
+// check the tag. `into` (optional) receives the first `capacity` plain bytes.
+CipherResult verify_enciphered(int handle, const CipherKeys& keys, const uint8_t* tag,
+                               uint8_t* into, int32_t capacity, uint64_t* plain_size) {
+    CipherTag check(keys);
+    CipherStream stream(keys, tag);
+    uint64_t total = 0;
+    for (;;) {
+        const int32_t got = read_fully(handle, io_buffer, io_buffer_bytes);
+        if (got < 0) return CipherResult::read_failed;
+        if (got == 0) break;
+        stream.apply(io_buffer, static_cast<size_t>(got));
+        check.add_plain(io_buffer, static_cast<size_t>(got));
+        if (into != nullptr && total < static_cast<uint64_t>(capacity)) {
+            const uint64_t room = static_cast<uint64_t>(capacity) - total;
+            const int32_t take =
+                room < static_cast<uint64_t>(got) ? static_cast<int32_t>(room) : got;
+            copy_bytes(into + total, io_buffer, static_cast<size_t>(take));
+        }
+        total += static_cast<uint64_t>(got);
+        if (total > cipher_max_plain_bytes) return CipherResult::not_verified;
+    }
+    uint8_t computed[cipher_tag_bytes];
+    check.finish(computed);
+    const bool same = same_bytes_constant_time(computed, tag, cipher_tag_bytes);
+    wipe_bytes(computed, sizeof computed);
+    *plain_size = total;
+    return same ? CipherResult::deciphered : CipherResult::not_verified;
+}
+
+// First pass over a plain file: its tag and length. The prefix already read counts as plain.
+CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* prefix,
+                            int32_t prefix_size, uint8_t tag[cipher_tag_bytes],
+                            uint64_t* plain_size) {
+    CipherTag tagger(keys);
+    tagger.add_plain(prefix, static_cast<size_t>(prefix_size));
+    uint64_t total = static_cast<uint64_t>(prefix_size);
+    for (;;) {
+        const int32_t got = read_fully(handle, io_buffer, io_buffer_bytes);
+        if (got < 0) return CipherResult::read_failed;
+        if (got == 0) break;
+        tagger.add_plain(io_buffer, static_cast<size_t>(got));
+        total += static_cast<uint64_t>(got);
+        if (total > cipher_max_plain_bytes) return CipherResult::too_large;
+    }
+    tagger.finish(tag);
+    *plain_size = total;
+    return CipherResult::enciphered;
+}
+
+// Second pass: the file again from `skip` bytes on, through the stream, into Q7WORK.NEW after
+// `lead` (the header and tag when enciphering). Every byte of the first pass must come again.
+CipherResult write_fresh(const WorkNames& names, const CipherKeys& keys, const uint8_t* tag,
+                         const uint8_t* lead, int32_t lead_size, int32_t skip,
+                         uint64_t expected_size) {
+    const int source = file_open(names.target, FileMode::read);
+    if (source == no_file) return CipherResult::read_failed;
+    if (read_fully(source, io_buffer, skip) != skip) {
+        file_close(source);
+        return CipherResult::read_failed;
+    }
+    const int fresh = file_open(names.fresh, FileMode::create);
+    if (fresh == no_file) {
+        file_close(source);
+        return CipherResult::write_failed;
+    }
+    CipherStream stream(keys, tag);
+    CipherResult result = CipherResult::enciphered;
+    bool written = lead_size == 0 || write_all(fresh, lead, lead_size);
+    uint64_t total = 0;
+    while (written) {
+        const int32_t got = read_fully(source, io_buffer, io_buffer_bytes);
+        if (got < 0) {
+            result = CipherResult::read_failed;
+            break;
+        }
+        if (got == 0) break;
+        stream.apply(io_buffer, static_cast<size_t>(got));
+        written = write_all(fresh, io_buffer, got);
+        total += static_cast<uint64_t>(got);
+    }
+    file_close(source);
+    wipe_bytes(io_buffer, sizeof io_buffer);
+    if (!written) result = CipherResult::write_failed;
+    if (result == CipherResult::enciphered && total != expected_size) {
+        result = CipherResult::read_failed;  // the file changed between the passes
+    }
+    if (!close_fresh(fresh, names, result == CipherResult::enciphered)) {
+        return result == CipherResult::enciphered ? CipherResult::write_failed : result;
+    }
+    return CipherResult::enciphered;
+}
+
+CipherResult check_request(TextSpan file_name, TextSpan key_text, WorkNames& names) {
+    if (key_text.empty()) return CipherResult::no_key;
+    if (!make_work_names(file_name, names)) return CipherResult::bad_name;
+    if (replacement_pending(names)) return CipherResult::unfinished_change;
+    return CipherResult::enciphered;  // meaning: may go on
+}
+
+// Static, so that the 16-bit stack stays small.
+WorkNames request_names;
+
+}  // namespace
+
+CipherResult cipher_file_in_place(TextSpan file_name, TextSpan key_text) {
+    WorkNames& names = request_names;
+    CipherResult result = check_request(file_name, key_text, names);
+    if (result != CipherResult::enciphered) return result;
+
+    int handle = no_file;
+    uint8_t prefix[cipher_prefix_bytes];
+    Opening opening;
+    result = open_and_classify(names, &handle, prefix, opening);
+    if (result != CipherResult::enciphered) return result;
+
+    switch (opening.kind) {
+        case HeaderKind::other_version:
+            file_close(handle);
+            return CipherResult::unknown_version;
+        case HeaderKind::cut:
+            file_close(handle);
+            return CipherResult::not_verified;
+        default:
+            break;
+    }
+
+    CipherKeys keys;
+    derive_cipher_keys(key_text, keys);
+    uint64_t plain_size = 0;
+    if (opening.kind == HeaderKind::current) {
+        const uint8_t* tag = prefix + cipher_header_bytes;
+        result = verify_enciphered(handle, keys, tag, nullptr, 0, &plain_size);
+        file_close(handle);
+        wipe_bytes(io_buffer, sizeof io_buffer);
+        if (result != CipherResult::deciphered) return result;
+        result = write_fresh(names, keys, tag, nullptr, 0, cipher_prefix_bytes, plain_size);
+        if (result != CipherResult::enciphered) return result;
+        return finish_replacement(names, CipherResult::deciphered);
+    }
+
+    uint8_t lead[cipher_prefix_bytes];
+    copy_bytes(lead, CIPHER_HEADER, cipher_header_bytes);
+    uint8_t* tag = lead + cipher_header_bytes;
+    result = tag_plain_file(handle, keys, prefix, opening.prefix_size, tag, &plain_size);
+    file_close(handle);
+    wipe_bytes(prefix, sizeof prefix);
+    wipe_bytes(io_buffer, sizeof io_buffer);
+    if (result != CipherResult::enciphered) return result;
+    result = write_fresh(names, keys, tag, lead, cipher_prefix_bytes, 0, plain_size);
+    if (result != CipherResult::enciphered) return result;
+    return finish_replacement(names, CipherResult::enciphered);
+}
+
+CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const uint8_t* plain,
+                                   int32_t size) {
+    WorkNames& names = request_names;
+    CipherResult result = check_request(file_name, key_text, names);
+    if (result != CipherResult::enciphered) return result;
+    if (size < 0) return CipherResult::read_failed;
+
+    CipherKeys keys;
+    derive_cipher_keys(key_text, keys);
+    uint8_t lead[cipher_prefix_bytes];
+    copy_bytes(lead, CIPHER_HEADER, cipher_header_bytes);
+    uint8_t* tag = lead + cipher_header_bytes;
+    CipherTag tagger(keys);
+    tagger.add_plain(plain, static_cast<size_t>(size));
+    tagger.finish(tag);
+
+    const int fresh = file_open(names.fresh, FileMode::create);
+    if (fresh == no_file) return CipherResult::write_failed;
+    CipherStream stream(keys, tag);
+    bool written = write_all(fresh, lead, cipher_prefix_bytes);
+    for (int32_t done = 0; written && done < size;) {
+        const int32_t piece = size - done < io_buffer_bytes ? size - done : io_buffer_bytes;
+        copy_bytes(io_buffer, plain + done, static_cast<size_t>(piece));
+        stream.apply(io_buffer, static_cast<size_t>(piece));
+        written = write_all(fresh, io_buffer, piece);
+        done += piece;
+    }
+    wipe_bytes(io_buffer, sizeof io_buffer);
+    if (!close_fresh(fresh, names, written)) return CipherResult::write_failed;
+    return finish_replacement(names, CipherResult::enciphered);
+}
+
+CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint8_t* into,
+                                     int32_t capacity, int32_t* plain_size) {
+    if (plain_size != nullptr) *plain_size = 0;
+    if (key_text.empty()) return CipherResult::no_key;
+    if (capacity < 0) capacity = 0;
+    WorkNames& names = request_names;
+    if (!make_work_names(file_name, names)) return CipherResult::bad_name;
+
+    int handle = no_file;
+    uint8_t prefix[cipher_prefix_bytes];
+    Opening opening;
+    CipherResult result = open_and_classify(names, &handle, prefix, opening);
+    if (result != CipherResult::enciphered) return result;
+    switch (opening.kind) {
+        case HeaderKind::plain:
+            result = CipherResult::not_enciphered;
+            break;
+        case HeaderKind::other_version:
+            result = CipherResult::unknown_version;
+            break;
+        case HeaderKind::cut:
+            result = CipherResult::not_verified;
+            break;
+        case HeaderKind::current: {
+            CipherKeys keys;
+            derive_cipher_keys(key_text, keys);
+            uint64_t size = 0;
+            result = verify_enciphered(handle, keys, prefix + cipher_header_bytes, into, capacity,
+                                       &size);
+            if (result == CipherResult::deciphered && size > uint64_t{0x7FFFFFFF}) {
+                result = CipherResult::too_large;
+            }
+            if (result == CipherResult::deciphered && plain_size != nullptr) {
+                *plain_size = static_cast<int32_t>(size);
+            }
+            break;
+        }
+    }
+    file_close(handle);
+    wipe_bytes(io_buffer, sizeof io_buffer);
+    if (result != CipherResult::deciphered && into != nullptr) {
+        wipe_bytes(into, static_cast<size_t>(capacity));
+    }
+    return result;
+}
+
+TextSpan cipher_result_message(CipherResult result) {
+    switch (result) {
+        case CipherResult::enciphered:
+            return "File Enciphered";
+        case CipherResult::deciphered:
+            return "File Deciphered";
+        case CipherResult::not_found:
+            return "File Not Found";
+        case CipherResult::not_verified:
+            return "Wrong Key Or Damaged File. File Left As It Was";
+        case CipherResult::unknown_version:
+            return "File Enciphered By A Later Version. File Left As It Was";
+        case CipherResult::not_enciphered:
+            return "File Is Not Enciphered";
+        case CipherResult::read_failed:
+            return "Read Error. File Left As It Was";
+        case CipherResult::write_failed:
+            return "Write Error Or Disk Full. File Left As It Was";
+        case CipherResult::replace_failed:
+            return "File Could Not Be Replaced. File Left As It Was";
+        case CipherResult::unfinished_change:
+            return "Unfinished Change Found. Run " CIPHER_PROGRAM_B_NAME;
+        case CipherResult::bad_name:
+            return "Invalid File Name";
+        case CipherResult::too_large:
+            return "File Too Large";
+        case CipherResult::no_key:
+            return "No Key Given";
+    }
+    return "Cipher Failed";
+}

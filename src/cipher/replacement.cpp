@@ -1,0 +1,195 @@
+#include "cipher/replacement.h"
+
+#include "cipher/file_cipher.h"
+#include "cipher/secure_bytes.h"
+#include "cipher/sha256.h"
+#include "common/platform.h"
+
+namespace {
+
+constexpr char FRESH_NAME[] = "Q7WORK.NEW";
+constexpr char OLD_NAME[] = "Q7WORK.OLD";
+constexpr char JOURNAL_NAME[] = "Q7WORK.JOB";
+constexpr int max_bare_name = 12;
+
+// The journal: magic and version, the length of the name, the name, and the first bytes of the
+// SHA-256 of all that, so that a journal cut short by a crash is known as such.
+constexpr uint8_t JOURNAL_MAGIC[4] = {'Q', '7', 'J', 1};
+constexpr int journal_check_bytes = 4;
+constexpr int max_journal_bytes = 4 + 1 + max_bare_name + journal_check_bytes;
+
+uint8_t upper(uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+}
+
+bool same_name(TextSpan a, TextSpan b) {
+    if (a.size != b.size) return false;
+    for (int i = 0; i < a.size; ++i) {
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_separator(uint8_t c) {
+    return c == '\\' || c == '/' || c == ':';
+}
+
+// The directory followed by a work name; false when it does not fit.
+bool beside(const Text255& directory, TextSpan name, Text255& out) {
+    if (directory.size() + name.size > Text255::capacity) return false;
+    out.assign(directory);
+    out.append(name);
+    return true;
+}
+
+void journal_bytes(const FileName& bare, uint8_t* out, int* size) {
+    int n = 0;
+    for (uint8_t b : JOURNAL_MAGIC) out[n++] = b;
+    out[n++] = static_cast<uint8_t>(bare.size());
+    for (int i = 0; i < bare.size(); ++i) out[n++] = bare[i];
+    uint8_t digest[sha256_digest_bytes];
+    sha256(out, static_cast<size_t>(n), digest);
+    for (int i = 0; i < journal_check_bytes; ++i) out[n++] = digest[i];
+    *size = n;
+}
+
+bool write_journal(const WorkNames& names) {
+    uint8_t bytes[max_journal_bytes];
+    int size = 0;
+    journal_bytes(names.bare, bytes, &size);
+    const int handle = file_open(names.journal, FileMode::create);
+    if (handle == no_file) return false;
+    bool ok = file_write(handle, bytes, size) == size;
+    ok = file_commit(handle) && ok;
+    ok = file_close(handle) && ok;
+    return ok;
+}
+
+// The name the journal holds; false when there is none or it is incomplete or damaged.
+bool read_journal(const WorkNames& names, FileName& bare) {
+    const int handle = file_open(names.journal, FileMode::read);
+    if (handle == no_file) return false;
+    uint8_t bytes[max_journal_bytes + 1];
+    int size = 0;
+    for (;;) {
+        const int32_t got = file_read(handle, bytes + size, max_journal_bytes + 1 - size);
+        if (got <= 0) break;
+        size += got;
+        if (size == max_journal_bytes + 1) break;
+    }
+    file_close(handle);
+    if (size < 5 || size > max_journal_bytes) return false;
+    const int name_size = bytes[4];
+    if (name_size < 1 || name_size > max_bare_name || size != 5 + name_size + journal_check_bytes)
+        return false;
+    FileName name(TextSpan(reinterpret_cast<const char*>(bytes + 5), name_size));
+    uint8_t expected[max_journal_bytes];
+    int expected_size = 0;
+    journal_bytes(name, expected, &expected_size);
+    if (expected_size != size || !same_bytes_constant_time(expected, bytes, size)) return false;
+    bare = name;
+    return true;
+}
+
+void remove_work_files(const WorkNames& names) {
+    file_delete(names.fresh);
+    file_delete(names.journal);
+}
+
+}  // namespace
+
+bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name) {
+    int bare_start = 0;
+    for (int i = 0; i < file_name.size; ++i) {
+        if (is_separator(file_name[i])) bare_start = i + 1;
+    }
+    const int bare_size = file_name.size - bare_start;
+    if (bare_size > max_bare_name || file_name.size > Text255::capacity) return false;
+    if (bare_size == 0 && !allow_no_name) return false;
+    names.target.assign(file_name);
+    names.directory.assign(TextSpan(file_name.data, bare_start));
+    names.bare.assign(TextSpan(file_name.data + bare_start, bare_size));
+    const TextSpan work_names[] = {FRESH_NAME, OLD_NAME, JOURNAL_NAME};
+    for (const TextSpan& work : work_names) {
+        if (same_name(names.bare, work)) return false;
+    }
+    return beside(names.directory, FRESH_NAME, names.fresh) &&
+           beside(names.directory, OLD_NAME, names.old) &&
+           beside(names.directory, JOURNAL_NAME, names.journal);
+}
+
+bool file_present(TextSpan name) {
+    const int handle = file_open(name, FileMode::read);
+    if (handle == no_file) return false;
+    file_close(handle);
+    return true;
+}
+
+bool replacement_pending(const WorkNames& names) {
+    return file_present(names.journal) || file_present(names.old);
+}
+
+ReplaceResult replace_with_fresh(const WorkNames& names) {
+    if (!write_journal(names)) {
+        remove_work_files(names);
+        return ReplaceResult::journal_failed;
+    }
+    const bool had_target = file_present(names.target);
+    if (had_target && !file_rename(names.target, names.old)) {
+        remove_work_files(names);
+        return ReplaceResult::rename_failed;
+    }
+    if (!file_rename(names.fresh, names.target)) {
+        // Put the file back under its name; if even that fails, the journal stays for recovery.
+        if (had_target && !file_rename(names.old, names.target)) return ReplaceResult::left_pending;
+        remove_work_files(names);
+        return ReplaceResult::rename_failed;
+    }
+    // The new form has the name. A Q7WORK.OLD that cannot be deleted keeps the journal, so that
+    // recovery removes it later.
+    if (had_target && !file_delete(names.old)) return ReplaceResult::done;
+    file_delete(names.journal);
+    return ReplaceResult::done;
+}
+
+RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) {
+    WorkNames names;
+    if (replaced_name != nullptr) replaced_name->clear();
+    if (!make_work_names(file_name, names, true)) return RecoveryResult::failed;
+
+    const bool fresh = file_present(names.fresh);
+    const bool old = file_present(names.old);
+    FileName bare;
+    if (!read_journal(names, bare)) {
+        // No whole journal: nothing was renamed, and Q7WORK.NEW is only an unfinished first step.
+        // A Q7WORK.OLD without a journal is no state these steps leave: it is kept untouched.
+        if (old) return RecoveryResult::failed;
+        const bool journal = file_present(names.journal);
+        if (!fresh && !journal) return RecoveryResult::nothing_to_do;
+        if (fresh && !file_delete(names.fresh)) return RecoveryResult::failed;
+        if (journal && !file_delete(names.journal)) return RecoveryResult::failed;
+        return RecoveryResult::undone;
+    }
+
+    if (replaced_name != nullptr) *replaced_name = bare;
+    Text255 target;
+    if (!beside(names.directory, bare, target)) return RecoveryResult::failed;
+    const bool present = file_present(target);
+    RecoveryResult result = RecoveryResult::completed;
+    if (fresh) {
+        if (present && old) return RecoveryResult::failed;  // no state of these steps: keep all
+        if (present && !file_rename(target, names.old)) return RecoveryResult::failed;
+        if (!file_rename(names.fresh, target)) return RecoveryResult::failed;
+        if ((present || old) && !file_delete(names.old)) return RecoveryResult::failed;
+    } else if (old) {
+        if (present) {
+            if (!file_delete(names.old)) return RecoveryResult::failed;
+        } else {
+            // The file's old form is the only one left: it takes its name back.
+            if (!file_rename(names.old, target)) return RecoveryResult::failed;
+            result = RecoveryResult::undone;
+        }
+    }
+    if (!file_delete(names.journal)) return RecoveryResult::failed;
+    return result;
+}

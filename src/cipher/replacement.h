@@ -1,0 +1,40 @@
+// Crash-safe replacement of a file by a new form written beside it (inside the cipher core).
+//
+// Steps, each finished before the next: Q7WORK.NEW is written, flushed and closed; the journal
+// Q7WORK.JOB, naming the file, is written and flushed; the file is renamed to Q7WORK.OLD;
+// Q7WORK.NEW is renamed to the file's name; Q7WORK.OLD is deleted; the journal is deleted.
+// Until the journal exists nothing has been renamed, so Q7WORK.NEW may simply be removed; once
+// it exists, Q7WORK.NEW is whole and the replacement can always be finished.
+#pragma once
+
+#include "common/bounded_string.h"
+
+using FileName = BoundedString<12>;  // a bare 8.3 name
+
+struct WorkNames {
+    Text255 target;     // the file, as given
+    Text255 fresh;      // Q7WORK.NEW beside it
+    Text255 old;        // Q7WORK.OLD beside it
+    Text255 journal;    // Q7WORK.JOB beside it
+    Text255 directory;  // the directory part of the name ("" for the current directory)
+    FileName bare;      // the name without its directory part
+};
+
+// The work names beside `file_name`. False for a name that is empty, longer than 8.3 allows,
+// too long with its directory, or one of the work names themselves. With `allow_no_name`, a
+// bare directory ("A:", "DATA\") is accepted too, with an empty bare name.
+bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name = false);
+
+bool file_present(TextSpan name);
+
+// Whether an interrupted replacement waits in the directory: a journal or a Q7WORK.OLD.
+bool replacement_pending(const WorkNames& names);
+
+enum class ReplaceResult : uint8_t {
+    done,            // the new form has the file's name
+    journal_failed,  // the journal could not be written: work files removed, file as it was
+    rename_failed,   // a rename failed and was turned back: work files removed, file as it was
+    left_pending,    // the file could not be put back under its name: the journal stays
+};
+// With Q7WORK.NEW written, flushed and closed: the remaining steps.
+ReplaceResult replace_with_fresh(const WorkNames& names);

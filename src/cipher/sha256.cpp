@@ -1,0 +1,167 @@
+#include "cipher/sha256.h"
+
+#include "cipher/secure_bytes.h"
+
+namespace {
+
+constexpr uint32_t ROUND_CONSTANTS[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+constexpr uint32_t INITIAL_STATE[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
+inline uint32_t rotate_right(uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
+
+// Compresses `count` whole blocks into the state.
+void compress(uint32_t state[8], const uint8_t* blocks, size_t count) {
+    uint32_t w[16];
+    for (; count > 0; --count, blocks += sha256_block_bytes) {
+        uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+        uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+        for (int i = 0; i < 64; ++i) {
+            uint32_t word;
+            if (i < 16) {
+                word = load_be32(blocks + 4 * i);
+            } else {
+                const uint32_t w15 = w[(i - 15) & 15], w2 = w[(i - 2) & 15];
+                const uint32_t s0 = rotate_right(w15, 7) ^ rotate_right(w15, 18) ^ (w15 >> 3);
+                const uint32_t s1 = rotate_right(w2, 17) ^ rotate_right(w2, 19) ^ (w2 >> 10);
+                word = w[i & 15] + s0 + w[(i - 7) & 15] + s1;
+            }
+            w[i & 15] = word;
+            const uint32_t sum1 = rotate_right(e, 6) ^ rotate_right(e, 11) ^ rotate_right(e, 25);
+            const uint32_t choose = (e & f) ^ (~e & g);
+            const uint32_t t1 = h + sum1 + choose + ROUND_CONSTANTS[i] + word;
+            const uint32_t sum0 = rotate_right(a, 2) ^ rotate_right(a, 13) ^ rotate_right(a, 22);
+            const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
+            const uint32_t t2 = sum0 + majority;
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+        state[4] += e;
+        state[5] += f;
+        state[6] += g;
+        state[7] += h;
+    }
+    wipe_bytes(w, sizeof w);
+}
+
+}  // namespace
+
+void Sha256::reset() {
+    for (int i = 0; i < 8; ++i) state_[i] = INITIAL_STATE[i];
+    total_bytes_ = 0;
+    block_used_ = 0;
+}
+
+void Sha256::update(const void* bytes, size_t count) {
+    const uint8_t* in = static_cast<const uint8_t*>(bytes);
+    total_bytes_ += count;
+    if (block_used_ > 0) {
+        while (count > 0 && block_used_ < sha256_block_bytes) {
+            block_[block_used_++] = *in++;
+            --count;
+        }
+        if (block_used_ < sha256_block_bytes) return;
+        compress(state_, block_, 1);
+        block_used_ = 0;
+    }
+    const size_t whole_blocks = count / sha256_block_bytes;
+    compress(state_, in, whole_blocks);
+    in += whole_blocks * sha256_block_bytes;
+    count -= whole_blocks * sha256_block_bytes;
+    while (count > 0) {
+        block_[block_used_++] = *in++;
+        --count;
+    }
+}
+
+void Sha256::finish(uint8_t digest[sha256_digest_bytes]) {
+    const uint64_t total_bits = total_bytes_ * 8;
+    block_[block_used_++] = 0x80;
+    if (block_used_ > sha256_block_bytes - 8) {
+        while (block_used_ < sha256_block_bytes) block_[block_used_++] = 0;
+        compress(state_, block_, 1);
+        block_used_ = 0;
+    }
+    while (block_used_ < sha256_block_bytes - 8) block_[block_used_++] = 0;
+    store_be32(block_ + 56, static_cast<uint32_t>(total_bits >> 32));
+    store_be32(block_ + 60, static_cast<uint32_t>(total_bits));
+    compress(state_, block_, 1);
+    for (int i = 0; i < 8; ++i) store_be32(digest + 4 * i, state_[i]);
+    wipe();
+}
+
+void Sha256::wipe() {
+    wipe_bytes(state_, sizeof state_);
+    wipe_bytes(block_, sizeof block_);
+    total_bytes_ = 0;
+    block_used_ = 0;
+}
+
+void HmacSha256::start(const void* key, size_t key_bytes) {
+    uint8_t key_block[sha256_block_bytes] = {};
+    if (key_bytes > sha256_block_bytes) {
+        sha256(key, key_bytes, key_block);
+    } else {
+        copy_bytes(key_block, key, key_bytes);
+    }
+    uint8_t inner_pad[sha256_block_bytes];
+    for (int i = 0; i < sha256_block_bytes; ++i) {
+        inner_pad[i] = key_block[i] ^ 0x36;
+        outer_pad_[i] = key_block[i] ^ 0x5c;
+    }
+    inner_.reset();
+    inner_.update(inner_pad, sizeof inner_pad);
+    wipe_bytes(inner_pad, sizeof inner_pad);
+    wipe_bytes(key_block, sizeof key_block);
+}
+
+void HmacSha256::finish(uint8_t tag[sha256_digest_bytes]) {
+    uint8_t inner_digest[sha256_digest_bytes];
+    inner_.finish(inner_digest);
+    Sha256 outer;
+    outer.update(outer_pad_, sizeof outer_pad_);
+    outer.update(inner_digest, sizeof inner_digest);
+    outer.finish(tag);
+    wipe_bytes(inner_digest, sizeof inner_digest);
+    wipe();
+}
+
+void HmacSha256::wipe() {
+    inner_.wipe();
+    wipe_bytes(outer_pad_, sizeof outer_pad_);
+}
+
+void sha256(const void* bytes, size_t count, uint8_t digest[sha256_digest_bytes]) {
+    Sha256 hash;
+    hash.update(bytes, count);
+    hash.finish(digest);
+}
+
+void hmac_sha256(const void* key, size_t key_bytes, const void* bytes, size_t count,
+                 uint8_t tag[sha256_digest_bytes]) {
+    HmacSha256 mac(key, key_bytes);
+    mac.update(bytes, count);
+    mac.finish(tag);
+}
