@@ -1,0 +1,56 @@
+#include "tools/common_tools/password_box.h"
+
+#include "common/platform.h"
+#include "common/types.h"
+
+namespace {
+
+constexpr const char* BOX_TOP =
+    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF";
+constexpr const char* BOX_SIDES = "\xB3                     \xB3";
+constexpr const char* BOX_FIELD =
+    "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1";
+constexpr const char* BOX_BOTTOM = "\xC0\xC4\xC4\xC4\xC4 21 Char Max \xC4\xC4\xC4\xC4\xD9";
+constexpr int BOX_COLUMN = 30;
+constexpr int BOX_ROW = 10;
+constexpr int ENTER = 13;
+
+void draw_box(TextSpan label) {
+    set_back(colour::black);
+    cursor_to(1, BOX_ROW + 3);
+    clear_line_end();
+    cursor_to(BOX_COLUMN, BOX_ROW);
+    set_fore(colour::white);
+    put_line(BOX_TOP);
+    cursor_to(BOX_COLUMN, BOX_ROW + 1);
+    put_text(BOX_SIDES);
+    cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
+    set_fore(colour::blue);
+    put_text(BOX_FIELD);
+    cursor_to(BOX_COLUMN, BOX_ROW + 2);
+    set_fore(colour::white);
+    put_line(BOX_BOTTOM);
+    cursor_to((screen_columns - label.size) / 2 + 1, BOX_ROW + 3);
+    put_text(label);
+    cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
+}
+
+}  // namespace
+
+EntryEnd read_password_entry(TextSpan label, PasswordText& into) {
+    into.wipe();
+    draw_box(label);
+    for (;;) {
+        uint8_t key = read_key();
+        if (key == ENTER) return into.empty() ? EntryEnd::empty : EntryEnd::typed;
+        if (into.full()) {
+            into.wipe();
+            return EntryEnd::too_long;
+        }
+        into.push_back(static_cast<char>(key));
+        cursor_to(BOX_COLUMN + into.size(), BOX_ROW + 1);
+        set_fore(colour::white);
+        set_back(colour::black);
+        put_text("*");
+    }
+}

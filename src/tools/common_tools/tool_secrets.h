@@ -1,0 +1,15 @@
+// The passwords a tool holds while it runs, in one place, so that every end of a run can wipe
+// them from memory.
+#pragma once
+
+#include "common/bounded_string.h"
+
+struct ToolSecrets {
+    PasswordText typed;      // the current password, as typed
+    PasswordText new_typed;  // a new password
+    PasswordText new_again;  // the new password typed a second time
+};
+
+extern ToolSecrets tool_secrets;
+
+void wipe_tool_secrets();

@@ -1,0 +1,43 @@
+#include "common/file_lookup.h"
+#include "common/platform.h"
+#include "common/text_file.h"
+#include "tools/common_tools/tool_screen.h"
+#include "tools/wandel/wandel.h"
+#include "tools/wandel/wandel_texts.h"
+
+namespace {
+
+constexpr uint8_t ESC = 27;
+
+}  // namespace
+
+int read_key_count() {
+    LookupResult found = find_required("VELDRIX.CFG");
+    if (found.empty()) fail_tool(text::NOT_CONFIGURED);
+    TextFile config;
+    config.open_read(found);
+    int key_count = config.read_number();
+    config.close();
+    if (key_count != 1 && key_count != 2) fail_tool(text::NOT_CONFIGURED);
+    return key_count;
+}
+
+KeySlot choose_key(int key_count) {
+    if (key_count == 1) return '1';
+    cursor_to(text::ASK_KEY_COLUMN, text::ASK_KEY_ROW);
+    set_fore(colour::white);
+    put_text(text::ASK_KEY);
+    set_fore(colour::light_cyan);
+    put_text(text::KEY_FIELD);
+    cursor_to(text::ASK_KEY_COLUMN + 17, text::ASK_KEY_ROW);
+    for (;;) {
+        uint8_t key = read_key();
+        if (key == '1' || key == '2') {
+            set_fore(colour::white);
+            put_text(TextSpan(reinterpret_cast<const char*>(&key), 1));
+            return static_cast<KeySlot>(key);
+        }
+        if (key == ESC) fail_tool(text::NOTHING_CHANGED);
+        if (key == 0) read_key();  // the scan code of an extended key
+    }
+}

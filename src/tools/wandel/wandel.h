@@ -1,0 +1,17 @@
+// WANDEL.EXE: changes the password of key 1 or 2 after the current one has been typed.
+#pragma once
+
+#include "common/types.h"
+
+void wandel_main();
+
+// The number of keys from VELDRIX.CFG, 1 or 2; ends the run when it is missing or holds another.
+int read_key_count();
+// Key 1, or with two keys the key pressed: 1 or 2, Esc ends the run.
+KeySlot choose_key(int key_count);
+// The current password of the key; ends the run unless it is right.
+void require_current_password(KeySlot key);
+// The new password, twice; ends the run when it is empty, too long or typed differently.
+void ask_new_password();
+// Writes the new password, enciphered, as the key's password file.
+void write_new_password(KeySlot key);

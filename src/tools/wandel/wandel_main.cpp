@@ -1,0 +1,16 @@
+#include "tools/common_tools/tool_screen.h"
+#include "tools/common_tools/tool_secrets.h"
+#include "tools/wandel/wandel.h"
+#include "tools/wandel/wandel_texts.h"
+
+void wandel_main() {
+    wipe_tool_secrets();
+    show_tool_title(text::PAGE_NAME);
+    KeySlot key = choose_key(read_key_count());
+    require_current_password(key);
+    ask_new_password();
+    write_new_password(key);
+    show_tool_message(OUTCOME_ROW, key == '2' ? text::CHANGED_2 : text::CHANGED_1,
+                      colour::light_cyan);
+    end_tool(0);
+}
