@@ -1,0 +1,36 @@
+// The boot lock's program-wide state: everything that lives for the whole run, in one place.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/bounded_string.h"
+#include "common/text_file.h"
+#include "common/types.h"
+
+struct LockState {
+    KeySlot key_number = '1';        // the key whose password is asked for
+    int16_t key_count = 0;           // the number read from VELDRIX.CFG
+    bool key_accepted = false;       // the key page has accepted a key
+    PasswordText typed_password;     // the password typed last
+    bool typed_too_long = false;     // the last entry ran past 21 keys: it matches nothing
+    PasswordText stored_password_1;  // first line of PW1.DAT
+    PasswordText stored_password_2;  // first line of PW2.DAT
+    // Where the lookups found the configuration files: the bare name, or "\" and the name when
+    // the file lies only in the root directory. Opened, and named to the cipher, by this path.
+    LookupResult config_path;
+    LookupResult password_path_1;
+    LookupResult password_path_2;
+    TextFile data_file;  // VELDRIX.CFG, PW1.DAT and PW2.DAT in turn
+    TextFile log_file;   // VELDRIX.LOG
+};
+
+extern LockState lock;
+
+// Back to the state of a fresh start (the passwords wiped, the files closed).
+void reset_lock_state();
+
+// Overwrites the typed and the stored passwords.
+void wipe_passwords();
+
+// Every way out of the boot lock: the passwords wiped, then end_program.
+[[noreturn]] void end_lock(int exit_code);

@@ -1,0 +1,13 @@
+#include "common/break_guard.h"
+#include "lock/lock_state.h"
+#include "lock/veldrix.h"
+
+// The boot lock, top to bottom. read_key_count returns only after a correct password.
+void veldrix_main() {
+    reset_lock_state();
+    arm_break_guard();
+    show_lock_banner();
+    check_lock_files();
+    read_key_count();
+    finish_unlocked();
+}
