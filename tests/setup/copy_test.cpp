@@ -1,0 +1,219 @@
+// The directory page, the copy under the progress bar, and the check that every file arrived.
+#include "common/types.h"
+#include "settler_fixture.h"
+
+namespace settler_test {
+namespace {
+
+const char BAR = '\xB1';
+const std::string FRAME_TOP = "\xDA" + std::string(33, '\xC4') + "\xBF";
+const std::string FRAME_BOTTOM = "\xC0" + std::string(33, '\xC4') + "\xD9";
+
+// What the screen showed as a command started.
+struct Snapshot {
+    std::string tail;
+    int bar = 0;            // cells of the bar from column 25
+    std::string name_line;  // row 6 from column 23
+    int cursor_column = 0, cursor_row = 0;
+    std::string row_9, row_10, row_11;
+    uint8_t row_11_attr = 0;
+};
+
+class CopyTest : public SettlerTest {
+  protected:
+    CopyTest() {
+        dos.observe = [this](const testpc::CommandRun& run) {
+            Snapshot shot;
+            shot.tail = run.tail;
+            while (shot.bar < 33 && machine.char_at(25 + shot.bar, 8) == uint8_t(BAR)) ++shot.bar;
+            shot.name_line = machine.row_text(6).substr(22);
+            shot.cursor_column = machine.cursor_column();
+            shot.cursor_row = machine.cursor_row();
+            shot.row_9 = machine.row_text(9);
+            shot.row_10 = machine.row_text(10);
+            shot.row_11 = machine.row_text(11);
+            shot.row_11_attr = machine.attr_at(1, 11);
+            snapshots.push_back(shot);
+        };
+    }
+    std::vector<Snapshot> snapshots;
+};
+
+TEST_F(CopyTest, BarGrowsWithEachFileAndTheNameLineNamesIt) {
+    struct Row {
+        int blanks_before, blanks_after, row, bar_after;
+    };
+    const Row rows[] = {
+        {13, 19, 12, 6},  {13, 19, 12, 8},  {13, 19, 13, 10}, {13, 17, 14, 14},
+        {13, 16, 15, 17}, {13, 16, 16, 21}, {13, 15, 17, 22}, {13, 15, 18, 23},
+        {14, 17, 19, 24}, {14, 15, 20, 25}, {13, 15, 21, 26}, {13, 15, 22, 31},
+    };
+    type_default_installation();
+    run_settler();
+    ASSERT_GE(snapshots.size(), 14u);
+
+    const Snapshot& md = snapshots[0];
+    EXPECT_EQ(md.tail, "/CMD C:\\VDX");
+    EXPECT_EQ(md.bar, 1);
+    EXPECT_EQ(md.cursor_column, 29);
+    EXPECT_EQ(md.cursor_row, 9);
+    EXPECT_EQ(md.row_9,
+              std::string(28, ' ') + std::string(29, '\xC4') + "\xD9" + std::string(22, ' '));
+
+    int bar_before = 2;
+    for (int i = 0; i < 12; ++i) {
+        const Snapshot& copy = snapshots[1 + i];
+        const std::string& name = PACKAGE_NAMES[i];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(copy.tail, "/C COPY " + name + " C:\\VDX");
+        EXPECT_EQ(copy.bar, bar_before);
+        std::string line =
+            std::string(rows[i].blanks_before, ' ') + name + std::string(rows[i].blanks_after, ' ');
+        EXPECT_EQ(copy.name_line.substr(0, line.size()), line);
+        EXPECT_EQ(copy.cursor_column, 26);
+        EXPECT_EQ(copy.cursor_row, rows[i].row);
+        EXPECT_EQ(copy.row_10.substr(24, 33), "Please Wait... Installing Veldrix");
+        bar_before = rows[i].bar_after;
+    }
+    // The first command after the copy shows the finished page.
+    const Snapshot& after = snapshots[13];
+    EXPECT_EQ(after.tail, "/CC:");
+    EXPECT_EQ(after.bar, 31);
+    EXPECT_EQ(after.row_10, std::string(39, ' ') + "Done!" + std::string(36, ' '));
+    EXPECT_EQ(after.row_11, std::string(80, ' '));
+}
+
+TEST_F(CopyTest, FinishedPageCellByCell) {
+    // Stop at the manual question: the copy page has been replaced; look at it as the
+    // installation directory is made current, right after the 2000 ms wait.
+    machine.type("\r\r\r\r");
+    std::string page[25];
+    std::string attrs[25];
+    dos.observe = [&](const testpc::CommandRun& run) {
+        if (run.tail != "/CC:" || !page[0].empty()) return;
+        for (int row = 1; row <= 24; ++row) {
+            page[row] = machine.row_text(row);
+            for (int column = 1; column <= 80; ++column)
+                attrs[row] += char(machine.attr_at(column, row));
+        }
+        page[0] = "seen";
+    };
+    ASSERT_EQ(run_settler().kind, testpc::Outcome::out_of_keys);
+    ASSERT_FALSE(page[0].empty());
+    auto expect_at = [&](int column, int row, const std::string& text, uint8_t attr) {
+        EXPECT_EQ(page[row].substr(column - 1, text.size()), text) << "row " << row;
+        for (size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(uint8_t(attrs[row][column - 1 + i]), attr)
+                << "(" << column + i << "," << row << ")";
+        }
+    };
+    expect_at(24, 7, FRAME_TOP, attribute(8));
+    expect_at(24, 8, "\xB3", attribute(8));
+    expect_at(25, 8, std::string(31, BAR), attribute(3));
+    expect_at(56, 8, "**", attribute(15));
+    expect_at(58, 8, "\xB3", attribute(8));
+    expect_at(24, 9, FRAME_BOTTOM, attribute(8));
+    expect_at(40, 10, "Done!", attribute(15));
+    expect_at(23, 6, std::string(13, ' ') + "VELDRIX.DOC" + std::string(15, ' '), attribute(15));
+    EXPECT_EQ(machine.commands().size(), 15u);  // MD, twelve copies, the drive and CD
+}
+
+TEST_F(CopyTest, ExistingDirectoryIsUsedAndTheRunGoesOn) {
+    machine.make_directory("C:\\VDX");
+    machine.write_file("C:\\VDX\\OLD.TXT", "old");
+    type_default_installation();
+    run_settler();
+    for (const std::string& name : PACKAGE_NAMES) {
+        EXPECT_EQ(machine.read_file("C:\\VDX\\" + name), "contents of " + name + "\r\n") << name;
+    }
+    EXPECT_EQ(machine.read_file("C:\\VDX\\OLD.TXT"), "old");
+    EXPECT_EQ(dos.keyset_dirs, std::vector<std::string>{"C:\\VDX"});
+}
+
+// The interpreter could not be started for MD: the line under "Please Wait...", in its colour.
+TEST_F(CopyTest, FailedStartOfTheDirectoryCommandIsReported) {
+    machine.make_directory("C:\\VDX");
+    dos.start_code = [](const testpc::CommandRun& run) -> uint16_t {
+        return run.tail.rfind("/CMD", 0) == 0 ? 8 : 0;
+    };
+    machine.type("\r\r\r\r");
+    ASSERT_EQ(run_settler().kind, testpc::Outcome::out_of_keys);
+    ASSERT_GE(snapshots.size(), 14u);
+    EXPECT_EQ(snapshots[13].row_11, "Could not execute COMMAND.COM" + std::string(51, ' '));
+    EXPECT_EQ(snapshots[13].row_11_attr, attribute(30));
+}
+
+void expect_halted_before_keyset(SettlerRig& rig, const std::string& name) {
+    EXPECT_EQ(rig.text_at(1, 12, 80), "         Program file " + name +
+                                          " was not copied. Program has been halted." +
+                                          std::string(80 - 63 - name.size(), ' '));
+    rig.expect_cells(39, 10, "Error!", attribute(30));
+    for (const std::string& tail : rig.tails()) {
+        EXPECT_EQ(tail.find("KEYSET"), std::string::npos);
+        EXPECT_EQ(tail.find("AUTOEXEC"), std::string::npos);
+    }
+    EXPECT_EQ(rig.machine.read_file("C:\\AUTOEXEC.BAT"), "PROMPT $P$G\r\nPATH C:\\DOS\r\n");
+    EXPECT_FALSE(rig.machine.file_exists("C:\\AUTOEXEC.VDX"));
+    EXPECT_EQ(rig.machine.cursor_row(), 24);
+    EXPECT_NE(rig.machine.cursor_start_line(), 32);
+}
+
+// A file that did not arrive ends the run before KEYSET and before AUTOEXEC.BAT is touched.
+TEST(CopyCheck, FileMissingAfterTheCopyHaltsWithItsName) {
+    struct Case {
+        const char* what;
+        std::function<void(SettlerRig&)> arrange;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"copy fails", [](SettlerRig& rig) { rig.dos.copies_that_fail = {"LOCKON.COM"}; },
+         "LOCKON.COM"},
+        {"last copy fails", [](SettlerRig& rig) { rig.dos.copies_that_fail = {"VELDRIX.DOC"}; },
+         "VELDRIX.DOC"},
+        {"COMSPEC not set", [](SettlerRig& rig) { rig.machine.unset_env("COMSPEC"); },
+         "VELDRIX.EXE"},
+        {"SETTLER.EXE not beside the package",
+         [](SettlerRig& rig) { rig.machine.file_system().delete_file("A:\\SETTLER.EXE"); },
+         "SETTLER.EXE"},
+        {"interpreter fails from the fifth copy on",
+         [](SettlerRig& rig) {
+             rig.dos.start_code = [count = 0](const testpc::CommandRun&) mutable -> uint16_t {
+                 return ++count > 5 ? 8 : 0;
+             };
+         },
+         "FILEWARD.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        c.arrange(rig);
+        rig.type_default_installation();
+        testpc::Outcome outcome = rig.run_settler();
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        expect_halted_before_keyset(rig, c.named);
+    }
+}
+
+// A file that lies only in the root directory is copied from there.
+TEST_F(CopyTest, FileFoundOnlyInTheRootIsCopiedFromTheRoot) {
+    machine.make_directory("A:\\PKG");
+    for (const std::string& name : PACKAGE_NAMES) {
+        if (name != "MORVANE.EXE") {
+            machine.write_file("A:\\PKG\\" + name, machine.read_file("A:\\" + name));
+            machine.file_system().delete_file("A:\\" + name);
+        }
+    }
+    machine.change_directory("A:\\PKG");
+    type_default_installation();
+    testpc::Outcome outcome = run_settler();
+    EXPECT_EQ(outcome.kind, testpc::Outcome::rebooted);
+    std::vector<std::string> all = tails();
+    ASSERT_GE(all.size(), 5u);
+    EXPECT_EQ(all[4], "/C COPY \\MORVANE.EXE C:\\VDX");
+    EXPECT_EQ(all[1], "/C COPY VELDRIX.EXE C:\\VDX");
+    EXPECT_EQ(machine.read_file("C:\\VDX\\MORVANE.EXE"), "contents of MORVANE.EXE\r\n");
+}
+
+}  // namespace
+}  // namespace settler_test

@@ -1,0 +1,170 @@
+// The manual question and printing, the KEYSET run, the summary, the countdown and the restart.
+#include "settler_fixture.h"
+
+namespace settler_test {
+namespace {
+
+const std::string LINE_PREFIX(37, ' ');
+
+TEST_F(SettlerTest, ManualQuestionWaitsWithTheCursorOnTheMark) {
+    machine.type("\r\r\r\r");
+    ASSERT_EQ(run_settler().kind, testpc::Outcome::out_of_keys);
+    expect_cells(23, 12, "Do You Want To Print Users Manual? ", attribute(15));
+    expect_cells(58, 12, "\xB1", attribute(11));
+    EXPECT_EQ(machine.cursor_column(), 58);
+    EXPECT_EQ(machine.cursor_row(), 12);
+    EXPECT_NE(machine.cursor_start_line(), 32);
+}
+
+// Only Y, y, N and n answer; an extended key counts by its second byte (Shift+F6 gives "Y").
+TEST(ManualQuestion, OnlyYesAndNoLettersAnswer) {
+    struct Case {
+        std::string keys;
+        int extended_after;  // scan code typed after `keys`, or -1
+        std::string then;
+        bool answered, printed;
+    };
+    const std::vector<Case> cases = {
+        {"n", -1, "", true, false},
+        {"N", -1, "", true, false},
+        {"\rxq 1\x1b"
+         "Y",
+         -1, "\r", true, true},
+        {"y", -1, "\r", true, true},
+        {"", 0x59, "\r", true, true},
+        {"", 0x31, "n", true, false},
+        {"\rj", 0x3B, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys + " " + std::to_string(c.extended_after));
+        SettlerRig rig;
+        rig.machine.type("\r\r\r\r" + c.keys);
+        if (c.extended_after >= 0)
+            rig.machine.type_extended(static_cast<uint8_t>(c.extended_after));
+        rig.machine.type(c.then);
+        rig.run_settler();
+        EXPECT_EQ(rig.dos.keyset_dirs.size(), c.answered ? 1u : 0u);
+        EXPECT_EQ(rig.dos.printed, c.printed ? "contents of VELDRIX.DOC\r\n" : "");
+    }
+}
+
+TEST_F(SettlerTest, PrinterPageWaitsForEnterWithTheEchoHidden) {
+    machine.type("\r\r\r\ry");
+    ASSERT_EQ(run_settler().kind, testpc::Outcome::out_of_keys);
+    expect_cells(23, 12, "Ensure That Printer Is On And On Line", attribute(15));
+    expect_cells(31, 21, "Hit Enter To Continue", attribute(30));
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(machine.attr_at(column, 22), 0);
+    EXPECT_TRUE(dos.printed.empty());
+    // A beep marks the page.
+    std::vector<testpc::Tone> tones = machine.tones();
+    ASSERT_GE(tones.size(), 2u);
+    EXPECT_EQ(tones[tones.size() - 1], (testpc::Tone{3000, 100}));
+}
+
+TEST_F(SettlerTest, ManualIsTypedToPrnFromTheInstallationDirectoryUnderThePrintingPage) {
+    std::string printing_row;
+    uint8_t printing_attr = 0;
+    std::string type_directory;
+    dos.observe = [&](const testpc::CommandRun& run) {
+        if (run.tail.find("TYPE") == std::string::npos) return;
+        printing_row = machine.row_text(12);
+        printing_attr = machine.attr_at(37, 12);
+        type_directory = run.current_directory;
+    };
+    machine.type("\r\r\r\ryTYPED\r");
+    ASSERT_EQ(run_settler().kind, testpc::Outcome::out_of_keys);
+    EXPECT_EQ(printing_row, std::string(36, ' ') + "Printing..." + std::string(33, ' '));
+    EXPECT_EQ(printing_attr, attribute(31));
+    EXPECT_EQ(type_directory, "C:\\VDX");
+    EXPECT_EQ(dos.printed, "contents of VELDRIX.DOC\r\n");
+    EXPECT_EQ(dos.keyset_dirs, std::vector<std::string>{"C:\\VDX"});
+}
+
+TEST(Keyset, RunsInTheInstallationDirectoryOfTheTargetDrive) {
+    SettlerRig rig;
+    rig.machine.add_drive('D');
+    rig.machine.type("\rD\rTOOLS\r\rn");
+    ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
+    EXPECT_EQ(rig.dos.keyset_dirs, std::vector<std::string>{"D:\\TOOLS"});
+    EXPECT_EQ(rig.machine.read_file("D:\\TOOLS\\VELDRIX.CFG"), "1\r\n");
+}
+
+// The summary lists the added lines from column 38; the floppy warning follows two empty rows.
+TEST(Summary, ListsTheAddedLinesForEqualAndDifferentDrives) {
+    struct Case {
+        const char* keys;  // the destination answers
+        std::vector<std::string> lines;
+        int warning_row;
+    };
+    const Case cases[] = {
+        {"\r\r\r", {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\"}, 16},
+        {"D\r\r\r", {"@ECHO OFF", "D:", "CD\\VDX", "VELDRIX", "C:", "CD\\"}, 18},
+        {"\rLOCK\rD\r", {"@ECHO OFF", "C:", "CD\\LOCK", "VELDRIX", "D:", "CD\\"}, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SettlerRig rig;
+        rig.machine.add_drive('D');
+        rig.machine.type(std::string("\r") + c.keys + "n");
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
+        rig.expect_cells(1, 7,
+                         "  Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following "
+                         "lines",
+                         attribute(15));
+        rig.expect_cells(1, 8, "  were added to your new AUTOEXEC.BAT file:", attribute(15));
+        EXPECT_EQ(rig.text_at(1, 9, 80), std::string(80, ' '));
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            int row = 10 + static_cast<int>(i);
+            EXPECT_EQ(rig.text_at(1, row, 37), LINE_PREFIX);
+            rig.expect_cells(38, row, c.lines[i], attribute(15));
+            EXPECT_EQ(rig.text_at(38 + c.lines[i].size(), row, 43 - c.lines[i].size()),
+                      std::string(43 - c.lines[i].size(), ' '));
+        }
+        EXPECT_EQ(rig.text_at(1, c.warning_row - 1, 80), std::string(80, ' '));
+        EXPECT_EQ(rig.text_at(1, c.warning_row - 2, 80), std::string(80, ' '));
+        rig.expect_cells(26, c.warning_row, "Remove Any Floppies From Drives", attribute(14));
+        rig.expect_cells(31, 21, "Hit Enter To Continue", attribute(31));
+        for (int column = 1; column <= 80; ++column) EXPECT_EQ(rig.machine.attr_at(column, 22), 0);
+        EXPECT_EQ(rig.machine.cursor_start_line(), 32);
+    }
+}
+
+// Six numbers with a beep and a second each, then one long tone; the 0 stays on the screen.
+TEST_F(SettlerTest, CountdownFromFiveToZeroThenTheRestart) {
+    type_default_installation();
+    testpc::Outcome outcome = run_settler();
+    ASSERT_EQ(outcome.kind, testpc::Outcome::rebooted);
+    EXPECT_TRUE(machine.warm_start_flag_set());
+
+    std::vector<testpc::Tone> tones = machine.tones();
+    ASSERT_GE(tones.size(), 13u);
+    std::vector<testpc::Tone> last(tones.end() - 13, tones.end());
+    std::vector<testpc::Tone> expected;
+    for (int i = 0; i < 6; ++i) {
+        expected.push_back({3000, 100});
+        expected.push_back({0, 1000});
+    }
+    expected.push_back({3000, 1000});
+    EXPECT_EQ(last, expected);
+    // Before the first number: the reboot page shows for 1000 ms after the summary's Enter.
+    EXPECT_EQ(tones[tones.size() - 14].hz, 0);
+
+    expect_cells(23, 12, "Your PC Will Be Rebooted At This Time", attribute(14));
+    expect_cells(42, 14, "0", attribute(15));
+    EXPECT_EQ(machine.char_at(43, 14), ' ');
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(machine.attr_at(column, 15), 0);
+    // The old file had two lines: the early end waits 3000 ms after the final tone.
+    EXPECT_EQ(machine.now_ms() - machine.speaker_changes().back().at_ms, 3000u);
+}
+
+TEST_F(SettlerTest, LongOldFileRestartsRightAfterTheFinalTone) {
+    std::string old;
+    for (int i = 1; i <= 20; ++i) old += "REM " + std::to_string(i) + "\r\n";
+    machine.write_file("C:\\AUTOEXEC.BAT", old);
+    type_default_installation();
+    ASSERT_EQ(run_settler().kind, testpc::Outcome::rebooted);
+    EXPECT_EQ(machine.now_ms(), machine.speaker_changes().back().at_ms);
+}
+
+}  // namespace
+}  // namespace settler_test
