@@ -46,7 +46,7 @@ struct Outcome {
 };
 
 class TestMachine {
-public:
+  public:
     // A fresh machine: drives A: and C: (empty), C:\ current, COMSPEC=C:\COMMAND.COM, the date
     // Monday 7 March 1994 at 09:05:07.00, a screen of blanks in attribute 07h, the cursor at
     // (1, 1) with start line 6 and end line 7, the virtual clock at 0.
@@ -81,7 +81,7 @@ public:
     void set_command_tail(std::string_view tail);
 
     // ---- Keys, in the order read_key gives them.
-    void type(std::string_view bytes);  // each byte one key; "\r" is Enter
+    void type(std::string_view bytes);      // each byte one key; "\r" is Enter
     void type_extended(uint8_t scan_code);  // 0, then the scan code
     void ctrl_break();                      // the keyboard break, at this point of the script
     size_t keys_left() const;
@@ -126,8 +126,9 @@ public:
     bool warm_start_flag_set() const;
 
     struct State;  // the machine's innards, for the platform functions
+    State& state() { return *state_; }
 
-private:
+  private:
     State* state_;
 };
 

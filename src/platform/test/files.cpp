@@ -1,0 +1,102 @@
+// DOS file handles of the test machine: host file descriptors over the machine's drives, with the
+// faults that tests arrange (opens that fail, a power loss, a full disk).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/test/machine_state.h"
+
+using testpc::machine;
+
+namespace {
+
+std::string string_of(TextSpan text) {
+    return std::string(text.data, text.size);
+}
+
+bool open_is_made_to_fail(const std::string& dos_path) {
+    auto& state = machine();
+    std::string full;
+    return state.files->full_path(dos_path, full) == dosfs::ok && state.failing_opens.count(full);
+}
+
+bool known_handle(int handle) {
+    return machine().open_handles.count(handle) != 0;
+}
+
+bool host_read_only(const std::string& host_path) {
+    struct stat info;
+    return stat(host_path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+}
+
+}  // namespace
+
+int file_open(TextSpan name, FileMode mode) {
+    testpc::count_file_operation();
+    auto& state = machine();
+    const std::string dos_path = string_of(name);
+    if (open_is_made_to_fail(dos_path)) return no_file;
+    std::string host;
+    int flags = 0;
+    if (mode == FileMode::create) {
+        if (state.files->host_path_for_writing(dos_path, host) != dosfs::ok) return no_file;
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    } else {
+        if (state.files->find_file(dos_path, host) != dosfs::ok) return no_file;
+        if (mode != FileMode::read && host_read_only(host)) return no_file;
+        flags = mode == FileMode::read     ? O_RDONLY
+                : mode == FileMode::append ? O_WRONLY | O_APPEND
+                                           : O_RDWR;
+    }
+    const int handle = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    if (handle < 0) return no_file;
+    state.open_handles.insert(handle);
+    return handle;
+}
+
+int32_t file_read(int handle, void* into, int32_t max_bytes) {
+    testpc::count_file_operation();
+    if (!known_handle(handle) || max_bytes < 0) return -1;
+    const ssize_t got = ::read(handle, into, static_cast<size_t>(max_bytes));
+    return got < 0 ? -1 : static_cast<int32_t>(got);
+}
+
+int32_t file_write(int handle, const void* bytes, int32_t count) {
+    testpc::count_file_operation();
+    auto& state = machine();
+    if (!known_handle(handle) || count < 0) return -1;
+    int32_t allowed = count;
+    if (state.disk_space_left >= 0 && allowed > state.disk_space_left) {
+        allowed = static_cast<int32_t>(state.disk_space_left);  // DOS writes what fits
+    }
+    if (allowed == 0) return 0;
+    const ssize_t written = ::write(handle, bytes, static_cast<size_t>(allowed));
+    if (written < 0) return -1;
+    if (state.disk_space_left >= 0) state.disk_space_left -= written;
+    return static_cast<int32_t>(written);
+}
+
+bool file_commit(int handle) {
+    testpc::count_file_operation();
+    return known_handle(handle) && ::fsync(handle) == 0;
+}
+
+bool file_close(int handle) {
+    testpc::count_file_operation();
+    auto& state = machine();
+    if (!known_handle(handle)) return false;
+    state.open_handles.erase(handle);
+    return ::close(handle) == 0;
+}
+
+bool file_delete(TextSpan name) {
+    testpc::count_file_operation();
+    return machine().files->delete_file(string_of(name)) == dosfs::ok;
+}
+
+bool file_rename(TextSpan old_name, TextSpan new_name) {
+    testpc::count_file_operation();
+    return machine().files->rename_file(string_of(old_name), string_of(new_name)) == dosfs::ok;
+}

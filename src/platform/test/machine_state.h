@@ -1,0 +1,101 @@
+// The innards of the scripted test machine, shared by its platform functions.
+#pragma once
+
+#include <setjmp.h>
+#include <stdint.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dosfs/dosfs.h"
+#include "platform/test/test_machine.h"
+
+namespace testpc {
+
+// One entry of the key script.
+struct ScriptKey {
+    enum Kind { plain, extended_lead, extended_scan, keyboard_break } kind = plain;
+    uint8_t code = 0;
+};
+
+// Fixed addresses of the machine's handlers.
+constexpr FarAddress RUNTIME_BREAK_HANDLER = {0x0B80, 0x0120};
+constexpr FarAddress GUARD_BREAK_HANDLER = {0x0B80, 0x0340};
+// The vectors of the swap set.
+constexpr uint8_t SWAP_SET[] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
+                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+constexpr int SWAP_SET_SIZE = sizeof SWAP_SET;
+
+constexpr uint16_t BIOS_CURSOR_END_LINE = 0x60;
+constexpr uint16_t BIOS_CURSOR_START_LINE = 0x61;
+constexpr uint16_t BIOS_BREAK_FLAG = 0x71;
+constexpr uint16_t BIOS_WARM_START = 0x72;
+
+struct TestMachine::State {
+    // ---- Disk
+    std::string root;  // the machine folder: drives in root/A, root/C, ...
+    dosfs::DriveState drives = {};
+    std::unique_ptr<dosfs::FileSystem> files;
+    std::set<std::string> failing_opens;  // full DOS paths
+    int power_loss_countdown = -1;
+    int64_t disk_space_left = -1;
+    std::set<int> open_handles;
+    std::string command_tail;
+
+    // ---- Screen
+    uint8_t cells[screen_cells * 2] = {};
+    int cursor_column = 1;
+    int cursor_row = 1;
+    int fore = 7;
+    int back = 0;
+
+    // ---- Keyboard
+    std::deque<ScriptKey> keys;
+    std::string previous_line;  // the template of read_line
+
+    // ---- Clock, calendar, speaker
+    uint32_t now_ms = 0;
+    int64_t calendar_base_ms = 0;  // milliseconds since 1 January 1970 at clock `calendar_set_at`
+    uint32_t calendar_set_at = 0;
+    std::vector<SpeakerChange> speaker;
+
+    // ---- DOS
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<CommandRun> commands;
+    std::function<uint16_t(const CommandRun&)> command_hook;
+
+    // ---- BIOS data area and interrupt vectors
+    uint8_t bios[256] = {};
+    FarAddress vectors[256];
+    FarAddress found_at_start[SWAP_SET_SIZE];
+    FarAddress swapped_out[SWAP_SET_SIZE];
+
+    // ---- The program being run
+    bool running = false;
+    jmp_buf jump;
+    Outcome outcome;
+
+    uint8_t attribute() const {
+        return static_cast<uint8_t>((fore & 0x0F) | ((back & 0x07) << 4) | (fore >= 16 ? 0x80 : 0));
+    }
+};
+
+// The machine of the running test.
+TestMachine::State& machine();
+
+// Ends the program's run with this outcome (closing what it left open).
+[[noreturn]] void end_run(Outcome::Kind kind, int exit_code);
+
+// Counts one file operation; the power fails when the count runs out.
+void count_file_operation();
+
+// The screen: one glyph at the cursor with teletype movement, and a line end.
+void teletype_glyph(uint8_t glyph);
+void teletype_line_end();
+
+}  // namespace testpc

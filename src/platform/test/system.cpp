@@ -1,0 +1,189 @@
+// Start and end, interrupt vectors, the BIOS data area, time, sound and DOS services of the test
+// machine.
+#include <string>
+
+#include "platform/test/machine_state.h"
+
+using testpc::machine;
+
+namespace {
+
+Text255 text_of(const std::string& bytes) {
+    Text255 text;
+    text.assign(TextSpan(bytes.data(), static_cast<int>(bytes.size())));
+    return text;
+}
+
+std::string string_of(TextSpan text) {
+    return std::string(text.data, text.size);
+}
+
+bool is_file(const std::string& dos_path) {
+    std::string host;
+    return !dos_path.empty() && machine().files->find_file(dos_path, host) == dosfs::ok;
+}
+
+// Civil date of a count of days since 1 January 1970.
+void civil_from_days(int64_t days, int64_t& year, int& month, int& day) {
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t day_of_era = days - era * 146097;
+    const int64_t year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const int64_t day_of_year =
+        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const int64_t month_index = (5 * day_of_year + 2) / 153;
+    day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
+    month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
+    year = year_of_era + era * 400 + (month <= 2);
+}
+
+int64_t calendar_now_ms() {
+    const auto& state = machine();
+    return state.calendar_base_ms + (state.now_ms - state.calendar_set_at);
+}
+
+}  // namespace
+
+// ---- Start and end
+
+void platform_start() {
+    auto& state = machine();
+    for (int i = 0; i < testpc::SWAP_SET_SIZE; ++i) {
+        state.found_at_start[i] = state.vectors[testpc::SWAP_SET[i]];
+        state.swapped_out[i] = state.found_at_start[i];
+    }
+    state.vectors[0x1B] = testpc::RUNTIME_BREAK_HANDLER;
+    const int cursor_cell = (state.cursor_row - 1) * screen_columns + (state.cursor_column - 1);
+    const uint8_t attribute = state.cells[2 * cursor_cell + 1];
+    state.fore = attribute & 0x0F;
+    state.back = (attribute >> 4) & 0x07;
+}
+
+void end_program(int exit_code) {
+    auto& state = machine();
+    for (int i = 0; i < testpc::SWAP_SET_SIZE; ++i) {
+        state.vectors[testpc::SWAP_SET[i]] = state.found_at_start[i];
+    }
+    testpc::end_run(testpc::Outcome::ended, exit_code);
+}
+
+void warm_reboot() {
+    auto& state = machine();
+    state.bios[testpc::BIOS_WARM_START] = 0x34;
+    state.bios[testpc::BIOS_WARM_START + 1] = 0x12;
+    testpc::end_run(testpc::Outcome::rebooted, 0);
+}
+
+// ---- Vectors and the BIOS data area
+
+void vectors_swap() {
+    auto& state = machine();
+    for (int i = 0; i < testpc::SWAP_SET_SIZE; ++i) {
+        const FarAddress held = state.vectors[testpc::SWAP_SET[i]];
+        state.vectors[testpc::SWAP_SET[i]] = state.swapped_out[i];
+        state.swapped_out[i] = held;
+    }
+}
+
+FarAddress vector_get(uint8_t number) {
+    return machine().vectors[number];
+}
+void vector_set(uint8_t number, FarAddress handler) {
+    machine().vectors[number] = handler;
+}
+FarAddress break_handler_address() {
+    return testpc::GUARD_BREAK_HANDLER;
+}
+
+uint8_t bios_data_read(uint16_t offset) {
+    return machine().bios[offset & 0xFF];
+}
+void bios_data_write(uint16_t offset, uint8_t value) {
+    machine().bios[offset & 0xFF] = value;
+}
+
+// ---- Time and sound
+
+void wait_ms(uint32_t ms) {
+    machine().now_ms += ms;
+}
+
+void speaker_on(uint16_t hz) {
+    auto& state = machine();
+    state.speaker.push_back({state.now_ms, hz});
+}
+
+void speaker_off() {
+    auto& state = machine();
+    state.speaker.push_back({state.now_ms, 0});
+}
+
+Date date_today() {
+    const int64_t days = calendar_now_ms() / 86400000;
+    int64_t year = 0;
+    int month = 0, day = 0;
+    civil_from_days(days, year, month, day);
+    Date date;
+    date.year = static_cast<int16_t>(year);
+    date.month = static_cast<uint8_t>(month);
+    date.day = static_cast<uint8_t>(day);
+    date.weekday = static_cast<uint8_t>((days + 4) % 7);  // 1 January 1970 was a Thursday
+    return date;
+}
+
+TimeOfDay time_now() {
+    const int64_t in_day_ms = calendar_now_ms() % 86400000;
+    TimeOfDay time;
+    time.hour = static_cast<uint8_t>(in_day_ms / 3600000);
+    time.minute = static_cast<uint8_t>(in_day_ms / 60000 % 60);
+    time.second = static_cast<uint8_t>(in_day_ms / 1000 % 60);
+    time.hundredths = static_cast<uint8_t>(in_day_ms / 10 % 100);
+    return time;
+}
+
+// ---- DOS
+
+Text255 env_lookup(TextSpan name) {
+    const std::string key = dosfs::upper_case(string_of(name));
+    for (const auto& variable : machine().environment) {
+        if (variable.first == key) return text_of(variable.second);
+    }
+    return Text255();
+}
+
+Text255 locate_file(TextSpan name, TextSpan dirs) {
+    const std::string file = string_of(name);
+    if (file.empty()) return Text255();
+    if (is_file(file)) return text_of(file);
+    const std::string list = string_of(dirs);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        std::string directory = list.substr(start, end - start);
+        if (!directory.empty()) {
+            if (directory.back() != ':' && directory.back() != '\\') directory += '\\';
+            if (is_file(directory + file)) return text_of(directory + file);
+        }
+        start = end + 1;
+    }
+    return Text255();
+}
+
+uint16_t run_command(TextSpan program, TextSpan tail) {
+    auto& state = machine();
+    testpc::CommandRun run;
+    run.program = string_of(program).substr(0, 79);
+    run.tail = string_of(tail).substr(0, 126);
+    const int drive = state.files->current_drive();
+    run.current_directory = std::string(1, static_cast<char>('A' + drive)) + ":" +
+                            state.files->current_directory(drive);
+    state.commands.push_back(run);
+    if (!is_file(run.program)) return dosfs::file_not_found;
+    return state.command_hook ? state.command_hook(run) : 0;
+}
+
+Text255 command_tail() {
+    return text_of(machine().command_tail);
+}
