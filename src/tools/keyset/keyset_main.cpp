@@ -1,0 +1,32 @@
+#include "cipher/file_cipher.h"
+#include "common/break_guard.h"
+#include "common/platform.h"
+#include "common/types.h"
+#include "tools/common_tools/tool_screen.h"
+#include "tools/keyset/keyset.h"
+#include "tools/keyset/keyset_state.h"
+#include "tools/keyset/keyset_texts.h"
+
+void keyset_main() {
+    reset_keyset_state();
+    arm_break_guard();
+    // A replacement that a power loss interrupted is finished first, so the files are whole.
+    recover_replacement(text::PASSWORD_FILE_1, nullptr);
+    show_tool_title(text::PAGE_NAME);
+    require_current_password();
+    ask_key_count();
+    ask_new_password('1');
+    if (keyset.key_count == '2') ask_new_password('2');
+    write_configuration();
+    show_tool_message(OUTCOME_ROW,
+                      keyset.key_count == '2' ? text::CONFIGURED_2 : text::CONFIGURED_1,
+                      colour::light_cyan);
+    disarm_break_guard();
+    end_keyset(0);
+}
+
+void leave_unchanged() {
+    show_tool_message(OUTCOME_ROW, text::NOTHING_CHANGED, colour::yellow);
+    disarm_break_guard();
+    end_keyset(1);
+}

@@ -1,0 +1,18 @@
+// KEYSET's program-wide state, in one place, so that every end of the run can wipe it.
+#pragma once
+
+#include "common/bounded_string.h"
+#include "common/types.h"
+
+struct KeysetState {
+    KeySlot key_count = '1';        // "1" or "2", as pressed
+    PasswordText current_password;  // key 1's password, as typed to prove it
+    PasswordText first_entry;       // a new password as typed the first time
+    PasswordText second_entry;      // and the second time
+    PasswordText new_passwords[2];  // the new passwords of key 1 and key 2
+};
+
+extern KeysetState keyset;
+
+void reset_keyset_state();  // also wipes the passwords
+[[noreturn]] void end_keyset(int exit_code);

@@ -1,0 +1,35 @@
+// Everything KEYSET writes on the screen, in CP437.
+#pragma once
+
+namespace text {
+
+constexpr const char* PAGE_NAME = "Key Configuration";
+constexpr const char* ASK_CURRENT = "Current Password Of Key 1";
+constexpr const char* ASK_KEY_COUNT = "Number Of Keys (1 Or 2) ";
+constexpr const char* KEY_FIELD = "\xB1";
+constexpr int ASK_KEY_COUNT_COLUMN = 29;
+constexpr int ASK_KEY_COUNT_ROW = 12;
+constexpr const char* ASK_NEW_1 = "New Password Of Key 1";
+constexpr const char* ASK_NEW_2 = "New Password Of Key 2";
+constexpr const char* ASK_AGAIN_1 = "Key 1 Password Again";
+constexpr const char* ASK_AGAIN_2 = "Key 2 Password Again";
+constexpr const char* ESC_HINT = "Esc Leaves Everything As It Was";
+constexpr int ESC_HINT_ROW = 22;
+
+constexpr const char* WRONG_PASSWORD = "Wrong Password. Type It Again.";
+constexpr const char* EMPTY_PASSWORD = "An Empty Password Is Not Allowed. Type It Again.";
+constexpr const char* TOO_LONG = "More Than 21 Characters. Type It Again.";
+constexpr const char* CTRL_Z_REFUSED = "Ctrl-Z Cannot Be Part Of A Password. Type It Again.";
+constexpr const char* NOT_SAME = "The Two Passwords Differ. Type Them Again.";
+constexpr const char* NOTHING_CHANGED = "Esc Pressed. Nothing Was Changed.";
+constexpr const char* WRITE_FAILED = "Could Not Write The Configuration: ";
+constexpr const char* CONFIGURED_1 = "Configured With One Key.";
+constexpr const char* CONFIGURED_2 = "Configured With Two Keys.";
+
+// Files.
+constexpr const char* CONFIG_NAME = "VELDRIX.CFG";
+constexpr const char* CONFIG_WORK_NAME = "VELDRIX.$$$";
+constexpr const char* PASSWORD_FILE_1 = "PW1.DAT";
+constexpr const char* PASSWORD_FILE_2 = "PW2.DAT";
+
+}  // namespace text
