@@ -71,7 +71,11 @@ void copy_package() {
 
 // Every file of the package must have arrived before KEYSET runs or AUTOEXEC.BAT is touched.
 void check_installed_package() {
-    Text255 directory = destination();
+    // As the command interpreter saw it in the COPY commands: without blanks in front.
+    Text255 typed = destination();
+    int first = 0;
+    while (first < typed.size() && typed[first] == ' ') ++first;
+    Text255 directory(TextSpan(typed.data() + first, typed.size() - first));
     uint8_t last = directory.empty() ? 0 : directory[directory.size() - 1];
     if (last != '\\' && last != ':') directory.push_back('\\');
     for (const PackageFile& file : PACKAGE) {

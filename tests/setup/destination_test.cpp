@@ -84,7 +84,8 @@ TEST(DestinationAnswers, AreTakenAsTypedWithDefaultsForEmptyAnswers) {
 TEST(DestinationAnswers, HoldAtMost126Characters) {
     SettlerRig rig;
     rig.machine.type("\r\r" + std::string(130, 'V') + "\r\r");
-    ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
+    // No directory can bear that name: the copy fails and the run stops after it.
+    ASSERT_EQ(rig.run_settler().exit_code, 1);
     EXPECT_EQ(text_of(settler.target_dir), std::string(126, 'V'));
 }
 
@@ -107,7 +108,7 @@ TEST(DestinationAnswers, RedirectionCharactersAreRefusedAndAskedAgain) {
         SCOPED_TRACE(c.keys);
         SettlerRig rig;
         testpc::TestMachine& pc = rig.machine;
-        // The first refusal, then a stop: the screen as the question is asked again.
+        pc.add_drive('D');
         pc.type("\r");
         pc.type(c.keys);
         ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);

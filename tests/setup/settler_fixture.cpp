@@ -75,6 +75,8 @@ uint16_t ActedDos::run(const testpc::CommandRun& run) {
         if (fs.find_directory(target, into_directory) == dosfs::ok) {
             target += (target.back() == '\\' ? "" : "\\") + base_name(args[1]);
         }
+        std::string host_path;
+        if (fs.host_path_for_writing(target, host_path) != dosfs::ok) return 0;
         pc.write_file(target, pc.read_file(args[1]));
     } else if (verb == "DEL" && args.size() == 2) {
         fs.delete_file(args[1]);
