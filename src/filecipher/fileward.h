@@ -19,6 +19,10 @@ void find_named_file();
 // Whether `file_name` is the name of a file here or in the root directory. A name with a
 // character that DOS does not allow in file names never is, so it never reaches a command.
 bool named_file_found();
+// Whether the name could be a DOS path: no character that DOS does not allow in file names (nor
+// a blank), a colon only after a leading drive letter. Only such a name goes into a command tail,
+// where it cannot change what the command does.
+bool file_name_allowed(TextSpan name);
 // Has the cipher batch change the file in place and reports what became of it; a run that left
 // the file in the form it had ends the run with exit code 1.
 void run_file_cipher();

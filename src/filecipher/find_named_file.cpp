@@ -22,9 +22,9 @@ bool is_letter(uint8_t byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
-// Whether the name could be a DOS path: no forbidden character, a colon only after a leading
-// drive letter. Such a name can go into a command tail without changing what the command does.
-bool name_allowed(TextSpan name) {
+}  // namespace
+
+bool file_name_allowed(TextSpan name) {
     for (int i = 0; i < name.size; ++i) {
         if (is_forbidden(name[i])) return false;
         if (name[i] == ':' && !(i == 1 && is_letter(name[0]))) return false;
@@ -32,10 +32,8 @@ bool name_allowed(TextSpan name) {
     return true;
 }
 
-}  // namespace
-
 bool named_file_found() {
-    return name_allowed(fileward.file_name) && !find_required(fileward.file_name).empty();
+    return file_name_allowed(fileward.file_name) && !find_required(fileward.file_name).empty();
 }
 
 void find_named_file() {
