@@ -34,7 +34,7 @@ printf '%s\r\n' \
   'PATH C:\DOS' \
   'SET TEMP=C:\DOS' \
   'ECHO Good morning. This is the old AUTOEXEC.BAT.' \
-  'VER' >"$machine/C/AUTOEXEC.BAT"
+  'ECHO Have a nice day.' >"$machine/C/AUTOEXEC.BAT"
 
 echo "demo-install: a fresh PC in $machine; at the C:\\> prompt type A: and SETTLER"
 exec "$build/veldrix-pc" --machine "$machine" boot

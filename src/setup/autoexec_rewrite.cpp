@@ -151,9 +151,8 @@ void rewrite_autoexec() {
     run_dos_command(text::TAIL_CD_ROOT);
     // From here on the root directory of the boot drive is current.
     bool old_file_exists = file_present(text::AUTOEXEC_BAT);
-    TextFile vdx;
-    vdx.create(text::AUTOEXEC_VDX);
-    vdx.close();
+    settler.autoexec_file.create(text::AUTOEXEC_VDX);
+    settler.autoexec_file.close();
     run_dos_command(text::TAIL_DELETE_VDX);
     run_dos_command(text::TAIL_RENAME_BAT);
     if (!old_file_is_safe()) autoexec_not_saved_page();
