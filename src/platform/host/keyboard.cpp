@@ -1,0 +1,195 @@
+// The keyboard: bytes from the host's standard input, decoded to keys and kept in the BIOS
+// keyboard buffer of the shared image. A program reads from the input only as far as the keys it
+// takes, so the next program, or a child, gets the keys typed for it. On a terminal, keys typed
+// while a program is busy are taken into the buffer at its waits and screen output, as the BIOS
+// would; on a pipe they stay in the pipe until a program asks for a key.
+#include <poll.h>
+#include <unistd.h>
+
+#include "common/platform.h"
+#include "platform/host/key_decoder.h"
+#include "platform/host/machine.h"
+#include "platform/host/video.h"
+
+namespace pc {
+
+namespace {
+
+// How long a terminal may take to send the rest of an escape sequence.
+constexpr int escape_wait_ms = 10;
+
+bool keyboard_buffer_push(uint16_t word) {
+    uint8_t* bios = bios_data(*machine().image);
+    uint16_t tail = read_word(bios + bda::keyboard_tail);
+    uint16_t next = static_cast<uint16_t>(tail + 2);
+    if (next >= bda::keyboard_limit) next = bda::keyboard_first;
+    if (next == read_word(bios + bda::keyboard_head)) return false;  // full: the key is lost
+    write_word(bios + tail, word);
+    write_word(bios + bda::keyboard_tail, next);
+    return true;
+}
+
+bool keyboard_buffer_full() {
+    const uint8_t* bios = bios_data(*machine().image);
+    uint16_t next = static_cast<uint16_t>(read_word(bios + bda::keyboard_tail) + 2);
+    if (next >= bda::keyboard_limit) next = bda::keyboard_first;
+    return next == read_word(bios + bda::keyboard_head);
+}
+
+// The BIOS keyboard break: the buffer is emptied, the break flag set, interrupt 1Bh raised, and a
+// key word of 0 stored.
+void keyboard_break() {
+    Image& image = *machine().image;
+    uint8_t* bios = bios_data(image);
+    write_word(bios + bda::keyboard_head, bda::keyboard_first);
+    write_word(bios + bda::keyboard_tail, bda::keyboard_first);
+    bios[bda::break_flag] |= 0x80;
+    FarAddress handler = vector_get(0x1B);
+    for (ProgramSlot& slot : image.host.programs) {
+        if (slot.host_pid == 0 || slot.segment != handler.segment) continue;
+        if (handler.offset == guard_break_offset) {
+            bios[bda::break_flag] &= 0x0E;  // the guard's handler
+        } else if (handler.offset == runtime_break_offset) {
+            slot.break_pending = 1;  // the run-time's handler: that program ends at its next I/O
+        }
+    }
+    keyboard_buffer_push(key_word::ctrl_break);
+}
+
+// Decides the undecoded bytes at the front; true when they gave a key (or the break).
+bool take_decoded(bool at_end) {
+    HostArea& host = machine().image->host;
+    KeyDecode decoded = decode_key(host.pending_input, host.pending_count, at_end);
+    if (decoded.kind == KeyDecode::need_more) return false;
+    if (decoded.consumed == 0) decoded.consumed = 1;
+    for (int at = decoded.consumed; at < host.pending_count; ++at) {
+        host.pending_input[at - decoded.consumed] = host.pending_input[at];
+    }
+    host.pending_count = static_cast<uint8_t>(host.pending_count - decoded.consumed);
+    if (decoded.kind == KeyDecode::key) keyboard_buffer_push(decoded.word);
+    if (decoded.kind == KeyDecode::ctrl_break) keyboard_break();
+    return decoded.kind == KeyDecode::key || decoded.kind == KeyDecode::ctrl_break;
+}
+
+bool input_ready(int wait_ms) {
+    struct pollfd input {
+        0, POLLIN, 0
+    };
+    return poll(&input, 1, wait_ms) > 0;
+}
+
+}  // namespace
+
+bool keyboard_buffer_pop(uint16_t& word) {
+    uint8_t* bios = bios_data(*machine().image);
+    uint16_t head = read_word(bios + bda::keyboard_head);
+    if (head == read_word(bios + bda::keyboard_tail)) return false;
+    word = read_word(bios + head);
+    head = static_cast<uint16_t>(head + 2);
+    if (head >= bda::keyboard_limit) head = bda::keyboard_first;
+    write_word(bios + bda::keyboard_head, head);
+    return true;
+}
+
+InputResult pump_input(bool block) {
+    HostArea& host = machine().image->host;
+    bool terminal = host.stdin_is_terminal;
+    if (!block && !terminal) return InputResult::nothing;
+    for (;;) {
+        if (host.pending_count > 0 && take_decoded(false)) return InputResult::key;
+        if (host.pending_count > 0 && keyboard_buffer_full()) return InputResult::nothing;
+        if (host.pending_count == 0 && !block && !input_ready(0)) return InputResult::nothing;
+        if (terminal && host.pending_count > 0 && !input_ready(escape_wait_ms)) {
+            // A lone ESC (or a cut sequence): the terminal stayed quiet, decide it as it stands.
+            if (take_decoded(true)) return InputResult::key;
+            continue;
+        }
+        if (!block && !input_ready(0)) return InputResult::nothing;
+        uint8_t byte = 0;
+        ssize_t count = read(0, &byte, 1);
+        if (count <= 0) {
+            while (host.pending_count > 0) {
+                if (take_decoded(true)) return InputResult::key;
+            }
+            return InputResult::end_of_input;
+        }
+        if (host.pending_count >= sizeof host.pending_input) {
+            take_decoded(true);  // cannot happen with the decoder's limits; keeps the room
+        }
+        host.pending_input[host.pending_count++] = byte;
+    }
+}
+
+}  // namespace pc
+
+// ---- The keyboard functions of the platform ---------------------------------------------------
+
+uint8_t read_key() {
+    pc::Machine& machine = pc::machine();
+    pc::check_break();
+    if (machine.pending_scan_code >= 0) {
+        uint8_t scan_code = static_cast<uint8_t>(machine.pending_scan_code);
+        machine.pending_scan_code = -1;
+        return scan_code;
+    }
+    uint16_t word = 0;
+    while (!pc::keyboard_buffer_pop(word)) {
+        pc::render_screen(true);
+        if (pc::pump_input(true) == pc::InputResult::end_of_input) {
+            pc::halt_machine(pc::EndReason::end_of_input);
+        }
+        pc::check_break();
+    }
+    if (word == pc::key_word::ctrl_break) return 3;
+    uint8_t character = static_cast<uint8_t>(word);
+    if (character == 0) machine.pending_scan_code = word >> 8;
+    return character;
+}
+
+Text255 read_line(int capacity) {
+    // The previous line, for Ctrl-D and Ctrl-F, as DOS keeps it for the program.
+    static BoundedString<126> previous;
+    constexpr int most_held = 126;
+    BoundedString<126> line;
+    pc::Machine& machine = pc::machine();
+    auto echo = [&](uint8_t byte) { pc::teletype_glyph(*machine.image, byte, machine.attr); };
+    auto drop_one = [&]() {
+        if (line.empty()) return;
+        line.truncate(line.size() - 1);
+        pc::teletype_byte(*machine.image, '\b', machine.attr);
+        pc::teletype_glyph(*machine.image, ' ', machine.attr);
+        pc::teletype_byte(*machine.image, '\b', machine.attr);
+    };
+    for (;;) {
+        uint8_t key = read_key();
+        if (key == 0) {
+            read_key();  // an extended key: ignored
+            continue;
+        }
+        if (key == '\r') break;
+        if (key == 8 || key == 19) {  // Backspace, Ctrl-S
+            drop_one();
+        } else if (key == 27 || key == 1) {  // Esc, Ctrl-A
+            while (!line.empty()) drop_one();
+        } else if (key == 4 || key == 6) {  // Ctrl-D: one, Ctrl-F: all of the rest of the last line
+            while (line.size() < previous.size() && line.size() < most_held) {
+                uint8_t byte = previous[line.size()];
+                line.push_back(static_cast<char>(byte));
+                echo(byte);
+                if (key == 4) break;
+            }
+        } else if (key >= 32 && line.size() < most_held) {
+            line.push_back(static_cast<char>(key));
+            echo(key);
+        }
+        pc::render_screen(false);
+    }
+    previous = line;
+    pc::teletype_byte(*machine.image, '\r', machine.attr);
+    pc::teletype_byte(*machine.image, '\n', machine.attr);
+    pc::render_screen(true);
+    if (capacity < 1) capacity = 1;
+    Text255 result(line.span());
+    result.truncate(capacity);
+    return result;
+}
