@@ -1,0 +1,145 @@
+// The two cipher programs as the cipher batch runs them, their command tails, and the batch.
+#include "tools/cipher/cipher_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "cipher_fixture.h"
+#include "tools/cipher/cipher_call.h"
+
+namespace {
+
+using namespace cipher_test;
+using testpc::Outcome;
+
+std::string text(const Text255& t) {
+    return std::string(t.data(), t.size());
+}
+
+TEST(CipherCall, TailsAsTheBatchPassesThem) {
+    struct Case {
+        const char* tail;
+        bool ok;
+        const char* key;
+        const char* file;
+    };
+    const Case cases[] = {
+        {" \"KESTRA61\" PW1.DAT", true, "KESTRA61", "PW1.DAT"},
+        {" KESTRA61 PW1.DAT", true, "KESTRA61", "PW1.DAT"},  // quotes lost by the interpreter
+        {" \"38\" ..\\DATA.TXT\r", true, "38", "..\\DATA.TXT"},
+        {"\t\"a b\"   C:\\X.TXT  ", true, "a b", "C:\\X.TXT"},
+        {"\"38\"DATA.TXT", true, "38", "DATA.TXT"},
+        {" \"38\" A.TXT B.TXT", false, "", ""},
+        {" \"38\"", false, "", ""},
+        {" \"\" DATA.TXT", false, "", ""},
+        {"", false, "", ""},
+        {"   \r PW1.DAT", false, "", ""},  // nothing after the CR counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        CipherCall call;
+        ASSERT_EQ(parse_cipher_call(c.tail, call), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(text(call.key), c.key);
+            EXPECT_EQ(text(call.file), c.file);
+        }
+    }
+    struct RecoveryCase {
+        const char* tail;
+        bool ok;
+        const char* file;
+    };
+    const RecoveryCase recovery_cases[] = {
+        {" PW1.DAT", true, "PW1.DAT"},
+        {"", true, ""},
+        {"  \r", true, ""},
+        {" A.TXT B.TXT", false, ""},
+    };
+    for (const RecoveryCase& c : recovery_cases) {
+        Text255 file;
+        ASSERT_EQ(parse_recovery_call(c.tail, file), c.ok) << c.tail;
+        if (c.ok) EXPECT_EQ(text(file), c.file);
+    }
+}
+
+class CipherPrograms : public CipherFixture {
+  protected:
+    Outcome run(void (*entry)(), const std::string& tail) {
+        machine.set_command_tail(tail);
+        return machine.run(entry);
+    }
+    std::string row(int r) {
+        std::string line = machine.row_text(r);
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    }
+};
+
+TEST_F(CipherPrograms, ProgramAIsSilentWhenItSucceeds) {
+    machine.write_file("C:\\PW1.DAT", "Secret\r\n");
+    Outcome outcome = run(run_cipher_program, " \"KESTRA61\" PW1.DAT");
+    EXPECT_EQ(outcome.kind, Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_NE(machine.read_file("C:\\PW1.DAT"), "Secret\r\n");
+    outcome = run(run_cipher_program, " KESTRA61 PW1.DAT");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), "Secret\r\n");
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), "") << "row " << r;
+}
+
+TEST_F(CipherPrograms, ProgramASaysOneLineAndFailsWhenItCannot) {
+    machine.write_file("C:\\PW1.DAT", "Secret\r\n");
+    ASSERT_EQ(run(run_cipher_program, " \"KESTRA61\" PW1.DAT").exit_code, 0);
+    const std::string enciphered = machine.read_file("C:\\PW1.DAT");
+    struct Case {
+        const char* tail;
+        int exit_code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {" \"KESTRA62\" PW1.DAT", 3, "Wrong Key Or Damaged File. File Left As It Was"},
+        {" \"KESTRA61\" NONE.DAT", 2, "File Not Found"},
+        {" \"KESTRA61\"", 1, "Usage: \xC4\xC4\xC4Q7\xC4\xC4\xC4 \"Key\" File"},
+        {" \"KESTRA61\" Q7WORK.JOB", 10, "Invalid File Name"},
+    };
+    int r = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const Outcome outcome = run(run_cipher_program, c.tail);
+        EXPECT_EQ(outcome.kind, Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        EXPECT_EQ(row(r++), c.line);
+        EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), enciphered);
+    }
+}
+
+TEST_F(CipherPrograms, ProgramBIsSilentWithNothingToDoAndSaysWhatItRemoved) {
+    machine.write_file("C:\\PW1.DAT", "x");
+    EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, 0);
+    EXPECT_EQ(row(1), "");
+    machine.write_file("C:\\Q7WORK.NEW", "half");
+    EXPECT_EQ(run(run_recovery_program, "").exit_code, 0);
+    EXPECT_EQ(row(1), "Unfinished Work File Removed");
+    EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.NEW"));
+    machine.write_file("C:\\Q7WORK.OLD", "unknown");
+    EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, recovery_failed_exit_code);
+    EXPECT_EQ(row(2), "Interrupted Change Could Not Be Finished. Work Files Kept");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "unknown");
+    EXPECT_EQ(run(run_recovery_program, " A B").exit_code, cipher_usage_exit_code);
+    EXPECT_EQ(row(3), "Usage: \xCD\xCD\xCDQ7\xCD\xCD\xCD File");
+}
+
+TEST(CipherBatch, RunsRecoveryWhenPresentThenTheCipher) {
+    std::ifstream file(CIPHER_BATCH_SOURCE, std::ios::binary);
+    ASSERT_TRUE(file) << CIPHER_BATCH_SOURCE;
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes,
+              "@ECHO OFF\r\n"
+              "IF EXIST \xCD\xCD\xCDQ7\xCD\xCD\xCD.COM \xCD\xCD\xCDQ7\xCD\xCD\xCD %2\r\n"
+              "\xC4\xC4\xC4Q7\xC4\xC4\xC4 %1 %2\r\n");
+}
+
+}  // namespace

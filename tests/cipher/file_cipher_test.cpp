@@ -1,0 +1,299 @@
+// The file cipher on the test machine: round trips, byte identity, direction from the file,
+// files that do not verify, full disks, names, and the in-memory operations.
+#include <algorithm>
+
+#include "cipher/cipher_format.h"
+#include "cipher_fixture.h"
+
+namespace {
+
+using namespace cipher_test;
+
+constexpr char KEY[] = "KESTRA61";
+const std::string HEADER("\x1AQ7CIPH\x01", 8);
+
+class FileCipher : public CipherFixture {};
+
+TEST_F(FileCipher, RoundTripsFilesOfEverySize) {
+    const size_t sizes[] = {
+        0, 1, 39, 40, 63, 64, 65, 4095, 4096, 4097, 4096 * 3 + 17, 3 * 1024 * 1024 + 5};
+    uint32_t seed = 1;
+    for (size_t size : sizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const std::string plain = random_text(size, seed++);
+        machine.write_file("C:\\DATA.BIN", plain);
+
+        ASSERT_EQ(cipher_file_in_place("DATA.BIN", KEY), CipherResult::enciphered);
+        const std::string enciphered = machine.read_file("C:\\DATA.BIN");
+        ASSERT_EQ(enciphered.size(), size + enciphered_overhead);
+        EXPECT_EQ(enciphered.substr(0, 8), HEADER);
+        if (size >= 16) EXPECT_EQ(enciphered.find(plain.substr(0, 16)), std::string::npos);
+
+        ASSERT_EQ(cipher_file_in_place("DATA.BIN", KEY), CipherResult::deciphered);
+        EXPECT_TRUE(machine.read_file("C:\\DATA.BIN") == plain);
+
+        // Deciphering and enciphering again gives the enciphered file back byte for byte.
+        ASSERT_EQ(cipher_file_in_place("DATA.BIN", KEY), CipherResult::enciphered);
+        EXPECT_TRUE(machine.read_file("C:\\DATA.BIN") == enciphered);
+        expect_no_work_files();
+    }
+}
+
+TEST_F(FileCipher, PasswordFileReadsAsEmptyTextWhileEnciphered) {
+    machine.write_file("C:\\PW1.DAT", "Geheim\r\n");
+    ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::enciphered);
+    // A text reader stops at the leading Ctrl-Z.
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT")[0], '\x1A');
+    ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::deciphered);
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), "Geheim\r\n");
+}
+
+TEST_F(FileCipher, SameKeyAndTextGiveSameBytesAndAnyChangeGivesOthers) {
+    const std::string plain = "The quick brown fox\r\n";
+    std::string flipped = plain;
+    flipped[20] ^= 1;
+    machine.write_file("C:\\A.TXT", plain);
+    machine.write_file("C:\\B.TXT", plain);
+    machine.write_file("C:\\C.TXT", plain);
+    machine.write_file("C:\\D.TXT", flipped);
+    ASSERT_EQ(cipher_file_in_place("A.TXT", KEY), CipherResult::enciphered);
+    ASSERT_EQ(cipher_file_in_place("B.TXT", KEY), CipherResult::enciphered);
+    ASSERT_EQ(cipher_file_in_place("C.TXT", "KESTRA62"), CipherResult::enciphered);
+    ASSERT_EQ(cipher_file_in_place("D.TXT", KEY), CipherResult::enciphered);
+    const std::string a = machine.read_file("C:\\A.TXT");
+    EXPECT_EQ(a, machine.read_file("C:\\B.TXT"));
+    // Another key, or one bit of plain text more: another tag, so another stream throughout.
+    for (const char* other : {"C:\\C.TXT", "C:\\D.TXT"}) {
+        const std::string b = machine.read_file(other);
+        ASSERT_EQ(a.size(), b.size());
+        int same = 0;
+        for (size_t i = 8; i < a.size(); ++i) same += a[i] == b[i];
+        EXPECT_LT(same, 6) << other;
+    }
+}
+
+TEST_F(FileCipher, PlainFilesThatOnlyLookLikeTheHeaderAreEnciphered) {
+    const std::string plains[] = {
+        std::string("\x1A"),
+        std::string("\x1A\x1A\x1A"),
+        std::string("\x1AQ7CIP"),
+        std::string("\x1AQ7CIPh\x01 and more text than a header and a tag would hold......"),
+        std::string("\x1Ahello"),
+    };
+    for (const std::string& plain : plains) {
+        machine.write_file("C:\\CTRLZ.TXT", plain);
+        ASSERT_EQ(cipher_file_in_place("CTRLZ.TXT", KEY), CipherResult::enciphered);
+        ASSERT_EQ(cipher_file_in_place("CTRLZ.TXT", KEY), CipherResult::deciphered);
+        EXPECT_EQ(machine.read_file("C:\\CTRLZ.TXT"), plain);
+    }
+}
+
+TEST_F(FileCipher, FilesThatCarryTheHeaderButDoNotVerifyAreLeftAsTheyWere) {
+    const std::string plain = random_text(5000, 7);
+    machine.write_file("C:\\SAFE.DAT", plain);
+    ASSERT_EQ(cipher_file_in_place("SAFE.DAT", KEY), CipherResult::enciphered);
+    const std::string good = machine.read_file("C:\\SAFE.DAT");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* key;
+        CipherResult result;
+    };
+    auto flip = [&](size_t at) {
+        std::string bytes = good;
+        bytes[at] ^= 0x40;
+        return bytes;
+    };
+    const Case cases[] = {
+        {"wrong key", good, "KESTRA60", CipherResult::not_verified},
+        {"key differing in case", good, "kestra61", CipherResult::not_verified},
+        {"a byte of the tag", flip(8), KEY, CipherResult::not_verified},
+        {"a byte of the text", flip(3000), KEY, CipherResult::not_verified},
+        {"the last byte", flip(good.size() - 1), KEY, CipherResult::not_verified},
+        {"one byte more", good + "x", KEY, CipherResult::not_verified},
+        {"one byte less", good.substr(0, good.size() - 1), KEY, CipherResult::not_verified},
+        {"header and part of the tag", good.substr(0, 39), KEY, CipherResult::not_verified},
+        {"the signature alone", good.substr(0, 7), KEY, CipherResult::not_verified},
+        {"a later version", good.substr(0, 7) + "\x02" + good.substr(8), KEY,
+         CipherResult::unknown_version},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.write_file("C:\\SAFE.DAT", c.bytes);
+        const auto before = snapshot();
+        EXPECT_EQ(cipher_file_in_place("SAFE.DAT", c.key), c.result);
+        EXPECT_TRUE(snapshot() == before);
+    }
+    machine.write_file("C:\\SAFE.DAT", good);
+    ASSERT_EQ(cipher_file_in_place("SAFE.DAT", KEY), CipherResult::deciphered);
+    EXPECT_TRUE(machine.read_file("C:\\SAFE.DAT") == plain);
+}
+
+TEST_F(FileCipher, FullDiskLeavesTheFileAsItWas) {
+    const std::string plain = random_text(10000, 3);
+    machine.write_file("C:\\BIG.DAT", plain);
+    ASSERT_EQ(cipher_file_in_place("BIG.DAT", KEY), CipherResult::enciphered);
+    const std::string enciphered = machine.read_file("C:\\BIG.DAT");
+
+    // Room for nothing, for part of the new form, for all of it but the whole journal (16 bytes
+    // for this name).
+    for (const std::string& start : {plain, enciphered}) {
+        const int64_t new_size =
+            static_cast<int64_t>(plain.size() + enciphered.size() - start.size());
+        const int64_t rooms[] = {0, 1, 39, 40, 4096, new_size - 1, new_size, new_size + 15};
+        for (int64_t room : rooms) {
+            SCOPED_TRACE("room " + std::to_string(room));
+            machine.write_file("C:\\BIG.DAT", start);
+            const auto before = snapshot();
+            machine.disk_full_after(room);
+            EXPECT_EQ(cipher_file_in_place("BIG.DAT", KEY), CipherResult::write_failed);
+            machine.disk_full_after(-1);
+            EXPECT_TRUE(snapshot() == before);
+        }
+    }
+}
+
+TEST_F(FileCipher, FileThatCannotBeReadOrFound) {
+    EXPECT_EQ(cipher_file_in_place("NONE.TXT", KEY), CipherResult::not_found);
+    machine.write_file("C:\\LOCKED.TXT", "text");
+    machine.fail_opens_of("C:\\LOCKED.TXT");
+    EXPECT_EQ(cipher_file_in_place("LOCKED.TXT", KEY), CipherResult::not_found);
+    EXPECT_EQ(machine.read_file("C:\\LOCKED.TXT"), "text");
+    machine.make_directory("C:\\SUB");
+    EXPECT_EQ(cipher_file_in_place("SUB", KEY), CipherResult::not_found);
+    expect_no_work_files();
+}
+
+TEST_F(FileCipher, NamesWithADirectoryKeepTheWorkFilesBesideTheFile) {
+    machine.make_directory("C:\\DOCS");
+    machine.make_directory("C:\\DOCS\\OLD");
+    const std::string plain = "Letter\r\n";
+    machine.write_file("C:\\DOCS\\OLD\\LETTER.TXT", plain);
+    machine.change_directory("C:\\DOCS");
+    for (const char* name : {"OLD\\LETTER.TXT", "C:\\DOCS\\OLD\\LETTER.TXT", "C:OLD\\letter.txt",
+                             "..\\DOCS\\OLD\\LETTER.TXT"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(cipher_file_in_place(name, KEY), CipherResult::enciphered);
+        EXPECT_NE(machine.read_file("C:\\DOCS\\OLD\\LETTER.TXT"), plain);
+        ASSERT_EQ(cipher_file_in_place(name, KEY), CipherResult::deciphered);
+        EXPECT_EQ(machine.read_file("C:\\DOCS\\OLD\\LETTER.TXT"), plain);
+        for (const char* dir : {"C:\\", "C:\\DOCS\\", "C:\\DOCS\\OLD\\"}) expect_no_work_files(dir);
+    }
+}
+
+TEST_F(FileCipher, RefusesNamesItCannotUseAndAnEmptyKey) {
+    machine.write_file("C:\\Q7WORK.NEW", "mine");
+    const char* bad_names[] = {"",           "C:\\",         "SUB\\",          "Q7WORK.NEW",
+                               "q7work.old", "A:Q7WORK.JOB", "LONGERNAME.TXTS"};
+    for (const char* name : bad_names) {
+        EXPECT_EQ(cipher_file_in_place(name, KEY), CipherResult::bad_name) << name;
+    }
+    machine.write_file("C:\\DATA.TXT", "data");
+    EXPECT_EQ(cipher_file_in_place("DATA.TXT", ""), CipherResult::no_key);
+    EXPECT_EQ(machine.read_file("C:\\DATA.TXT"), "data");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.NEW"), "mine");
+}
+
+TEST_F(FileCipher, WaitsForRecoveryWhileAnInterruptedChangeIsPending) {
+    machine.write_file("C:\\DATA.TXT", "data");
+    for (const char* leftover : {"C:\\Q7WORK.JOB", "C:\\Q7WORK.OLD"}) {
+        machine.write_file(leftover, "x");
+        const auto before = snapshot();
+        EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::unfinished_change);
+        EXPECT_EQ(write_enciphered_file("DATA.TXT", KEY, nullptr, 0),
+                  CipherResult::unfinished_change);
+        EXPECT_TRUE(snapshot() == before);
+        machine.file_system().delete_file(leftover);
+    }
+    // A Q7WORK.NEW alone is an unfinished first step: it is simply written over.
+    machine.write_file("C:\\Q7WORK.NEW", "half");
+    EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::enciphered);
+    expect_no_work_files();
+}
+
+TEST_F(FileCipher, KeyTextIsWrittenNowhere) {
+    const std::string key = "ZQXJ7W3K";
+    machine.write_file("C:\\NOTE.TXT", std::string(3000, 'a'));
+    ASSERT_EQ(cipher_file_in_place("NOTE.TXT", span(key)), CipherResult::enciphered);
+    ASSERT_EQ(
+        write_enciphered_file("PW2.DAT", span(key), reinterpret_cast<const uint8_t*>("pw\r\n"), 4),
+        CipherResult::enciphered);
+    for (const auto& file : snapshot()) {
+        EXPECT_EQ(file.second.find(key), std::string::npos) << file.first;
+    }
+}
+
+// ---- Writing from memory and deciphering into memory -------------------------------------------
+
+TEST_F(FileCipher, EncipheredWriteMatchesTheInPlaceCipherAndReplacesSafely) {
+    const std::string plain = "Password7\r\nsecond line\r\n";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(plain.data());
+    const int32_t size = static_cast<int32_t>(plain.size());
+
+    ASSERT_EQ(write_enciphered_file("PW1.DAT", KEY, bytes, size), CipherResult::enciphered);
+    machine.write_file("C:\\PLAIN.DAT", plain);
+    ASSERT_EQ(cipher_file_in_place("PLAIN.DAT", KEY), CipherResult::enciphered);
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), machine.read_file("C:\\PLAIN.DAT"));
+
+    // Over an existing file, and an empty text.
+    ASSERT_EQ(write_enciphered_file("PW1.DAT", KEY, bytes, 0), CipherResult::enciphered);
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT").size(), size_t{enciphered_overhead});
+    ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::deciphered);
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), "");
+
+    // A full disk keeps the file there was.
+    machine.write_file("C:\\PW1.DAT", "old");
+    machine.disk_full_after(20);
+    EXPECT_EQ(write_enciphered_file("PW1.DAT", KEY, bytes, size), CipherResult::write_failed);
+    machine.disk_full_after(-1);
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), "old");
+    expect_no_work_files();
+}
+
+TEST_F(FileCipher, DeciphersIntoMemoryWithoutWriting) {
+    const std::string plain = random_text(9000, 11);
+    machine.write_file("C:\\PW1.DAT", plain);
+    ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::enciphered);
+    const auto before = snapshot();
+
+    struct Case {
+        int32_t capacity;
+        int32_t copied;
+    };
+    for (const Case c : {Case{0, 0}, Case{21, 21}, Case{9000, 9000}, Case{20000, 9000}}) {
+        std::vector<uint8_t> into(static_cast<size_t>(c.capacity) + 1, 0xEE);
+        int32_t size = -1;
+        ASSERT_EQ(decipher_file_to_memory("PW1.DAT", KEY, into.data(), c.capacity, &size),
+                  CipherResult::deciphered);
+        EXPECT_EQ(size, 9000);
+        EXPECT_TRUE(std::string(into.begin(), into.begin() + c.copied) ==
+                    plain.substr(0, c.copied));
+        EXPECT_EQ(into[c.capacity], 0xEE) << "written past the capacity";
+    }
+
+    uint8_t into[64];
+    int32_t size = -1;
+    EXPECT_EQ(decipher_file_to_memory("PW1.DAT", "WRONGKEY", into, 64, &size),
+              CipherResult::not_verified);
+    EXPECT_EQ(size, 0);
+    EXPECT_TRUE(std::all_of(into, into + 64, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(snapshot() == before);
+
+    machine.write_file("C:\\PLAIN.DAT", "plain");
+    EXPECT_EQ(decipher_file_to_memory("PLAIN.DAT", KEY, into, 64, &size),
+              CipherResult::not_enciphered);
+    EXPECT_EQ(decipher_file_to_memory("NONE.DAT", KEY, into, 64, &size), CipherResult::not_found);
+}
+
+TEST_F(FileCipher, EveryResultHasAOneLineMessage) {
+    for (int r = 0; r <= static_cast<int>(CipherResult::no_key); ++r) {
+        const TextSpan message = cipher_result_message(static_cast<CipherResult>(r));
+        const std::string text(message.data, message.size);
+        EXPECT_FALSE(text.empty());
+        EXPECT_LE(text.size(), 79u) << text;
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
