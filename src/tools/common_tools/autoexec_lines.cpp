@@ -8,7 +8,7 @@ namespace {
 constexpr uint8_t CR = 13;
 constexpr uint8_t LF = 10;
 constexpr uint8_t CTRL_Z = 26;  // the command interpreter reads no further
-constexpr char RUNNING_LINE[] = "VELDRIX";
+constexpr const char* RUNNING_NAMES[] = {"VELDRIX", "VELDRIX.EXE"};
 constexpr char REMARK[] = "REM ";
 constexpr int REMARK_SIZE = 4;
 constexpr int HELD_CAPACITY = 32;  // longer lines are never VELDRIX lines
@@ -30,14 +30,30 @@ bool same_letters(const uint8_t* bytes, int size, const char* word) {
     return i == size && word[i] == 0;
 }
 
+bool is_blank(uint8_t byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+// A line that starts the boot lock: "VELDRIX" or "VELDRIX.EXE" in any letter case, with blanks
+// and an "@" before it and blanks after it as the command interpreter allows them.
+bool starts_lock(const uint8_t* line, int size) {
+    int first = 0;
+    while (first < size && is_blank(line[first])) ++first;
+    if (first < size && line[first] == '@') ++first;
+    while (size > first && is_blank(line[size - 1])) --size;
+    for (const char* name : RUNNING_NAMES) {
+        if (same_letters(line + first, size - first, name)) return true;
+    }
+    return false;
+}
+
 enum class LineKind : uint8_t { other, running, remarked };
 
-// "VELDRIX" or "REM VELDRIX", in any letter case, with any blanks after it.
+// A line that starts the lock, or such a line after "REM " as the switch writes it.
 LineKind kind_of(const uint8_t* line, int size) {
-    while (size > 0 && (line[size - 1] == ' ' || line[size - 1] == '\t')) --size;
-    if (same_letters(line, size, RUNNING_LINE)) return LineKind::running;
+    if (starts_lock(line, size)) return LineKind::running;
     if (size > REMARK_SIZE && same_letters(line, REMARK_SIZE, REMARK) &&
-        same_letters(line + REMARK_SIZE, size - REMARK_SIZE, RUNNING_LINE)) {
+        starts_lock(line + REMARK_SIZE, size - REMARK_SIZE)) {
         return LineKind::remarked;
     }
     return LineKind::other;

@@ -1,0 +1,213 @@
+// LOCKOFF and LOCKON on the test machine: the VELDRIX line of AUTOEXEC.BAT, the password of key 1,
+// the safe rewrite.
+#include "tools/common_tools/boot_switch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/platform.h"
+#include "tools/common_tools/drive_argument.h"
+#include "tools/tool_fixture.h"
+
+void lockoff_main();
+void lockon_main();
+
+namespace tool_test {
+namespace {
+
+const std::string LOCKED_OFF =
+    "@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\nPATH C:\\DOS;C:\\UTIL\r\nPROMPT $P$G\r\n";
+const std::string ENTER = "\r";
+
+class BootSwitchTest : public ToolTest {
+  protected:
+    BootSwitchTest() { configure(1); }
+
+    testpc::Outcome lockoff(const std::string& keys) {
+        pc.type(keys);
+        return pc.run(lockoff_main);
+    }
+    testpc::Outcome lockon(const std::string& keys) {
+        pc.type(keys);
+        return pc.run(lockon_main);
+    }
+    bool work_files_left() const {
+        return pc.file_exists("C:\\AUTOEXEC.LKN") || pc.file_exists("C:\\AUTOEXEC.LKO");
+    }
+};
+
+TEST_F(BootSwitchTest, LockoffRemarksTheLineAfterTheRightPasswordAndLockonBringsItBack) {
+    testpc::Outcome outcome = lockoff(PASSWORD_1 + ENTER);
+
+    EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), LOCKED_OFF);
+    EXPECT_FALSE(work_files_left());
+    EXPECT_EQ(row(2), std::string(32, ' ') + "  VELDRIX V 2.0");
+    EXPECT_EQ(row(6), centred("Turn The Boot Lock Off At Start-Up"));
+    EXPECT_EQ(row(11), std::string(29, ' ') + "\xB3*********" + std::string(12, '\xB1') + "\xB3");
+    EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Not Run At Start-Up."));
+    EXPECT_EQ(pc.attr_at(35, 11), 0x0F);  // a star
+    EXPECT_EQ(pc.attr_at(45, 11), 0x01);  // the field not yet typed over
+
+    outcome = lockon(PASSWORD_1 + ENTER);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
+    EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
+    EXPECT_FALSE(work_files_left());
+}
+
+TEST_F(BootSwitchTest, EveryOtherByteStaysAsItWas) {
+    // Lone LF and lone CR line ends, a long line, letter case, blanks and "@" around the name,
+    // more than one VELDRIX line, and text after Ctrl-Z that the interpreter never reads.
+    const std::string before = std::string("@echo off\nveldrix  \r\n") + std::string(300, 'x') +
+                               "VELDRIX\rREM VELDRIX1\r\nVELDRIX.EXE\r\n  @VELDRIX\r\n" +
+                               "CALL VELDRIX\r\nVeldrix\x1A\r\nVELDRIX\r\n";
+    const std::string after = std::string("@echo off\nREM veldrix  \r\n") + std::string(300, 'x') +
+                              "VELDRIX\rREM VELDRIX1\r\nREM VELDRIX.EXE\r\nREM   @VELDRIX\r\n" +
+                              "CALL VELDRIX\r\nREM Veldrix\x1A\r\nVELDRIX\r\n";
+    pc.write_file(AUTOEXEC, before);
+
+    EXPECT_EQ(lockoff(PASSWORD_1 + ENTER).exit_code, 0);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), after);
+    EXPECT_EQ(lockon(PASSWORD_1 + ENTER).exit_code, 0);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), before);
+}
+
+struct Refusal {
+    const char* what;
+    bool lock_on;  // LOCKON instead of LOCKOFF
+    void (*prepare)(BootSwitchTest& test, testpc::TestMachine& pc);
+    const char* keys;
+    int exit_code;
+    const char* message;
+    bool password_asked;
+};
+
+class RefusalTest : public BootSwitchTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, LeavesAutoexecAsItWas) {
+    const Refusal& refusal = GetParam();
+    if (refusal.prepare != nullptr) refusal.prepare(*this, pc);
+    const std::string before = pc.read_file(AUTOEXEC);
+    const std::string keys = refusal.keys;
+
+    testpc::Outcome outcome = refusal.lock_on ? lockon(keys) : lockoff(keys);
+
+    EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, refusal.exit_code);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), before);
+    EXPECT_EQ(row(16), centred(refusal.message));
+    EXPECT_EQ(pc.attr_at(40, 16) & 0x0F, refusal.exit_code == 0 ? 0x0B : 0x0E);
+    EXPECT_EQ(pc.keys_left() == 0, refusal.password_asked);
+    EXPECT_FALSE(work_files_left());
+    EXPECT_EQ(pc.cursor_row(), 24);
+}
+
+const std::string RIGHT = std::string(PASSWORD_1) + "\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        Refusal{"WrongPassword", false, nullptr, "moor4gate\r", 1,
+                "Wrong Password! Nothing Was Changed.", true},
+        Refusal{"PasswordWithOneMore", false, nullptr, "Moor4Gate \r", 1,
+                "Wrong Password! Nothing Was Changed.", true},
+        Refusal{"EnterAlone", false, nullptr, "\r", 1, "No Password Typed. Nothing Was Changed.",
+                true},
+        Refusal{"TwentyTwoKeys", false, nullptr, "Moor4GateMoor4GateMoor", 1,
+                "Wrong Password! Nothing Was Changed.", true},
+        Refusal{"NoAutoexec", false,
+                [](BootSwitchTest&, testpc::TestMachine& pc) {
+                    pc.file_system().delete_file(AUTOEXEC);
+                },
+                "Moor4Gate\r", 1, "C:\\AUTOEXEC.BAT Not Found.", false},
+        Refusal{"NoVeldrixLine", false,
+                [](BootSwitchTest&, testpc::TestMachine& pc) {
+                    pc.write_file(AUTOEXEC, "@ECHO OFF\r\nPROMPT $P$G\r\n");
+                },
+                "Moor4Gate\r", 1, "C:\\AUTOEXEC.BAT Has No VELDRIX Line.", false},
+        Refusal{
+            "AlreadyOff", false,
+            [](BootSwitchTest&, testpc::TestMachine& pc) { pc.write_file(AUTOEXEC, LOCKED_OFF); },
+            "Moor4Gate\r", 0, "The Boot Lock Is Already Off At Start-Up.", false},
+        Refusal{"AlreadyOn", true, nullptr, "Moor4Gate\r", 0,
+                "The Boot Lock Is Already On At Start-Up.", false},
+        Refusal{"NoPasswordFile", false,
+                [](BootSwitchTest&, testpc::TestMachine& pc) {
+                    pc.file_system().delete_file("C:\\VDX\\PW1.DAT");
+                },
+                "Moor4Gate\r", 1, "Program Has Not Been Configured. Run KEYSET.EXE", false},
+        Refusal{"PasswordFileUnderAnotherKey", false,
+                [](BootSwitchTest& test, testpc::TestMachine&) {
+                    test.write_password_file("C:\\VDX\\PW1.DAT", "Moor4Gate\r\n", "OTHERKEY");
+                },
+                "Moor4Gate\r", 1, "Program Has Not Been Configured. Run KEYSET.EXE", true},
+        Refusal{"PasswordFileInTheClear", false,
+                [](BootSwitchTest&, testpc::TestMachine& pc) {
+                    pc.write_file("C:\\VDX\\PW1.DAT", "Moor4Gate\r\n");
+                },
+                "Moor4Gate\r", 1, "Program Has Not Been Configured. Run KEYSET.EXE", true},
+        Refusal{"BadDriveArgument", false,
+                [](BootSwitchTest&, testpc::TestMachine& pc) { pc.set_command_tail(" C:\\"); },
+                "Moor4Gate\r", 1, "Usage: LOCKOFF [Drive:]", false},
+        Refusal{"DiskFull", false,
+                [](BootSwitchTest&, testpc::TestMachine& pc) { pc.disk_full_after(10); },
+                "Moor4Gate\r", 1, "AUTOEXEC.BAT Could Not Be Rewritten. It Was Left As It Was.",
+                true}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.what; });
+
+TEST_F(BootSwitchTest, DriveFromTheCommandTail) {
+    pc.add_drive('D');
+    pc.write_file("D:\\AUTOEXEC.BAT", INSTALLED_AUTOEXEC);
+    pc.set_command_tail(" d");
+
+    EXPECT_EQ(lockoff(RIGHT).exit_code, 0);
+    EXPECT_EQ(pc.read_file("D:\\AUTOEXEC.BAT"), LOCKED_OFF);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
+}
+
+TEST(DriveArgument, TailsAndTheirDrives) {
+    struct Case {
+        const char* tail;
+        char drive;
+    };
+    const Case cases[] = {
+        {"", 'C'},    {"   ", 'C'}, {" D:", 'D'}, {" d:", 'D'},  {"\tA ", 'A'}, {" e", 'E'},
+        {" D:\\", 0}, {" DD", 0},   {" 1:", 0},   {" D: E:", 0}, {" :", 0},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(drive_argument(test.tail, 'C'), test.drive) << "tail \"" << test.tail << "\"";
+    }
+}
+
+// A power loss at any file operation of the rewrite leaves, after the next run's clean-up,
+// AUTOEXEC.BAT whole in its old or its new form, and no work file.
+TEST_F(BootSwitchTest, PowerLossAtAnyStepLosesNothing) {
+    bool finished = false;
+    for (int operations = 0; !finished && operations < 200; ++operations) {
+        pc.write_file(AUTOEXEC, INSTALLED_AUTOEXEC);
+        pc.file_system().delete_file("C:\\AUTOEXEC.LKN");
+        pc.file_system().delete_file("C:\\AUTOEXEC.LKO");
+        pc.power_loss_after(operations);
+        testpc::Outcome outcome = lockoff(RIGHT);
+        pc.power_loss_after(-1);
+        finished = outcome.kind == testpc::Outcome::ended;
+        if (!finished) EXPECT_EQ(outcome.kind, testpc::Outcome::power_lost);
+
+        pc.run([] {
+            finish_interrupted_rewrite('C');
+            end_program(0);
+        });
+        const std::string now = pc.read_file(AUTOEXEC);
+        EXPECT_TRUE(now == INSTALLED_AUTOEXEC || now == LOCKED_OFF)
+            << "after " << operations << " operations: \"" << now << "\"";
+        EXPECT_FALSE(work_files_left()) << "after " << operations << " operations";
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), LOCKED_OFF);
+}
+
+}  // namespace
+}  // namespace tool_test
