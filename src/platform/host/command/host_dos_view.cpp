@@ -1,0 +1,61 @@
+// DOS services and the platform interface of the simulated PC, as the command interpreter uses
+// them.
+#include "host_dos_view.h"
+
+#include <filesystem>
+
+#include "common/platform.h"
+
+namespace command {
+
+dosfs::FileSystem& HostDosView::files() {
+    return pc::file_system();
+}
+
+uint64_t HostDosView::free_bytes(int drive) {
+    std::error_code error;
+    const std::string folder =
+        pc::file_system().machine_dir() + "/" + static_cast<char>('A' + drive);
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    return error ? 0 : space.available;
+}
+
+std::string HostDosView::env_get(std::string_view name) {
+    return pc::env_get(name);
+}
+
+void HostDosView::env_set(std::string_view name, std::string_view value) {
+    pc::env_set(name, value);
+}
+
+std::vector<std::pair<std::string, std::string>> HostDosView::env_all() {
+    return pc::env_all();
+}
+
+void HostDosView::console_write(std::string_view bytes) {
+    pc::console_write(bytes);
+}
+
+void HostDosView::clear_screen() {
+    screen_clear();
+}
+
+std::string HostDosView::read_line(int capacity) {
+    const Text255 line = ::read_line(capacity);
+    return std::string(line.data(), static_cast<size_t>(line.size()));
+}
+
+uint8_t HostDosView::read_key() {
+    return ::read_key();
+}
+
+uint16_t HostDosView::exec(std::string_view dos_path, std::string_view tail, int& exit_code,
+                           const pc::OutputRedirect* output) {
+    return pc::exec_program(dos_path, tail, exit_code, output);
+}
+
+bool HostDosView::halting() {
+    return pc::machine_halting();
+}
+
+}  // namespace command
