@@ -11,6 +11,7 @@ void show_lock_banner();
 void check_lock_files();
 [[noreturn]] void not_found_page(TextSpan name);
 [[noreturn]] void stop_not_configured();
+void not_configured_page();
 void read_key_count();
 void choose_key();
 void unlock_with(KeySlot slot);
@@ -35,4 +36,6 @@ void log_config_missing();
 
 // Intrusion response and splash.
 void intrusion_response();
+void show_alarm_banner();
+void sound_alarm();
 void show_splash();
