@@ -1,6 +1,7 @@
 // FILEWARD's lines on the screen: banner, prompt, error pages and the lookup loop.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "common/break_guard.h"
@@ -48,6 +49,9 @@ struct MissingTool {
     bool program_a_present;
     const char* message;
 };
+void PrintTo(const MissingTool& value, std::ostream* out) {
+    *out << value.what;
+}
 
 class MissingToolTest : public FilewardTest, public ::testing::WithParamInterface<MissingTool> {};
 
@@ -115,6 +119,9 @@ struct TypedNames {
     int not_found_lines;
     const char* handed_over;  // nullptr: the run ends with exit code 1 and no message
 };
+void PrintTo(const TypedNames& value, std::ostream* out) {
+    *out << value.what;
+}
 
 class TypedNameTest : public FilewardTest, public ::testing::WithParamInterface<TypedNames> {};
 

@@ -2,6 +2,7 @@
 // went from one form to the other.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ struct FailedRun {
     void (*prepare)(FilewardTest& test, testpc::TestMachine& pc);
     bool interpreter_missing;
 };
+void PrintTo(const FailedRun& value, std::ostream* out) {
+    *out << value.what;
+}
 
 class FailedRunTest : public FilewardTest, public ::testing::WithParamInterface<FailedRun> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "common/platform.h"
@@ -84,6 +85,9 @@ struct Refusal {
     const char* message;
     bool password_asked;
 };
+void PrintTo(const Refusal& value, std::ostream* out) {
+    *out << value.what;
+}
 
 class RefusalTest : public BootSwitchTest, public ::testing::WithParamInterface<Refusal> {};
 
