@@ -9,7 +9,7 @@
 namespace {
 
 // One buffer for all file traffic: the file's bytes pass through it in pieces.
-constexpr int32_t io_buffer_bytes = 4096;
+constexpr int32_t io_buffer_bytes = 8192;
 uint8_t io_buffer[io_buffer_bytes];
 
 // Reads until `count` bytes or the end of the file; -1 on an error.

@@ -22,37 +22,39 @@ inline uint32_t rotate_right(uint32_t x, int n) {
     return (x >> n) | (x << (32 - n));
 }
 
+#define SIGMA0(x) (rotate_right(x, 2) ^ rotate_right(x, 13) ^ rotate_right(x, 22))
+#define SIGMA1(x) (rotate_right(x, 6) ^ rotate_right(x, 11) ^ rotate_right(x, 25))
+#define GAMMA0(x) (rotate_right(x, 7) ^ rotate_right(x, 18) ^ ((x) >> 3))
+#define GAMMA1(x) (rotate_right(x, 17) ^ rotate_right(x, 19) ^ ((x) >> 10))
+
+// One round; the eight working words rotate through the arguments instead of being moved.
+#define ROUND(a, b, c, d, e, f, g, h, i)                                                     \
+    do {                                                                                     \
+        const uint32_t t1 = h + SIGMA1(e) + (g ^ (e & (f ^ g))) + ROUND_CONSTANTS[i] + w[i]; \
+        const uint32_t t2 = SIGMA0(a) + ((a & b) | (c & (a | b)));                           \
+        d += t1;                                                                             \
+        h = t1 + t2;                                                                         \
+    } while (0)
+
 // Compresses `count` whole blocks into the state.
 void compress(uint32_t state[8], const uint8_t* blocks, size_t count) {
-    uint32_t w[16];
+    uint32_t w[64];
     for (; count > 0; --count, blocks += sha256_block_bytes) {
+        for (int i = 0; i < 16; ++i) w[i] = load_be32(blocks + 4 * i);
+        for (int i = 16; i < 64; ++i) {
+            w[i] = GAMMA1(w[i - 2]) + w[i - 7] + GAMMA0(w[i - 15]) + w[i - 16];
+        }
         uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-        for (int i = 0; i < 64; ++i) {
-            uint32_t word;
-            if (i < 16) {
-                word = load_be32(blocks + 4 * i);
-            } else {
-                const uint32_t w15 = w[(i - 15) & 15], w2 = w[(i - 2) & 15];
-                const uint32_t s0 = rotate_right(w15, 7) ^ rotate_right(w15, 18) ^ (w15 >> 3);
-                const uint32_t s1 = rotate_right(w2, 17) ^ rotate_right(w2, 19) ^ (w2 >> 10);
-                word = w[i & 15] + s0 + w[(i - 7) & 15] + s1;
-            }
-            w[i & 15] = word;
-            const uint32_t sum1 = rotate_right(e, 6) ^ rotate_right(e, 11) ^ rotate_right(e, 25);
-            const uint32_t choose = (e & f) ^ (~e & g);
-            const uint32_t t1 = h + sum1 + choose + ROUND_CONSTANTS[i] + word;
-            const uint32_t sum0 = rotate_right(a, 2) ^ rotate_right(a, 13) ^ rotate_right(a, 22);
-            const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-            const uint32_t t2 = sum0 + majority;
-            h = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
+        for (int i = 0; i < 64; i += 8) {
+            ROUND(a, b, c, d, e, f, g, h, i + 0);
+            ROUND(h, a, b, c, d, e, f, g, i + 1);
+            ROUND(g, h, a, b, c, d, e, f, i + 2);
+            ROUND(f, g, h, a, b, c, d, e, i + 3);
+            ROUND(e, f, g, h, a, b, c, d, i + 4);
+            ROUND(d, e, f, g, h, a, b, c, i + 5);
+            ROUND(c, d, e, f, g, h, a, b, i + 6);
+            ROUND(b, c, d, e, f, g, h, a, i + 7);
         }
         state[0] += a;
         state[1] += b;
@@ -65,6 +67,12 @@ void compress(uint32_t state[8], const uint8_t* blocks, size_t count) {
     }
     wipe_bytes(w, sizeof w);
 }
+
+#undef ROUND
+#undef SIGMA0
+#undef SIGMA1
+#undef GAMMA0
+#undef GAMMA1
 
 }  // namespace
 
