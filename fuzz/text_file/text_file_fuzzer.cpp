@@ -52,7 +52,11 @@ std::vector<std::string> model_lines(const std::string& bytes, size_t capacity) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static testpc::TestMachine* pc = new testpc::TestMachine;
+    static testpc::TestMachine* pc = [] {
+        auto* machine = new testpc::TestMachine;
+        std::atexit([] { delete &testpc::TestMachine::current(); });  // removes its folder
+        return machine;
+    }();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     pc->write_file("C:\\VELDRIX.CFG", bytes);
 

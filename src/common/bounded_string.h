@@ -21,7 +21,7 @@ struct TextSpan {
     constexpr bool empty() const { return size == 0; }
     bool equals(TextSpan other) const;
 
-private:
+  private:
     static constexpr int length_of(const char* text) {
         int length = 0;
         while (text[length] != 0) ++length;
@@ -33,7 +33,7 @@ template <int Capacity>
 class BoundedString {
     static_assert(Capacity >= 1 && Capacity <= 255, "capacity is 1 to 255");
 
-public:
+  public:
     static constexpr int capacity = Capacity;
 
     BoundedString() = default;
@@ -79,7 +79,7 @@ public:
 
     bool equals(TextSpan other) const { return span().equals(other); }
 
-private:
+  private:
     uint8_t length_ = 0;
     char bytes_[Capacity + 1] = {};
 };

@@ -29,11 +29,11 @@ constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
 constexpr int screen_cells = screen_columns * screen_rows;
 
-void screen_clear();                // fills with blanks in the current colours, cursor to (1, 1)
+void screen_clear();  // fills with blanks in the current colours, cursor to (1, 1)
 void cursor_to(int column, int row);
-void clear_line_end();              // blanks from the cursor to column 80 in the current colours
-void set_fore(int colour);          // 0 to 15; adding 16 makes it blink
-void set_back(int colour);          // 0 to 7
+void clear_line_end();      // blanks from the cursor to column 80 in the current colours
+void set_fore(int colour);  // 0 to 15; adding 16 makes it blink
+void set_back(int colour);  // 0 to 7
 
 // `text` after blanks that fill `width` if the text is shorter; wraps after column 80 and scrolls
 // past row 25, as BIOS teletype output does.
@@ -135,10 +135,10 @@ enum class FileMode : uint8_t {
 
 constexpr int no_file = -1;
 
-int file_open(TextSpan name, FileMode mode);          // a handle, or no_file
-int32_t file_read(int handle, void* into, int32_t max_bytes);    // bytes read, 0 at the end, -1 error
+int file_open(TextSpan name, FileMode mode);                   // a handle, or no_file
+int32_t file_read(int handle, void* into, int32_t max_bytes);  // bytes read, 0 at the end, -1 error
 int32_t file_write(int handle, const void* bytes, int32_t count);  // bytes written, -1 error
-bool file_commit(int handle);                         // flushes the file's data to the disk
+bool file_commit(int handle);  // flushes the file's data to the disk
 bool file_close(int handle);
 bool file_delete(TextSpan name);
 bool file_rename(TextSpan old_name, TextSpan new_name);  // within one directory of one drive

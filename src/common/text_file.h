@@ -13,7 +13,7 @@
 #include "common/platform.h"
 
 class TextFile {
-public:
+  public:
     TextFile() = default;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
@@ -22,7 +22,7 @@ public:
     bool open_read(TextSpan name);
     bool create(TextSpan name);  // an existing file of that name is emptied
     bool open_append(TextSpan name);
-    bool close();                // writes out what is buffered; false if that or the close failed
+    bool close();  // writes out what is buffered; false if that or the close failed
     bool is_open() const { return handle_ != no_file; }
 
     // The next line, cut to the capacity of `into`; "" past the end of the file.
@@ -42,7 +42,7 @@ public:
     bool write(TextSpan text);
     bool write_line(TextSpan text = TextSpan());  // text, then CR LF
 
-private:
+  private:
     int next_byte();  // -1 at the end or on an error
     void put_back(int byte) { pushed_back_ = byte; }
     bool read_line_into(Text255& into, int capacity);

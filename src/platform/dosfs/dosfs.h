@@ -59,7 +59,9 @@ std::string upper_case(std::string_view cp437);
 // the characters DOS forbids (control characters, blank handling aside: " * + , / : ; < = > ? [ \ ]
 // |).
 bool valid_name(std::string_view name);
-// DOS wildcard match of an 8.3 name against a pattern with * and ?.
+// DOS wildcard match of an 8.3 name against a pattern with * and ?, field by field as DOS does:
+// ? also matches the end of a field, * fills the rest of its field, and a pattern without a dot
+// matches only names without an extension ("*.*" matches every name).
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 class FileSystem {
@@ -92,7 +94,9 @@ class FileSystem {
     // Both names in the same directory of the same drive; the new name must not exist.
     uint16_t rename_file(std::string_view old_path, std::string_view new_name);
 
-    // Entries of a directory that match a pattern ("*.*", "C:\VDX\*.EXE", "FILE.TXT").
+    // Entries of a directory that match a pattern ("*.*", "C:\VDX\*.EXE", "FILE.TXT"; a path that
+    // ends in "\" lists the whole directory), sorted by name, without "." and "..". Host names
+    // that are no 8.3 name are not seen. no_more_files when nothing matches.
     uint16_t list(std::string_view pattern, std::vector<Entry>& entries) const;
 
   private:
