@@ -154,6 +154,10 @@ void check_break() {
     if (slot == nullptr || !slot->break_pending) return;
     slot->break_pending = 0;
     Machine& pc = machine();
+    // The key word that the break left in the keyboard buffer goes with the program.
+    uint8_t* bios = bios_data(*pc.image);
+    write_word(bios + bda::keyboard_head, bda::keyboard_first);
+    write_word(bios + bda::keyboard_tail, bda::keyboard_first);
     for (char byte : {'^', 'C', '\r', '\n'}) {
         teletype_byte(*pc.image, static_cast<uint8_t>(byte), pc.attr);
     }

@@ -1,0 +1,252 @@
+#include "e2e/support/pc_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/dosfs/dosfs.h"
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+int hex_digit(char digit) {
+    return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10;
+}
+
+std::u32string decode_utf8(const std::string& text) {
+    std::u32string out;
+    for (size_t at = 0; at < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[at]);
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int more = 1; more < length && at + more < text.size(); ++more) {
+            code = (code << 6) | (static_cast<unsigned char>(text[at + more]) & 0x3F);
+        }
+        out += code;
+        at += static_cast<size_t>(length);
+    }
+    return out;
+}
+
+std::string encode_utf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t code : text) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string launcher_path() {
+    return VELDRIX_LAUNCHER;
+}
+std::string package_dir() {
+    return VELDRIX_PACKAGE;
+}
+
+std::string Screen::row_text(int row) const {
+    return encode_utf8(rows.at(row - 1));
+}
+
+char32_t Screen::char_at(int column, int row) const {
+    return rows.at(row - 1).at(column - 1);
+}
+
+uint8_t Screen::attr_at(int column, int row) const {
+    return attrs.at(row - 1).at(column - 1);
+}
+
+bool Screen::shows(int column, int row, std::string_view text, int attr) const {
+    std::u32string wanted = decode_utf8(std::string(text));
+    if (column < 1 || row < 1 || row > 25 || column - 1 + wanted.size() > 80) return false;
+    for (size_t at = 0; at < wanted.size(); ++at) {
+        if (char_at(column + static_cast<int>(at), row) != wanted[at]) return false;
+        if (attr >= 0 && attr_at(column + static_cast<int>(at), row) != attr) return false;
+    }
+    return true;
+}
+
+Pc::Pc() {
+    std::string pattern = (fs::temp_directory_path() / "veldrix-pc-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    dir_ = pattern;
+    add_drive('A');
+    add_drive('C');
+    host_env_.emplace_back("VELDRIX_PC_CLOCK", "virtual@1994-03-07T09:05:07");
+    host_env_.emplace_back("VELDRIX_PC_SPEAKER_LOG", dir_ + "/speaker.log");
+}
+
+Pc::~Pc() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+void Pc::add_drive(char letter) {
+    fs::create_directories(dir_ + "/" + std::string(1, letter));
+}
+
+std::string Pc::host_path(std::string_view dos_path) const {
+    std::string path = dosfs::upper_case(dos_path);
+    if (path.size() < 2 || path[1] != ':') throw std::invalid_argument("a DOS path with a drive");
+    std::string host = dir_ + "/" + path[0];
+    size_t at = 2;
+    while (at < path.size()) {
+        if (path[at] == '\\') {
+            ++at;
+            continue;
+        }
+        size_t end = path.find('\\', at);
+        if (end == std::string::npos) end = path.size();
+        host += "/" + dosfs::cp437_to_utf8(path.substr(at, end - at));
+        at = end;
+    }
+    return host;
+}
+
+void Pc::make_directory(std::string_view dos_path) {
+    fs::create_directories(host_path(dos_path));
+}
+
+void Pc::write_file(std::string_view dos_path, std::string_view bytes) {
+    std::ofstream out(host_path(dos_path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Pc::read_file(std::string_view dos_path) const {
+    return slurp(host_path(dos_path));
+}
+
+bool Pc::file_exists(std::string_view dos_path) const {
+    return fs::is_regular_file(host_path(dos_path));
+}
+
+void Pc::install(std::string_view dos_name, std::string_view dos_directory) {
+    std::string directory(dos_directory);
+    if (directory.back() != '\\') directory += '\\';
+    std::string source = package_dir() + "/" + dosfs::cp437_to_utf8(dosfs::upper_case(dos_name));
+    std::string target = host_path(directory + std::string(dos_name));
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+}
+
+void Pc::install_program(const std::string& host_file, std::string_view dos_path) {
+    fs::copy_file(host_file, host_path(dos_path), fs::copy_options::overwrite_existing);
+}
+
+void Pc::set_host_env(const std::string& name, const std::string& value) {
+    for (auto entry = host_env_.begin(); entry != host_env_.end(); ++entry) {
+        if (entry->first == name) {
+            host_env_.erase(entry);
+            break;
+        }
+    }
+    if (!value.empty()) host_env_.emplace_back(name, value);
+}
+
+RunResult Pc::run(std::string_view line, std::string_view keys) {
+    return launch({"run", std::string(line)}, keys);
+}
+
+RunResult Pc::boot(std::string_view keys) {
+    return launch({"boot"}, keys);
+}
+
+RunResult Pc::launch(const std::vector<std::string>& arguments, std::string_view keys) const {
+    std::string keys_file = dir_ + "/.keys";
+    std::string out_file = dir_ + "/.stdout";
+    std::string err_file = dir_ + "/.stderr";
+    {
+        std::ofstream out(keys_file, std::ios::binary | std::ios::trunc);
+        out.write(keys.data(), static_cast<std::streamsize>(keys.size()));
+    }
+    std::vector<std::string> argv_strings = {launcher_path(), "--machine", dir_};
+    argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argv_strings) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open(keys_file.c_str(), O_RDONLY);
+        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        for (const char* name : {"VELDRIX_PC_CLOCK", "VELDRIX_PC_SPEAKER_LOG", "VELDRIX_PC_MACHINE",
+                                 "VELDRIX_PC_DOS_ENV", "VELDRIX_PC_STDOUT_FD"}) {
+            unsetenv(name);
+        }
+        for (const auto& [name, value] : host_env_) setenv(name.c_str(), value.c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = slurp(out_file);
+    result.errors = slurp(err_file);
+    result.powered_off = result.errors.find("the keyboard input ended") != std::string::npos;
+    result.restarted = result.errors.find("the PC restarted") != std::string::npos;
+    return result;
+}
+
+Screen Pc::screen() const {
+    RunResult shown = launch({"screen", "--attrs"}, "");
+    Screen screen;
+    std::istringstream lines(shown.output);
+    std::string line;
+    for (int row = 0; row < 25 && std::getline(lines, line); ++row) {
+        screen.rows.push_back(decode_utf8(line));
+    }
+    for (int row = 0; row < 25 && std::getline(lines, line); ++row) {
+        std::vector<uint8_t> attrs;
+        for (size_t at = 0; at + 1 < line.size(); at += 2) {
+            attrs.push_back(
+                static_cast<uint8_t>(hex_digit(line[at]) * 16 + hex_digit(line[at + 1])));
+        }
+        screen.attrs.push_back(attrs);
+    }
+    if (screen.rows.size() != 25 || screen.attrs.size() != 25) {
+        throw std::runtime_error("veldrix-pc screen gave no screen: " + shown.errors);
+    }
+    return screen;
+}
+
+std::vector<std::string> Pc::speaker_log() const {
+    std::vector<std::string> lines;
+    std::istringstream log(slurp(dir_ + "/speaker.log"));
+    std::string line;
+    while (std::getline(log, line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace e2e

@@ -1,0 +1,133 @@
+// The simulated PC as a whole, through the launcher, with PROBE.EXE as the program under way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/support/pc_fixture.h"
+
+namespace {
+
+class SimulatedPc : public testing::Test {
+  protected:
+    void SetUp() override { pc_.install_program(PROBE_PROGRAM, "C:\\PROBE.EXE"); }
+    std::string row(int number) { return pc_.screen().row_text(number); }
+    e2e::Pc pc_;
+};
+
+TEST_F(SimulatedPc, ScreenOfAProgramSurvivesItsEnd) {
+    e2e::RunResult result = pc_.run("PROBE f:14 b:1 g:3,2 t:Hello f:27 t:! e:7");
+    EXPECT_EQ(result.exit_code, 7) << result.errors;
+    e2e::Screen screen = pc_.screen();
+    EXPECT_TRUE(screen.shows(3, 2, "Hello", 0x1E));
+    EXPECT_TRUE(screen.shows(8, 2, "!", 0x9B));  // light cyan + blink on blue
+    EXPECT_TRUE(screen.shows(1, 1, std::string(80, ' '), 0x07));
+    // A later look shows the same: the screen is kept in the machine folder.
+    EXPECT_EQ(pc_.screen().rows, screen.rows);
+}
+
+TEST_F(SimulatedPc, StartColoursComeFromTheCellUnderTheCursorWithoutBlink) {
+    pc_.run("PROBE f:30 b:2 t:AB g:2,1 x:C:\\PROBE.EXE|t:C");
+    e2e::Screen screen = pc_.screen();
+    EXPECT_TRUE(screen.shows(1, 1, "A", 0xAE));  // the parent's blinking yellow on green
+    EXPECT_TRUE(screen.shows(2, 1, "C", 0x2E));  // the child's: the same colours, no blink
+}
+
+TEST_F(SimulatedPc, DirectoryThatAChildSelectsStaysSelected) {
+    pc_.make_directory("C:\\VDX\\SUB");
+    pc_.add_drive('D');
+    pc_.run("PROBE x:C:\\PROBE.EXE|cd:VDX\\SUB d x:C:\\PROBE.EXE|cd:D:\\ d");
+    EXPECT_EQ(row(1).substr(0, 26), "=0 C:\\VDX\\SUB=0 C:\\VDX\\SUB");
+}
+
+TEST_F(SimulatedPc, KeysTypedForAChildWaitForIt) {
+    e2e::RunResult result = pc_.run("PROBE k x:C:\\PROBE.EXE|k~k k", "abcd");
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(row(1).substr(0, 16), "97 98 99 =0 100 ");
+}
+
+TEST_F(SimulatedPc, ExtendedKeysComeAsZeroThenScanCode) {
+    pc_.run("PROBE k k k k k",
+            "\x1b[A\x1b"
+            "a\x1b");
+    EXPECT_EQ(row(1).substr(0, 15), "0 72 0 30 27   ");
+}
+
+TEST_F(SimulatedPc, EndOfInputPowersTheWholeChainOff) {
+    e2e::RunResult result = pc_.run("PROBE k x:C:\\PROBE.EXE|k~k t:parent", "ab");
+    EXPECT_TRUE(result.powered_off);
+    EXPECT_EQ(result.exit_code, 124);
+    std::string shown = row(1);
+    EXPECT_EQ(shown.substr(0, 6), "97 98 ");
+    EXPECT_EQ(shown.find("parent"), std::string::npos);
+    EXPECT_EQ(shown.find('='), std::string::npos);  // the parent never went on after its child
+}
+
+TEST_F(SimulatedPc, CtrlBreakEndsAProgramWithoutGuardAt255) {
+    e2e::RunResult result = pc_.run("PROBE k t:x k t:never", "a\x1c");
+    EXPECT_EQ(result.exit_code, 255) << result.errors;
+    EXPECT_EQ(row(1).substr(0, 8), "97 x^C  ");
+    EXPECT_EQ(row(1).find("never"), std::string::npos);
+}
+
+TEST_F(SimulatedPc, CtrlBreakUnderTheGuardIsTheKeyThree) {
+    e2e::RunResult result = pc_.run("PROBE t:a k G k k e:5", "b\x1cz");
+    EXPECT_EQ(result.exit_code, 5) << result.errors;
+    EXPECT_EQ(row(1).substr(0, 12), "a98 3 122   ");
+}
+
+TEST_F(SimulatedPc, CtrlBreakTypedForAChildEndsOnlyTheChild) {
+    // The guard is swapped out while the child runs; the child's own run-time handler ends it.
+    e2e::RunResult result = pc_.run("PROBE G S x:C:\\PROBE.EXE|k~t:child S k", "\x1cq");
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(row(1).substr(0, 2), "^C");
+    EXPECT_EQ(row(2).substr(0, 7), "=0 113 ");
+}
+
+TEST_F(SimulatedPc, ReadLineEditing) {
+    pc_.run("PROBE L L L L",
+            "abc\bd\x1b-xy\r"
+            "hello\r"
+            "\x06\r"
+            "\x04\x04Z\x01q\x13r\r");
+    e2e::Screen screen = pc_.screen();
+    EXPECT_EQ(screen.row_text(1).substr(0, 3), "-xy");
+    EXPECT_EQ(screen.row_text(2).substr(0, 10), "[-xy]hello");
+    EXPECT_EQ(screen.row_text(3).substr(0, 12), "[hello]hello");
+    EXPECT_EQ(screen.row_text(4).substr(0, 8), "[hello]r");
+    EXPECT_EQ(screen.row_text(5).substr(0, 4), "[r] ");
+}
+
+TEST_F(SimulatedPc, SpeakerLogOnTheVirtualClock) {
+    pc_.run("PROBE s:440 w:250 s:880 w:100 o w:50 s:440 s:440 o o");
+    EXPECT_EQ(pc_.speaker_log(),
+              (std::vector<std::string>{"0 440", "250 880", "350 off", "400 440", "400 off"}));
+}
+
+TEST_F(SimulatedPc, VirtualClockIsSharedByAllPrograms) {
+    pc_.run("PROBE T w:1500 x:C:\\PROBE.EXE|w:86400000~T");
+    EXPECT_EQ(row(1).substr(0, 50), "1994-03-07 09:05:07.00 11994-03-08 09:05:08.50 2=0");
+    pc_.set_host_env("VELDRIX_PC_CLOCK", "virtual@2001-12-31T23:59:59");
+    pc_.run("PROBE w:1010 T");
+    EXPECT_EQ(row(1).substr(0, 24), "2002-01-01 00:00:00.01 2");
+}
+
+TEST_F(SimulatedPc, WarmRestartEndsTheRun) {
+    e2e::RunResult result = pc_.run("PROBE t:before x:C:\\PROBE.EXE|r t:after");
+    EXPECT_TRUE(result.restarted);
+    EXPECT_EQ(row(1).substr(0, 6), "before");
+    EXPECT_EQ(row(1).find("after"), std::string::npos);
+}
+
+TEST_F(SimulatedPc, DosEnvironmentAndStartErrors) {
+    pc_.write_file("C:\\DATA.TXT", "not a program");
+    pc_.run("PROBE E:COMSPEC E:comspec E:NONE x:C:\\NOPE.EXE x:C:\\NODIR\\X.EXE x:C:\\DATA.TXT");
+    EXPECT_EQ(row(1).substr(0, 44), "<C:\\COMMAND.COM><C:\\COMMAND.COM><>=2 =3 =11 ");
+}
+
+TEST_F(SimulatedPc, ScreenBeforePowerOnIsAnError) {
+    e2e::Pc fresh;
+    EXPECT_THROW(fresh.screen(), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// PROBE.EXE: a small program of the simulated PC for the tests, driven by its command tail.
+// Words of the tail, one after the other ("_" in a text stands for a blank, "~" in a child's
+// tail for a blank of that tail):
+//   t:TEXT put_text   l:TEXT put_line   n console_write CR LF   c:TEXT console_write
+//   f:N set_fore   b:N set_back   g:COL,ROW cursor_to   h cursor_hide
+//   k read_key, shows the code   L read_line(40), shows [line]   G arms a break guard
+//   w:MS wait_ms   s:HZ speaker_on   o speaker_off   S vectors_swap
+//   x:PROG|TAIL run_command, shows =code   cd:DIR change directory   d shows the directory
+//   T shows date and time   E:NAME shows the variable   e:N end_program   r warm_reboot
+#include <cstdlib>
+#include <string>
+
+#include "common/platform.h"
+#include "platform/host/dos_services.h"
+#include "platform/host/host_program.h"
+
+namespace {
+
+TextSpan span(const std::string& text) {
+    return TextSpan(text.data(), static_cast<int>(text.size()));
+}
+
+std::string with_blanks(std::string text, char stand_in) {
+    for (char& byte : text) {
+        if (byte == stand_in) byte = ' ';
+    }
+    return text;
+}
+
+void show(const std::string& text) {
+    put_text(span(text));
+}
+
+void two(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+void act(const std::string& word) {
+    std::string::size_type colon = word.find(':');
+    std::string verb = word.substr(0, colon);
+    std::string value = colon == std::string::npos ? "" : word.substr(colon + 1);
+    if (verb == "t") {
+        show(with_blanks(value, '_'));
+    } else if (verb == "l") {
+        put_line(span(with_blanks(value, '_')));
+    } else if (verb == "n") {
+        pc::console_write("\r\n");
+    } else if (verb == "c") {
+        pc::console_write(with_blanks(value, '_'));
+    } else if (verb == "f") {
+        set_fore(std::atoi(value.c_str()));
+    } else if (verb == "b") {
+        set_back(std::atoi(value.c_str()));
+    } else if (verb == "g") {
+        cursor_to(std::atoi(value.c_str()), std::atoi(value.substr(value.find(',') + 1).c_str()));
+    } else if (verb == "h") {
+        cursor_hide();
+    } else if (verb == "k") {
+        show(std::to_string(read_key()) + " ");
+    } else if (verb == "L") {
+        Text255 line = read_line(40);
+        show("[" + std::string(line.data(), static_cast<size_t>(line.size())) + "]");
+    } else if (verb == "G") {
+        vector_set(0x1B, break_handler_address());
+    } else if (verb == "w") {
+        wait_ms(static_cast<uint32_t>(std::atol(value.c_str())));
+    } else if (verb == "s") {
+        speaker_on(static_cast<uint16_t>(std::atoi(value.c_str())));
+    } else if (verb == "o") {
+        speaker_off();
+    } else if (verb == "S") {
+        vectors_swap();
+    } else if (verb == "x") {
+        std::string::size_type bar = value.find('|');
+        std::string program = value.substr(0, bar);
+        std::string tail = bar == std::string::npos ? "" : with_blanks(value.substr(bar + 1), '~');
+        show("=" + std::to_string(run_command(span(program), span(tail))) + " ");
+    } else if (verb == "cd") {
+        pc::file_system().change_directory(value);
+    } else if (verb == "d") {
+        dosfs::FileSystem& files = pc::file_system();
+        show(std::string(1, static_cast<char>('A' + files.current_drive())) + ":" +
+             files.current_directory(files.current_drive()));
+    } else if (verb == "T") {
+        Date date = date_today();
+        TimeOfDay time = time_now();
+        std::string out = std::to_string(date.year) + "-";
+        two(out, date.month);
+        out += "-";
+        two(out, date.day);
+        out += " ";
+        two(out, time.hour);
+        out += ":";
+        two(out, time.minute);
+        out += ":";
+        two(out, time.second);
+        out += ".";
+        two(out, time.hundredths);
+        out += " " + std::to_string(date.weekday);
+        show(out);
+    } else if (verb == "E") {
+        Text255 found = env_lookup(span(value));
+        show("<" + std::string(found.data(), static_cast<size_t>(found.size())) + ">");
+    } else if (verb == "e") {
+        end_program(std::atoi(value.c_str()));
+    } else if (verb == "r") {
+        warm_reboot();
+    }
+}
+
+void probe() {
+    Text255 tail = command_tail();
+    std::string words(tail.data(), static_cast<size_t>(tail.size()));
+    std::string::size_type at = 0;
+    while (at < words.size()) {
+        std::string::size_type end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        if (end > at) act(words.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return host_program_main(argc, argv, probe);
+}
