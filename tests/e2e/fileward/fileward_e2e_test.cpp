@@ -1,0 +1,115 @@
+// FILEWARD in the simulated PC as a new user tries it: the real command interpreter, the cipher
+// batch and the cipher programs, keys typed at the keyboard.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "e2e/support/pc_fixture.h"
+
+namespace {
+
+constexpr const char* BATCH = "\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE.BAT";
+constexpr const char* PROGRAM_A = "\xC4\xC4\xC4Q7\xC4\xC4\xC4.COM";
+constexpr const char* PROGRAM_B = "\xCD\xCD\xCDQ7\xCD\xCD\xCD.COM";
+constexpr const char* LETTER = "C:\\LETTER.TXT";
+const std::string LETTER_TEXT =
+    "Dear Sir,\r\nthe cellar key lies under the third stone from the gate.\r\n"
+    "Burn this letter.\r\n";
+
+class FilewardE2e : public ::testing::Test {
+  protected:
+    FilewardE2e() {
+        for (const char* name : {"FILEWARD.EXE", BATCH, PROGRAM_A, PROGRAM_B})
+            pc.install(name, "C:\\");
+        pc.write_file(LETTER, LETTER_TEXT);
+    }
+
+    // What TYPE shows of the letter, through the interpreter's redirection.
+    std::string typed_letter() {
+        e2e::RunResult result = pc.run("TYPE LETTER.TXT > SHOWN.TXT");
+        EXPECT_EQ(result.exit_code, 0) << result.errors;
+        return pc.read_file("C:\\SHOWN.TXT");
+    }
+
+    // The screen row that shows `text`, or 0.
+    int row_showing(const std::string& text) const {
+        e2e::Screen screen = pc.screen();
+        for (int row = 1; row <= 25; ++row) {
+            if (screen.row_text(row).find(text) != std::string::npos) return row;
+        }
+        return 0;
+    }
+
+    e2e::Pc pc;
+};
+
+TEST_F(FilewardE2e, EnciphersATextFileAndGivesItBackByteForByte) {
+    ASSERT_EQ(typed_letter(), LETTER_TEXT);
+
+    e2e::RunResult result = pc.run("FILEWARD", "LETTER.TXT\r");
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    const std::string enciphered = pc.read_file(LETTER);
+    EXPECT_NE(enciphered, LETTER_TEXT);
+    EXPECT_EQ(enciphered.find("cellar"), std::string::npos);
+    EXPECT_EQ(typed_letter(), "") << "TYPE shows nothing of an enciphered file";
+    EXPECT_NE(row_showing("Success!"), 0);
+    EXPECT_TRUE(pc.screen().shows(33, row_showing("VELDRIX V2.0"), "VELDRIX V2.0"));
+
+    result = pc.run("FILEWARD", "LETTER.TXT\r");
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+    EXPECT_EQ(typed_letter(), LETTER_TEXT);
+}
+
+TEST_F(FilewardE2e, SweepsSoundAfterSuccess) {
+    ASSERT_EQ(pc.run("FILEWARD", "LETTER.TXT\r").exit_code, 0);
+    int tones = 0, silences = 0;
+    for (const std::string& line : pc.speaker_log()) {
+        (line.find("off") != std::string::npos ? silences : tones) += 1;
+    }
+    EXPECT_EQ(tones, 9 * 80);
+    EXPECT_EQ(silences, 9);
+}
+
+TEST_F(FilewardE2e, AnotherKeyRefusesTheEncipheredFileAndLeavesIt) {
+    ASSERT_EQ(pc.run("FILEWARD", "LETTER.TXT\r").exit_code, 0);
+    const std::string enciphered = pc.read_file(LETTER);
+    pc.write_file("C:\\OTHERKEY.BAT", "@ECHO OFF\r\nSET FILEWARD_KEY=77\r\nFILEWARD\r\n");
+
+    e2e::RunResult result = pc.run("OTHERKEY", "LETTER.TXT\r");
+
+    EXPECT_EQ(result.exit_code, 1) << result.errors;
+    EXPECT_EQ(pc.read_file(LETTER), enciphered);
+    EXPECT_NE(row_showing("Failed! The File Was Left As It Was."), 0);
+
+    ASSERT_EQ(pc.run("FILEWARD", "LETTER.TXT\r").exit_code, 0);
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT) << "the right key still deciphers it";
+}
+
+TEST_F(FilewardE2e, NamesThatCouldChangeTheCommandAreNotFound) {
+    pc.write_file("C:\\OTHER.TXT", "other\r\n");
+
+    e2e::RunResult result = pc.run("FILEWARD", "X|DEL *.*\rLETTER.TXT>B\r*.TXT\r\r");
+
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+    EXPECT_EQ(pc.read_file("C:\\OTHER.TXT"), "other\r\n");
+    EXPECT_TRUE(pc.file_exists("C:\\FILEWARD.EXE"));
+    EXPECT_FALSE(pc.file_exists("C:\\B"));
+}
+
+TEST_F(FilewardE2e, MissingCipherProgramEndsWithItsErrorPage) {
+    std::remove(pc.host_path(std::string("C:\\") + PROGRAM_A).c_str());
+
+    e2e::RunResult result = pc.run("FILEWARD", "LETTER.TXT\r");
+
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(
+        row_showing("Q7\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80.COM Not Found In Current Directory!"),
+        0);
+    EXPECT_NE(row_showing("Error!"), 0);
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+}
+
+}  // namespace
