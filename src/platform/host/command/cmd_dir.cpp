@@ -1,9 +1,8 @@
 // DIR: the entries of a directory, one a line (or five a line with /W), and their totals.
+#include <sys/stat.h>
 #include <time.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 
 #include "command_helpers.h"
 
@@ -44,7 +43,8 @@ std::string date_time(int64_t unix_seconds) {
 }
 
 std::string entry_line(const dosfs::Entry& entry) {
-    const size_t dot = entry.name.find('.');
+    const bool dots = entry.name == "." || entry.name == "..";
+    const size_t dot = dots ? std::string::npos : entry.name.find('.');
     const std::string base = entry.name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : entry.name.substr(dot + 1);
     std::string line = padded_right(base, 8) + " " + padded_right(extension, 3) + " ";
@@ -99,11 +99,9 @@ int run_dir(Shell& shell, const Invocation& invocation) {
             dosfs::Entry entry;
             entry.name = dots;
             entry.directory = true;
-            std::error_code ignored;
-            entry.modified_unix_seconds =
-                std::chrono::duration_cast<std::chrono::seconds>(
-                    std::filesystem::last_write_time(directory_host, ignored).time_since_epoch())
-                    .count();
+            struct stat info;
+            if (stat(directory_host.c_str(), &info) == 0)
+                entry.modified_unix_seconds = info.st_mtime;
             entries.insert(entries.begin(), entry);
         }
     }
@@ -116,6 +114,7 @@ int run_dir(Shell& shell, const Invocation& invocation) {
     if (entries.empty()) return report(shell, message::FILE_NOT_FOUND);
 
     uint64_t total = 0;
+    std::string row;
     int in_row = 0;
     for (const dosfs::Entry& entry : entries) {
         total += entry.size;
@@ -123,13 +122,14 @@ int run_dir(Shell& shell, const Invocation& invocation) {
             out.line(entry_line(entry));
             continue;
         }
-        out.write(padded_right(wide_name(entry), wide_width));
-        if (++in_row == wide_columns) {
-            out.line();
+        row += padded_right(wide_name(entry), wide_width);
+        if (++in_row == wide_columns || &entry == &entries.back()) {
+            while (!row.empty() && row.back() == ' ') row.pop_back();
+            out.line(row);
+            row.clear();
             in_row = 0;
         }
     }
-    if (wide && in_row != 0) out.line();
     out.line(padded_left(std::to_string(entries.size()), 9) + message::FILES_COUNT +
              padded_left(with_thousands(total), size_width) + message::BYTES);
     out.line(padded_left(with_thousands(shell.dos().free_bytes(drive)), 9 + 9 + size_width) +
