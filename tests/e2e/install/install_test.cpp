@@ -1,0 +1,108 @@
+// A new user installs VELDRIX on the simulated PC, as the manual tells it: the package disk in
+// A:, SETTLER at the prompt, the pages answered, KEYSET, the restart into the boot lock.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+#include "e2e/support/pc_fixture.h"
+#include "platform/dosfs/dosfs.h"
+
+namespace {
+
+const std::vector<std::string> PACKAGE = {
+    "VELDRIX.EXE",  "KEYSET.EXE",  "WANDEL.EXE",          "MORVANE.EXE",
+    "FILEWARD.EXE", "SETTLER.EXE", CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME,
+    "LOCKON.COM",   "LOCKOFF.COM", CIPHER_BATCH_NAME,     "VELDRIX.DOC",
+};
+const std::string PASSWORD = "Tulip42";
+const std::string ADDED_LINES = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n";
+
+std::string package_bytes(const std::string& dos_name) {
+    std::ifstream in(e2e::package_dir() + "/" + dosfs::cp437_to_utf8(dos_name), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Thirty lines of an ordinary start-up file; the last one leaves a mark on the screen.
+std::string old_autoexec() {
+    std::string old = "PROMPT $P$G\r\nPATH C:\\DOS\r\n";
+    for (int i = 3; i < 30; ++i)
+        old += "SET OLD" + std::to_string(i) + "=line " + std::to_string(i) + "\r\n";
+    old += "ECHO The old start-up goes on\r\n";
+    return old;
+}
+
+class Installation : public ::testing::Test {
+  protected:
+    Installation() {
+        for (const std::string& name : PACKAGE) pc.install(name, "A:\\");
+        pc.write_file("C:\\AUTOEXEC.BAT", old_autoexec());
+    }
+    // The whole session: the installation, the restart, a wrong and a right password.
+    e2e::RunResult install(const std::string& manual_answer, const std::string& printer_keys) {
+        std::string keys = "A:\rSETTLER\r";
+        keys += "\r";      // the notice
+        keys += "\r\r\r";  // drive, directory and boot drive as offered
+        keys += manual_answer + printer_keys;
+        keys += "1" + PASSWORD + "\r" + PASSWORD + "\r";  // KEYSET: one key, its password twice
+        keys += "\r";                                     // the summary
+        keys += "Wrong1\r";                               // after the restart, at the boot lock
+        keys += PASSWORD + "\r";
+        return pc.boot(keys);
+    }
+    bool screen_shows_anywhere(const std::string& text) const {
+        e2e::Screen screen = pc.screen();
+        for (int row = 1; row <= 25; ++row) {
+            if (screen.row_text(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    e2e::Pc pc;
+};
+
+TEST_F(Installation, NewUserInstallsAndTheMachineStartsIntoTheLock) {
+    e2e::RunResult result = install("N", "");
+    SCOPED_TRACE(result.errors);
+
+    for (const std::string& name : PACKAGE) {
+        EXPECT_EQ(pc.read_file("C:\\VDX\\" + name), package_bytes(name))
+            << dosfs::cp437_to_utf8(name);
+    }
+    EXPECT_TRUE(pc.file_exists("C:\\VDX\\VELDRIX.CFG"));
+    EXPECT_TRUE(pc.file_exists("C:\\VDX\\PW1.DAT"));
+    EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT").find(PASSWORD), std::string::npos);
+    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.VDX"), old_autoexec());
+    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), ADDED_LINES + old_autoexec());
+    EXPECT_FALSE(std::ifstream(pc.dir() + "/PRN.TXT").good());  // nothing printed
+
+    // The boot lock held the start-up: one illegal attempt, then the right password.
+    std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+    EXPECT_NE(log.find("Illegal Attempt Made"), std::string::npos) << log;
+    EXPECT_NE(log.find("Correct Password Entered!"), std::string::npos) << log;
+    EXPECT_LT(log.find("Illegal Attempt Made"), log.find("Correct Password Entered!"));
+    // The alarm sounded: the siren's low tone is its last.
+    bool siren = false;
+    for (const std::string& line : pc.speaker_log()) {
+        siren = siren || (line.size() > 4 && line.compare(line.size() - 4, 4, " 150") == 0);
+    }
+    EXPECT_TRUE(siren);
+    // The old lines ran after the lock: the lock cleared the screen, and the mark came after.
+    EXPECT_TRUE(screen_shows_anywhere("The old start-up goes on"));
+}
+
+TEST_F(Installation, YesAtTheManualQuestionPrintsTheManual) {
+    e2e::RunResult result = install("Y", "\r");
+    SCOPED_TRACE(result.errors);
+    std::ifstream printer(pc.dir() + "/PRN.TXT", std::ios::binary);
+    std::stringstream printed;
+    printed << printer.rdbuf();
+    EXPECT_EQ(printed.str(), package_bytes("VELDRIX.DOC"));
+    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), ADDED_LINES + old_autoexec());
+}
+
+}  // namespace
