@@ -1,6 +1,5 @@
 #include "common/break_guard.h"
 #include "common/platform.h"
-#include "common/settings.h"
 #include "filecipher/fileward.h"
 #include "filecipher/fileward_state.h"
 
@@ -10,7 +9,6 @@ void fileward_main() {
     require_cipher_tools();
     ask_file_name();
     find_named_file();
-    fileward.key = file_key();
     run_file_cipher();
     disarm_break_guard();
     end_program(0);

@@ -4,7 +4,6 @@ FilewardState fileward;
 
 void reset_fileward_state() {
     fileward.file_name.clear();
-    fileward.key.wipe();
     fileward.form_before = FileForm();
     fileward.form_after = FileForm();
     fileward.run_code = 0;

@@ -8,7 +8,6 @@ using FileNameText = BoundedString<12>;
 
 struct FilewardState {
     FileNameText file_name;  // as typed, cut to 12 characters
-    Text255 key;             // the file key handed to the cipher batch
     FileForm form_before;    // the named file as it was before the cipher run
     FileForm form_after;     // and after it
     uint16_t run_code = 0;   // the DOS error of the command interpreter's start

@@ -35,10 +35,10 @@ constexpr const char* SUCCESS = "Success!";
 constexpr int SUCCESS_COLUMN = 35;
 constexpr int SUCCESS_SWEEPS = 9;
 constexpr const char* NOT_STARTED = "Could not execute COMMAND.COM";
-// A run that did not change the file between its plain and its enciphered form.
-constexpr PlacedLine NOT_CHANGED[] = {
-    {23, "Failed! The File Was Left As It Was."},
-    {11, "Check The Key (FILEWARD_KEY), The File And The Free Disk Space."},
-};
+// A run that did not take the file from its plain to its enciphered form or back.
+constexpr PlacedLine NOT_CHANGED = {23, "Failed! The File Was Left As It Was."};
+constexpr PlacedLine NOT_READABLE = {23, "Failed! The File Could Not Be Read."};
+constexpr PlacedLine FAILURE_HINT = {
+    11, "Check The Key (FILEWARD_KEY), The File And The Free Disk Space."};
 
 }  // namespace text

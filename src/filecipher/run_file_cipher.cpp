@@ -1,5 +1,6 @@
 #include "common/command_runner.h"
 #include "common/platform.h"
+#include "common/settings.h"
 #include "common/sound_effects.h"
 #include "filecipher/file_form.h"
 #include "filecipher/fileward.h"
@@ -10,8 +11,10 @@
 namespace {
 
 Text255 cipher_call() {
+    Text255 key = file_key();
     Text255 tail(text::CIPHER_CALL);
-    tail.append(fileward.key);
+    tail.append(key);
+    key.wipe();
     tail.append(text::CIPHER_CALL_NAME);
     tail.append(fileward.file_name);
     return tail;
@@ -29,9 +32,10 @@ void run_file_cipher() {
     put_line();
     if (!form_changed(fileward.form_before, fileward.form_after)) {
         if (fileward.run_code != 0) put_line(text::NOT_STARTED);
-        for (const text::PlacedLine& line : text::NOT_CHANGED) {
-            put_line_at_column(line.column, line.text);
-        }
+        bool readable = fileward.form_before.readable && fileward.form_after.readable;
+        const text::PlacedLine& failure = readable ? text::NOT_CHANGED : text::NOT_READABLE;
+        put_line_at_column(failure.column, failure.text);
+        put_line_at_column(text::FAILURE_HINT.column, text::FAILURE_HINT.text);
         vectors_swap();
         end_program(1);
     }

@@ -16,6 +16,7 @@ namespace {
 const std::string TAIL_START = "/C " CIPHER_BATCH_BASE " \"";
 const std::string SUCCESS = std::string(34, ' ') + "Success!";
 const std::string FAILED = std::string(22, ' ') + "Failed! The File Was Left As It Was.";
+const std::string UNREADABLE = std::string(22, ' ') + "Failed! The File Could Not Be Read.";
 const std::string FAILED_HINT =
     std::string(10, ' ') + "Check The Key (FILEWARD_KEY), The File And The Free Disk Space.";
 
@@ -105,6 +106,7 @@ struct FailedRun {
     const char* what;
     void (*prepare)(FilewardTest& test, testpc::TestMachine& pc);
     bool interpreter_missing;
+    bool unreadable = false;
 };
 void PrintTo(const FailedRun& value, std::ostream* out) {
     *out << value.what;
@@ -128,7 +130,7 @@ TEST_P(FailedRunTest, ReportsTheFailureAndLeavesTheFile) {
     int first = GetParam().interpreter_missing ? 8 : 7;
     if (GetParam().interpreter_missing) EXPECT_EQ(row(7), "Could not execute COMMAND.COM");
     EXPECT_EQ(row(6), "");
-    EXPECT_EQ(row(first), FAILED);
+    EXPECT_EQ(row(first), GetParam().unreadable ? UNREADABLE : FAILED);
     EXPECT_EQ(row(first + 1), FAILED_HINT);
     EXPECT_EQ(pc.cursor_row(), first + 2);
 }
@@ -159,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       pc.file_system().delete_file("C:\\COMMAND.COM");
                   },
                   true},
+        FailedRun{"Unreadable",
+                  [](FilewardTest&, testpc::TestMachine& pc) { pc.fail_opens_of(LETTER); }, false,
+                  true},
         FailedRun{"BatchDoesNothing",
                   [](FilewardTest&, testpc::TestMachine& pc) {
                       pc.on_command([](const testpc::CommandRun&) -> uint16_t { return 0; });
@@ -175,7 +180,7 @@ TEST_F(FilewardRunTest, NameFoundOnlyInTheRootIsHandedOverAsTypedAndTheMissRepor
     EXPECT_EQ(cipher_names, std::vector<std::string>{"LETTER.TXT"});
     EXPECT_EQ(pc.commands()[0].current_directory, "C:\\VDX");
     EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
-    EXPECT_TRUE(screen_shows(FAILED));
+    EXPECT_TRUE(screen_shows(UNREADABLE));
 }
 
 // Names with characters that DOS does not allow in file names never reach the command
