@@ -53,16 +53,24 @@ TEST(Renderer, LaterDrawingSendsOnlyTheChangedCellsAndCursor) {
     EXPECT_EQ(out,
               "\x1b[?25l"
               "\x1b[5;11H\x1b[0;91;40;5m\xE2\x96\x88 "
-              "\x1b[5;13H\x1b[?25h");
+              "\x1b[?25h");
+    // The terminal keeps those colours and the cursor stands right after the drawing: a key
+    // echoed there needs no cursor move and no colour change.
+    screen.set(12, 4, 'k', 0x8C);
+    EXPECT_EQ(render(screen, *shadow, 13, 4), "\x1b[?25lk\x1b[?25h");
 }
 
 TEST(Renderer, CursorMovesAndHidesWithoutRedrawing) {
     Screen screen;
     auto shadow = std::make_unique<pc::TerminalShadow>();
     render(screen, *shadow);
-    EXPECT_EQ(render(screen, *shadow, 5, 6), "\x1b[7;6H\x1b[?25h");
+    EXPECT_EQ(render(screen, *shadow, 5, 6), "\x1b[7;6H");
     EXPECT_EQ(render(screen, *shadow, 5, 6, false), "\x1b[?25l");
     EXPECT_EQ(render(screen, *shadow, 5, 6, false), "");
+    // A hidden cursor need not be hidden again for drawing; shown again where it belongs.
+    screen.set(0, 0, 'x', 0x07);
+    EXPECT_EQ(render(screen, *shadow, 5, 6, false), "\x1b[1;1Hx");
+    EXPECT_EQ(render(screen, *shadow, 5, 6, true), "\x1b[7;6H\x1b[?25h");
 }
 
 TEST(Renderer, ColourMapping) {

@@ -56,6 +56,7 @@ struct TerminalShadow {
     uint8_t valid;   // 0: the terminal must be drawn afresh
     uint8_t active;  // the launcher has the terminal in the PC's screen mode
     uint8_t cursor_column, cursor_row, cursor_visible;
+    uint8_t colours_known, colours;  // the attribute of the last SGR sent, when known
     uint8_t cells[video_bytes];
 };
 

@@ -65,7 +65,11 @@ void render_difference(const ScreenState& screen, TerminalShadow& shadow, bool t
     if (afresh) out += "\x1b[0m\x1b[2J";
     // Where the terminal's cursor is while glyphs are written (-1: unknown), and its colours.
     int at_column = -1, at_row = -1;
-    int current_attr = -1;
+    if (!afresh && shadow.cursor_visible) {
+        at_column = shadow.cursor_column;
+        at_row = shadow.cursor_row;
+    }
+    int current_attr = !afresh && shadow.colours_known ? shadow.colours : -1;
     bool cursor_hidden_for_drawing = false;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
@@ -75,7 +79,7 @@ void render_difference(const ScreenState& screen, TerminalShadow& shadow, bool t
             if (!afresh && shadow.cells[cell] == character && shadow.cells[cell + 1] == attr) {
                 continue;
             }
-            if (!cursor_hidden_for_drawing) {
+            if (!cursor_hidden_for_drawing && (afresh || shadow.cursor_visible)) {
                 out += "\x1b[?25l";
                 cursor_hidden_for_drawing = true;
             }
@@ -92,21 +96,23 @@ void render_difference(const ScreenState& screen, TerminalShadow& shadow, bool t
             at_row = row;
         }
     }
-    bool cursor_changed = afresh || cursor_hidden_for_drawing ||
-                          shadow.cursor_column != screen.cursor_column ||
-                          shadow.cursor_row != screen.cursor_row ||
-                          shadow.cursor_visible != (screen.cursor_visible ? 1 : 0);
-    if (cursor_changed) {
-        if (screen.cursor_visible) {
+    // Whether the terminal shows its cursor now (unknown after a fresh start: set it anew).
+    bool shown = !afresh && shadow.cursor_visible && !cursor_hidden_for_drawing;
+    if (screen.cursor_visible) {
+        if (at_column != screen.cursor_column || at_row != screen.cursor_row) {
             move_to(out, screen.cursor_column, screen.cursor_row);
-            out += "\x1b[?25h";
-        } else if (!cursor_hidden_for_drawing) {
-            out += "\x1b[?25l";
         }
+        if (!shown) out += "\x1b[?25h";
+    } else if (afresh || shown) {
+        out += "\x1b[?25l";
     }
     shadow.cursor_column = static_cast<uint8_t>(screen.cursor_column);
     shadow.cursor_row = static_cast<uint8_t>(screen.cursor_row);
     shadow.cursor_visible = screen.cursor_visible ? 1 : 0;
+    if (current_attr >= 0) {
+        shadow.colours_known = 1;
+        shadow.colours = static_cast<uint8_t>(current_attr);
+    }
     shadow.valid = 1;
 }
 
