@@ -24,7 +24,7 @@ endfunction()
 # copied into build/package under its DOS name (UTF-8 on the host).
 function(veldrix_host_program target dos_name entry)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
-  set(main_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
+  set(main_source ${CMAKE_CURRENT_BINARY_DIR}/host_main/${target}.cpp)
   file(WRITE ${main_source}.in
     "// Generated: starts ${dos_name} on the simulated PC.\n"
     "#include \"platform/host/host_program.h\"\n"
