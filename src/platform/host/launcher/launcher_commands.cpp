@@ -11,6 +11,7 @@
 #include "platform/dosfs/dosfs.h"
 #include "platform/host/exec.h"
 #include "platform/host/launcher/launcher.h"
+#include "platform/host/launcher/speaker_sound.h"
 #include "platform/host/machine.h"
 #include "platform/host/terminal.h"
 
@@ -84,6 +85,7 @@ pc::Image* prepare(const Options& options, int& status, pc::ClockSetting& clock)
     pc::power_on(*image, clock);
     pc::attach_machine(options.machine_dir, image);
     pc::terminal_enter(*image);
+    if (!clock.virtual_clock) launcher::speaker_sound_start(*image);
     return image;
 }
 
@@ -108,6 +110,7 @@ void reset_environment() {
 
 void power_off(pc::Image& image) {
     pc::speaker_set(0);
+    speaker_sound_stop();
     pc::render_screen(true);
     pc::terminal_leave();
     image.host.shadow.active = 0;
