@@ -9,7 +9,9 @@
 // Files are replaced crash-safely with work files in the file's own directory: the new form is
 // written to Q7WORK.NEW and flushed, the journal Q7WORK.JOB names the file, the file is renamed to
 // Q7WORK.OLD, Q7WORK.NEW takes its name, then Q7WORK.OLD and the journal are deleted.
-// `recover_replacement` finishes or undoes a replacement that was interrupted at any point.
+// `recover_replacement` finishes or undoes a replacement that was interrupted at any point,
+// keeping the enciphered form: a crash never leaves plain text behind, and a password file is
+// found enciphered, as the boot lock expects it, at the next start.
 //
 // The key text is never written anywhere; derived keys are wiped after use.
 #pragma once
@@ -53,13 +55,15 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
 enum class RecoveryResult : uint8_t {
     nothing_to_do = 0,  // no interrupted replacement in the file's directory
     completed = 1,      // the new form took the file's name
-    undone = 2,         // the work files of an unfinished first step were removed
+    undone = 2,         // the file keeps (or got back) its old form; the work files are gone
     failed = 3,         // a step failed: the work files are kept as they are, nothing removed
 };
 
 // Finishes or undoes an interrupted replacement in the directory of `file_name` (which may be
-// any file of that directory, or the directory followed by a backslash); `replaced_name` gets
-// the name of the file the journal named, when there was one.
+// any file of that directory, or the directory followed by a backslash). Of the file's old and
+// new forms it keeps the enciphered one, the new one when both or neither are enciphered.
+// `replaced_name` gets the name of the file the journal named, when there was one. Callers that
+// use the file without the cipher batch (which runs cipher program B first) call this first.
 RecoveryResult recover_replacement(TextSpan file_name, BoundedString<12>* replaced_name);
 
 // One line in the package's title case style for each result.

@@ -1,5 +1,6 @@
 #include "cipher/replacement.h"
 
+#include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
 #include "cipher/secure_bytes.h"
 #include "cipher/sha256.h"
@@ -152,6 +153,33 @@ ReplaceResult replace_with_fresh(const WorkNames& names) {
     return ReplaceResult::done;
 }
 
+namespace {
+
+// Whether the file carries the enciphered header (whatever its key).
+bool carries_header(TextSpan name) {
+    const int handle = file_open(name, FileMode::read);
+    if (handle == no_file) return false;
+    uint8_t prefix[cipher_prefix_bytes];
+    int size = 0;
+    for (;;) {
+        const int32_t got = file_read(handle, prefix + size, cipher_prefix_bytes - size);
+        if (got <= 0) break;
+        size += got;
+        if (size == cipher_prefix_bytes) break;
+    }
+    file_close(handle);
+    return classify_header(prefix, size) != HeaderKind::plain;
+}
+
+// Of the two forms, the new one is kept when it is enciphered or the old one is not: a crash
+// never leaves plain text behind, and a password file is enciphered again, as the boot lock
+// expects it at its next start.
+bool keep_new_form(TextSpan new_form, TextSpan old_form) {
+    return carries_header(new_form) || !carries_header(old_form);
+}
+
+}  // namespace
+
 RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) {
     WorkNames names;
     if (replaced_name != nullptr) replaced_name->clear();
@@ -175,20 +203,47 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
     Text255 target;
     if (!beside(names.directory, bare, target)) return RecoveryResult::failed;
     const bool present = file_present(target);
+    // Each step below leads to a state that the same rules finish the same way, so a recovery
+    // that is itself interrupted is simply run again.
     RecoveryResult result = RecoveryResult::completed;
-    if (fresh) {
-        if (present && old) return RecoveryResult::failed;  // no state of these steps: keep all
-        if (present && !file_rename(target, names.old)) return RecoveryResult::failed;
-        if (!file_rename(names.fresh, target)) return RecoveryResult::failed;
-        if ((present || old) && !file_delete(names.old)) return RecoveryResult::failed;
-    } else if (old) {
-        if (present) {
-            if (!file_delete(names.old)) return RecoveryResult::failed;
+    if (fresh && present && old) {
+        return RecoveryResult::failed;  // no state of these steps: every file is kept
+    } else if (fresh && present) {
+        // The file is still the old form; Q7WORK.NEW is whole.
+        if (keep_new_form(names.fresh, target)) {
+            if (!file_rename(target, names.old) || !file_rename(names.fresh, target) ||
+                !file_delete(names.old))
+                return RecoveryResult::failed;
         } else {
-            // The file's old form is the only one left: it takes its name back.
-            if (!file_rename(names.old, target)) return RecoveryResult::failed;
+            if (!file_delete(names.fresh)) return RecoveryResult::failed;
             result = RecoveryResult::undone;
         }
+    } else if (fresh && old) {
+        // The file was renamed away.
+        if (keep_new_form(names.fresh, names.old)) {
+            if (!file_rename(names.fresh, target) || !file_delete(names.old))
+                return RecoveryResult::failed;
+        } else {
+            if (!file_rename(names.old, target) || !file_delete(names.fresh))
+                return RecoveryResult::failed;
+            result = RecoveryResult::undone;
+        }
+    } else if (fresh) {
+        // A new file that had no old form.
+        if (!file_rename(names.fresh, target)) return RecoveryResult::failed;
+    } else if (old && present) {
+        // The new form has the name; Q7WORK.OLD is the old form.
+        if (keep_new_form(target, names.old)) {
+            if (!file_delete(names.old)) return RecoveryResult::failed;
+        } else {
+            if (!file_delete(target) || !file_rename(names.old, target))
+                return RecoveryResult::failed;
+            result = RecoveryResult::undone;
+        }
+    } else if (old) {
+        // The old form is the only one left: it takes its name back.
+        if (!file_rename(names.old, target)) return RecoveryResult::failed;
+        result = RecoveryResult::undone;
     }
     if (!file_delete(names.journal)) return RecoveryResult::failed;
     return result;

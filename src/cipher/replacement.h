@@ -4,7 +4,8 @@
 // Q7WORK.JOB, naming the file, is written and flushed; the file is renamed to Q7WORK.OLD;
 // Q7WORK.NEW is renamed to the file's name; Q7WORK.OLD is deleted; the journal is deleted.
 // Until the journal exists nothing has been renamed, so Q7WORK.NEW may simply be removed; once
-// it exists, Q7WORK.NEW is whole and the replacement can always be finished.
+// it exists, Q7WORK.NEW is whole and the replacement can be finished or turned back. Recovery
+// keeps the enciphered one of the two forms (the new one when both or neither are).
 #pragma once
 
 #include "common/bounded_string.h"

@@ -2,6 +2,7 @@
 // recovery after it) never loses the file, and recovery leaves it whole in its old or new form.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "cipher/file_cipher.h"
@@ -13,6 +14,15 @@ namespace {
 
 using namespace cipher_test;
 using testpc::Outcome;
+
+// The journal as the cipher writes it: "Q7J" 01h, the name's length, the name, and the first 4
+// bytes of the SHA-256 of all that.
+std::string journal_for(const std::string& name) {
+    std::string bytes = "Q7J\x01" + std::string(1, static_cast<char>(name.size())) + name;
+    uint8_t digest[sha256_digest_bytes];
+    sha256(bytes.data(), bytes.size(), digest);
+    return bytes + std::string(reinterpret_cast<char*>(digest), 4);
+}
 
 class CrashRecovery : public CipherFixture {
   protected:
@@ -37,11 +47,16 @@ class CrashRecovery : public CipherFixture {
     void crash_everywhere(const std::string& old_form, const std::string& new_form,
                           bool crash_recovery) {
         bool reached_end = false;
+        int crashes_with_journal = 0;
         for (int at = 0; !reached_end && at < 500; ++at) {
             SCOPED_TRACE("power lost after " + std::to_string(at) + " operations");
             machine.write_file("C:\\DATA.TXT", old_form);
             const Outcome outcome = run_cipher(at);
             reached_end = outcome.kind != Outcome::power_lost;
+            const bool journal_whole =
+                machine.read_file("C:\\Q7WORK.JOB") == journal_for("DATA.TXT");
+            const bool both_forms_left =
+                machine.file_exists("C:\\Q7WORK.NEW") || machine.file_exists("C:\\Q7WORK.OLD");
             if (reached_end) {
                 EXPECT_EQ(outcome.exit_code, 0);
             } else if (crash_recovery) {
@@ -51,13 +66,24 @@ class CrashRecovery : public CipherFixture {
             const Outcome recovery = run_recovery();
             ASSERT_EQ(recovery.kind, Outcome::ended);
             EXPECT_EQ(recovery.exit_code, 0);
+            // A finished run leaves the new form. A crash before the journal was whole leaves the
+            // old form; after it, while both forms are left, recovery keeps the enciphered one,
+            // finishing the change or undoing it; once the old form is deleted, the new one.
             const std::string now = machine.read_file("C:\\DATA.TXT");
             EXPECT_TRUE(now == old_form || now == new_form)
                 << "the file is neither its old nor its new form (" << now.size() << " bytes)";
-            if (reached_end) EXPECT_TRUE(now == new_form);
+            if (reached_end || (journal_whole && !both_forms_left)) {
+                EXPECT_TRUE(now == new_form);
+            } else if (journal_whole) {
+                EXPECT_TRUE(now == enciphered);
+                ++crashes_with_journal;
+            } else {
+                EXPECT_TRUE(now == old_form);
+            }
             expect_no_work_files();
         }
         EXPECT_TRUE(reached_end);
+        EXPECT_GE(crashes_with_journal, 3);  // before and after each rename
     }
 
     std::string plain = random_text(9000, 5);
@@ -108,47 +134,53 @@ TEST_F(CrashRecovery, ProgramAWaitsForRecoveryAfterACrash) {
 
 // ---- Recovery from each state that the steps can leave, and from some they cannot ---------------
 
-// The journal as the cipher writes it: "Q7J" 01h, the name's length, the name, and the first 4
-// bytes of the SHA-256 of all that.
-std::string journal_for(const std::string& name) {
-    std::string bytes = "Q7J\x01" + std::string(1, static_cast<char>(name.size())) + name;
-    uint8_t digest[sha256_digest_bytes];
-    sha256(bytes.data(), bytes.size(), digest);
-    return bytes + std::string(reinterpret_cast<char*>(digest), 4);
-}
-
 TEST_F(CrashRecovery, EachLeftoverStateIsFinishedOrUndone) {
-    const std::string OLD = "old form", NEW = "new form";
+    // Forms: o/n old or new, p/e plain or enciphered (carrying the header).
+    const std::map<std::string, std::string> FORMS = {
+        {"op", "old plain"},
+        {"np", "new plain"},
+        {"oe", std::string("\x1AQ7CIPH\x01", 8) + "old"},
+        {"ne", std::string("\x1AQ7CIPH\x01", 8) + "new"},
+    };
     struct Case {
         const char* what;
         const char* journal;  // "good", "cut", "bad" or "" (none)
-        const char* target;   // what DATA.TXT holds: "old", "new" or "" (absent)
-        bool fresh, old;      // Q7WORK.NEW (the new form), Q7WORK.OLD (the old form)
+        const char* target;   // the forms DATA.TXT, Q7WORK.NEW and Q7WORK.OLD hold ("" absent)
+        const char* fresh;
+        const char* old;
         RecoveryResult result;
         const char* after;  // what DATA.TXT then holds, or "keep": every file kept as it was
     };
+    using R = RecoveryResult;
     const Case cases[] = {
-        {"nothing", "", "old", false, false, RecoveryResult::nothing_to_do, "old"},
-        {"first step unfinished", "", "old", true, false, RecoveryResult::undone, "old"},
-        {"journal cut short", "cut", "old", true, false, RecoveryResult::undone, "old"},
-        {"journal damaged", "bad", "old", true, false, RecoveryResult::undone, "old"},
-        {"journal alone, cut short", "cut", "old", false, false, RecoveryResult::undone, "old"},
-        {"journal written", "good", "old", true, false, RecoveryResult::completed, "new"},
-        {"file renamed away", "good", "", true, true, RecoveryResult::completed, "new"},
-        {"new form in place", "good", "new", false, true, RecoveryResult::completed, "new"},
-        {"old form deleted", "good", "new", false, false, RecoveryResult::completed, "new"},
-        {"new file written", "good", "", true, false, RecoveryResult::completed, "new"},
-        {"only the old form left", "good", "", false, true, RecoveryResult::undone, "old"},
-        {"all three present", "good", "old", true, true, RecoveryResult::failed, "keep"},
-        {"old form without journal", "", "old", true, true, RecoveryResult::failed, "keep"},
+        {"nothing", "", "op", "", "", R::nothing_to_do, "op"},
+        {"first step unfinished", "", "op", "ne", "", R::undone, "op"},
+        {"journal cut short", "cut", "op", "ne", "", R::undone, "op"},
+        {"journal damaged", "bad", "op", "ne", "", R::undone, "op"},
+        {"journal alone, cut short", "cut", "op", "", "", R::undone, "op"},
+        {"journal written, enciphering", "good", "op", "ne", "", R::completed, "ne"},
+        {"journal written, deciphering", "good", "oe", "np", "", R::undone, "oe"},
+        {"renamed away, enciphering", "good", "", "ne", "op", R::completed, "ne"},
+        {"renamed away, deciphering", "good", "", "np", "oe", R::undone, "oe"},
+        {"new form in place, enciphering", "good", "ne", "", "op", R::completed, "ne"},
+        {"new form in place, deciphering", "good", "np", "", "oe", R::undone, "oe"},
+        {"both forms enciphered", "good", "oe", "ne", "", R::completed, "ne"},
+        {"neither form enciphered", "good", "", "np", "op", R::completed, "np"},
+        {"old form deleted", "good", "np", "", "", R::completed, "np"},
+        {"new file written", "good", "", "ne", "", R::completed, "ne"},
+        {"only the old form left", "good", "", "", "oe", R::undone, "oe"},
+        {"all three present", "good", "oe", "np", "op", R::failed, "keep"},
+        {"old form without journal", "", "oe", "np", "op", R::failed, "keep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& file : snapshot()) machine.file_system().delete_file("C:\\" + file.first);
-        const std::string target = c.target, journal_kind = c.journal, after = c.after;
-        if (!target.empty()) machine.write_file("C:\\DATA.TXT", target == "new" ? NEW : OLD);
-        if (c.fresh) machine.write_file("C:\\Q7WORK.NEW", NEW);
-        if (c.old) machine.write_file("C:\\Q7WORK.OLD", OLD);
+        const std::string journal_kind = c.journal, after = c.after;
+        const std::pair<const char*, const char*> files[] = {
+            {"C:\\DATA.TXT", c.target}, {"C:\\Q7WORK.NEW", c.fresh}, {"C:\\Q7WORK.OLD", c.old}};
+        for (const auto& [path, form] : files) {
+            if (*form != 0) machine.write_file(path, FORMS.at(form));
+        }
         const std::string journal = journal_for("DATA.TXT");
         if (journal_kind == "good") machine.write_file("C:\\Q7WORK.JOB", journal);
         if (journal_kind == "cut") machine.write_file("C:\\Q7WORK.JOB", journal.substr(0, 10));
@@ -163,7 +195,7 @@ TEST_F(CrashRecovery, EachLeftoverStateIsFinishedOrUndone) {
             EXPECT_TRUE(snapshot() == before);
             continue;
         }
-        EXPECT_EQ(machine.read_file("C:\\DATA.TXT"), after == "new" ? NEW : OLD);
+        EXPECT_EQ(machine.read_file("C:\\DATA.TXT"), FORMS.at(after));
         expect_no_work_files();
         EXPECT_EQ(std::string(replaced.data(), replaced.size()),
                   journal_kind == "good" ? "DATA.TXT" : "");
