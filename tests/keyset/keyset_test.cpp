@@ -1,0 +1,252 @@
+// KEYSET: what it asks, what it refuses, what it writes, and that Esc leaves every file as it
+// was. The boot lock is run on the same machine to show that it reads what KEYSET wrote.
+#include "tools/keyset/keyset.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "lock/lock_rig.h"
+#include "tools/keyset/keyset_state.h"
+
+namespace {
+
+using namespace std::string_literals;
+using lock_test::LockRig;
+
+constexpr const char* CFG = "C:\\VDX\\VELDRIX.CFG";
+constexpr const char* PW1 = "C:\\VDX\\PW1.DAT";
+constexpr const char* PW2 = "C:\\VDX\\PW2.DAT";
+constexpr int MESSAGE_ROW = 16;
+
+// The plain text of a password file under `key` ("" when it does not decipher).
+std::string deciphered(const std::string& dos_path, const std::string& key = "KESTRA61") {
+    uint8_t plain[256] = {};
+    int32_t size = 0;
+    CipherResult result = decipher_file_to_memory(
+        TextSpan(dos_path.data(), static_cast<int>(dos_path.size())),
+        TextSpan(key.data(), static_cast<int>(key.size())), plain, sizeof plain, &size);
+    if (result != CipherResult::deciphered) return "";
+    return std::string(reinterpret_cast<char*>(plain), static_cast<size_t>(size));
+}
+
+std::string trimmed_row(const testpc::TestMachine& machine, int row) {
+    std::string text = machine.row_text(row);
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+testpc::Outcome run_keyset(LockRig& rig, const std::string& keys) {
+    rig.machine.type(keys);
+    return rig.machine.run(keyset_main);
+}
+
+// The configuration files as they lie on the disk.
+std::map<std::string, std::string> files_of(const LockRig& rig) {
+    std::map<std::string, std::string> files;
+    for (const char* name : {CFG, PW1, PW2, "C:\\VDX\\VELDRIX.$$$"}) {
+        files[name] = rig.machine.file_exists(name) ? rig.machine.read_file(name) : "(none)";
+    }
+    return files;
+}
+
+TEST(Keyset, ConfiguresOneKeyWithThePasswordEncipheredOnly) {
+    LockRig rig;
+    testpc::Outcome outcome = run_keyset(rig, "1Tulip42\rTulip42\r");
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(rig.machine.read_file(CFG), "1\r\n");
+    EXPECT_EQ(deciphered(PW1), "Tulip42\r\n");
+    EXPECT_EQ(rig.machine.read_file(PW1).find("Tulip42"), std::string::npos);
+    EXPECT_FALSE(rig.machine.file_exists(PW2));
+    EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
+    EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Configured With One Key.");
+    EXPECT_TRUE(keyset.new_passwords[0].empty());  // wiped at the end
+}
+
+TEST(Keyset, EnciphersWithThePasswordFileKeySetting) {
+    LockRig rig;
+    rig.machine.set_env("VELDRIX_PWKEY", "OTHERKEY");
+    ASSERT_EQ(run_keyset(rig, "1pw\rpw\r").exit_code, 0);
+    EXPECT_EQ(deciphered(PW1, "OTHERKEY"), "pw\r\n");
+    EXPECT_EQ(deciphered(PW1), "");
+}
+
+TEST(Keyset, TheBootLockAcceptsWhatKeysetWrote) {
+    struct Case {
+        const char* what;
+        std::string keyset_keys;
+        std::string lock_keys;
+    };
+    const std::string odd = "a\b\x03\0H"s;  // Backspace, Ctrl-C and the two bytes of Up
+    const std::vector<Case> cases = {
+        {"one key", "1abc\rabc\r", "abc\r"},
+        {"two keys, key 2", "2one\rone\rtwo\rtwo\r", "2two\r"},
+        {"two keys, key 1", "2one\rone\rtwo\rtwo\r", "1one\r"},
+        {"keys that are characters at the lock's prompt", "1" + odd + "\r" + odd + "\r",
+         odd + "\r"},
+        {"twenty-one characters", "1" + std::string(21, 'q') + "\r" + std::string(21, 'q') + "\r",
+         std::string(21, 'q') + "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockRig rig;
+        ASSERT_EQ(run_keyset(rig, c.keyset_keys).exit_code, 0);
+        rig.machine.type(c.lock_keys);
+        testpc::Outcome outcome = rig.run();
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(rig.log().find("Illegal Attempt Made"), std::string::npos);
+    }
+}
+
+TEST(Keyset, RefusesUnusablePasswordsWithALineAndAsksAgain) {
+    struct Case {
+        const char* what;
+        std::string refused_keys;  // after "1"
+        std::string message;
+        std::string asked_again;  // the label of the entry that follows the refusal
+        std::string finish_keys;  // what then completes the configuration
+        std::string password;     // as stored in the end
+    };
+    const std::string again_label = "Key 1 Password Again";
+    const std::string new_label = "New Password Of Key 1";
+    const std::string empty = "An Empty Password Is Not Allowed. Type It Again.";
+    const std::vector<Case> cases = {
+        {"an empty password", "\r", empty, new_label, "good\rgood\r", "good"},
+        {"an empty second entry", "abc\r\r", empty, again_label, "abc\r", "abc"},
+        {"two different entries", "abc\rabd\r", "The Two Passwords Differ. Type Them Again.",
+         new_label, "good\rgood\r", "good"},
+        {"more than 21 characters", std::string(22, 'z') + "\r",
+         "More Than 21 Characters. Type It Again.", new_label, "good\rgood\r", "good"},
+        {"Ctrl-Z", "ab\x1a\r", "Ctrl-Z Cannot Be Part Of A Password. Type It Again.", new_label,
+         "good\rgood\r", "good"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            LockRig rig;
+            // Stopped right after the refusal, to read it.
+            testpc::Outcome stopped = run_keyset(rig, "1" + c.refused_keys);
+            ASSERT_EQ(stopped.kind, testpc::Outcome::out_of_keys);
+            EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), c.message);
+            EXPECT_EQ(trimmed_row(rig.machine, 13), c.asked_again);
+            EXPECT_EQ(files_of(rig).at(CFG), "(none)");
+        }
+        LockRig again;
+        testpc::Outcome outcome = run_keyset(again, "1" + c.refused_keys + c.finish_keys);
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(deciphered(PW1), c.password + "\r\n");
+    }
+}
+
+TEST(Keyset, KeyCountIsOneKeyPressOfOneOrTwo) {
+    {
+        LockRig rig;
+        testpc::Outcome stopped = run_keyset(rig, "");
+        ASSERT_EQ(stopped.kind, testpc::Outcome::out_of_keys);
+        EXPECT_EQ(rig.machine.row_text(12).substr(28, 25), "Number Of Keys (1 Or 2) \xB1");
+        EXPECT_EQ(rig.machine.attr_at(29, 12), 0x0F);
+        EXPECT_EQ(rig.machine.attr_at(53, 12), 0x0B);
+        EXPECT_EQ(rig.machine.cursor_column(), 53);
+        EXPECT_EQ(trimmed_row(rig.machine, 6), "Key Configuration");
+    }
+
+    LockRig typed;
+    ASSERT_EQ(run_keyset(typed,
+                         "3x\r0"
+                         "2a\ra\rb\rb\r")
+                  .exit_code,
+              0);
+    EXPECT_EQ(typed.machine.read_file(CFG), "2\r\n");
+    EXPECT_EQ(deciphered(PW1), "a\r\n");
+    EXPECT_EQ(deciphered(PW2), "b\r\n");
+}
+
+TEST(Keyset, EntryBoxIsTheBootLocksWithOneStarPerKey) {
+    LockRig rig;
+    ASSERT_EQ(run_keyset(rig, "1abcd").kind, testpc::Outcome::out_of_keys);
+    EXPECT_EQ(rig.machine.row_text(10).substr(29, 23), lock_test::cp437("┌─────────────────────┐"));
+    EXPECT_EQ(rig.machine.row_text(11).substr(29, 23), lock_test::cp437("│****▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒│"));
+    EXPECT_EQ(rig.machine.row_text(12).substr(29, 23), lock_test::cp437("└──── 21 Char Max ────┘"));
+    for (int column = 31; column <= 34; ++column) EXPECT_EQ(rig.machine.attr_at(column, 11), 0x0F);
+    EXPECT_EQ(rig.machine.attr_at(35, 11), 0x01);
+    EXPECT_EQ(rig.machine.cursor_column(), 35);
+    EXPECT_EQ(rig.machine.cursor_row(), 11);
+    EXPECT_EQ(trimmed_row(rig.machine, 22), "Esc Leaves Everything As It Was");
+}
+
+TEST(Keyset, EscAtAnyQuestionLeavesEveryFileAsItWas) {
+    struct Case {
+        const char* what;
+        bool configured;
+        std::string keys;
+    };
+    const std::vector<Case> cases = {
+        {"at the key count", false, "\x1b"},
+        {"in the first entry", false, "1ab\x1b"},
+        {"in the second entry", false, "1ab\rab\x1b"},
+        {"in key 2's entry", false, "2ab\rab\rc\x1b"},
+        {"at the current password", true, "\x1b"},
+        {"at the key count of a reconfiguration", true, "old\r\x1b"},
+        {"after key 2 of a reconfiguration", true, "old\r1new\rnew\x1b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockRig rig;
+        if (c.configured) rig.configure("2\r\n", "old", "older");
+        const auto before = files_of(rig);
+        testpc::Outcome outcome = run_keyset(rig, c.keys);
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(files_of(rig), before);
+        EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Esc Pressed. Nothing Was Changed.");
+    }
+}
+
+TEST(Keyset, AConfigurationInPlaceAsksForKeyOnesCurrentPasswordFirst) {
+    {
+        LockRig rig;
+        rig.configure("2\r\n", "old", "older");
+        testpc::Outcome stopped = run_keyset(rig, "wrong\r");
+        ASSERT_EQ(stopped.kind, testpc::Outcome::out_of_keys);
+        EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Wrong Password. Type It Again.");
+        EXPECT_EQ(trimmed_row(rig.machine, 13), "Current Password Of Key 1");
+    }
+
+    // Key 2's password does not open it; key 1's does. Going to one key removes PW2.DAT.
+    LockRig again;
+    again.configure("2\r\n", "old", "older");
+    testpc::Outcome outcome = run_keyset(again, "older\r\rold\r1new\rnew\r");
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(again.machine.read_file(CFG), "1\r\n");
+    EXPECT_EQ(deciphered(PW1), "new\r\n");
+    EXPECT_FALSE(again.machine.file_exists(PW2));
+    EXPECT_TRUE(keyset.current_password.empty());
+}
+
+TEST(Keyset, APasswordFileThatDoesNotDecipherIsNoConfiguration) {
+    LockRig rig;
+    rig.machine.write_file(CFG, "1\r\n");
+    rig.write_password_file(PW1, "lost\r\n", "ELSEWISE");
+    ASSERT_EQ(run_keyset(rig, "1fresh\rfresh\r").exit_code, 0);
+    EXPECT_EQ(deciphered(PW1), "fresh\r\n");
+}
+
+TEST(Keyset, AFullDiskEndsWithOneAndKeepsTheOldConfiguration) {
+    LockRig rig;
+    rig.configure("1\r\n", "old");
+    const auto before = files_of(rig);
+    rig.machine.disk_full_after(0);
+    testpc::Outcome outcome = run_keyset(rig, "old\r1new\rnew\r");
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW).rfind("Could Not Write The Configuration: ", 0),
+              0u);
+    EXPECT_EQ(files_of(rig), before);
+}
+
+}  // namespace
