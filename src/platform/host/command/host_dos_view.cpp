@@ -2,11 +2,18 @@
 // them.
 #include "host_dos_view.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/platform.h"
 
 namespace command {
+namespace {
+
+// DOS reports free space in 16-bit clusters of at most 32 KiB: a little under 2 GiB.
+constexpr uint64_t largest_dos_free_bytes = 2147155968;
+
+}  // namespace
 
 dosfs::FileSystem& HostDosView::files() {
     return pc::file_system();
@@ -17,7 +24,7 @@ uint64_t HostDosView::free_bytes(int drive) {
     const std::string folder =
         pc::file_system().machine_dir() + "/" + static_cast<char>('A' + drive);
     const std::filesystem::space_info space = std::filesystem::space(folder, error);
-    return error ? 0 : space.available;
+    return error ? 0 : std::min<uint64_t>(space.available, largest_dos_free_bytes);
 }
 
 std::string HostDosView::env_get(std::string_view name) {
