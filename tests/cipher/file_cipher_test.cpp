@@ -1,5 +1,9 @@
 // The file cipher on the test machine: round trips, byte identity, direction from the file,
 // files that do not verify, full disks, names, and the in-memory operations.
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/sha.h>
+
 #include <algorithm>
 
 #include "cipher/cipher_format.h"
@@ -221,6 +225,73 @@ TEST_F(FileCipher, KeyTextIsWrittenNowhere) {
         CipherResult::enciphered);
     for (const auto& file : snapshot()) {
         EXPECT_EQ(file.second.find(key), std::string::npos) << file.first;
+    }
+}
+
+// ---- The enciphered form ------------------------------------------------------------------------
+
+// The form built with libcrypto alone: keys = SHA-256(label, 0, key text); tag = HMAC-SHA-256
+// over the header and the plain text; cipher text = ChaCha20 with the tag's first 12 bytes as
+// nonce, block counter 0.
+std::string form_by_libcrypto(const std::string& key, const std::string& plain) {
+    auto derive = [&](const std::string& label) {
+        std::string input = label + std::string(1, '\0') + key;
+        uint8_t digest[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const uint8_t*>(input.data()), input.size(), digest);
+        return std::string(reinterpret_cast<char*>(digest), sizeof digest);
+    };
+    const std::string tag_key = derive("VELDRIX Q7 tag key");
+    const std::string stream_key = derive("VELDRIX Q7 stream key");
+    const std::string tagged = HEADER + plain;
+    uint8_t tag[SHA256_DIGEST_LENGTH];
+    unsigned tag_size = 0;
+    HMAC(EVP_sha256(), tag_key.data(), static_cast<int>(tag_key.size()),
+         reinterpret_cast<const uint8_t*>(tagged.data()), tagged.size(), tag, &tag_size);
+    uint8_t iv[16] = {};
+    std::copy(tag, tag + 12, iv + 4);
+    std::string cipher(plain.size(), '\0');
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_chacha20(), nullptr,
+                       reinterpret_cast<const uint8_t*>(stream_key.data()), iv);
+    int out_size = 0;
+    if (!plain.empty()) {
+        EVP_EncryptUpdate(context, reinterpret_cast<uint8_t*>(cipher.data()), &out_size,
+                          reinterpret_cast<const uint8_t*>(plain.data()),
+                          static_cast<int>(plain.size()));
+    }
+    EVP_CIPHER_CTX_free(context);
+    return HEADER + std::string(reinterpret_cast<char*>(tag), sizeof tag) + cipher;
+}
+
+std::string hex(const std::string& bytes) {
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += DIGITS[b >> 4];
+        out += DIGITS[b & 15];
+    }
+    return out;
+}
+
+// Files already on users' disks must stay readable: the form of one password file, pinned.
+TEST_F(FileCipher, EncipheredFormOfAPasswordFileIsPinned) {
+    machine.write_file("C:\\PW1.DAT", "Geheim\r\n");
+    ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::enciphered);
+    EXPECT_EQ(hex(machine.read_file("C:\\PW1.DAT")),
+              "1a513743495048019fe44c2f59675f2891ada36ae8f7668408626211620274f16726cf72e90c0f65"
+              "1856550a05d9a7b3");
+}
+
+TEST_F(FileCipher, EncipheredFormAgreesWithLibcrypto) {
+    std::mt19937 random(99);
+    for (int round = 0; round < 40; ++round) {
+        const std::string key = random_text(1 + random() % 20, random());
+        const std::string plain =
+            random_text(random() % 3 == 0 ? random() % 100 : random() % 30000, random());
+        machine.write_file("C:\\FORM.DAT", plain);
+        ASSERT_EQ(cipher_file_in_place("FORM.DAT", span(key)), CipherResult::enciphered);
+        ASSERT_TRUE(machine.read_file("C:\\FORM.DAT") == form_by_libcrypto(key, plain))
+            << "round " << round << ", " << plain.size() << " bytes";
     }
 }
 
