@@ -49,12 +49,17 @@ TEST_F(FilewardE2e, EnciphersATextFileAndGivesItBackByteForByte) {
 
     e2e::RunResult result = pc.run("FILEWARD", "LETTER.TXT\r");
     ASSERT_EQ(result.exit_code, 0) << result.errors;
+    const int success_row = row_showing("Success!");
+    ASSERT_GE(success_row, 6);
+    e2e::Screen screen = pc.screen();
+    EXPECT_TRUE(screen.shows(33, success_row - 5, "VELDRIX V2.0"));
+    EXPECT_TRUE(screen.shows(22, success_row - 4, "File Encrypting/Decrypting Utility"));
+    EXPECT_TRUE(screen.shows(1, success_row - 2, "File To Encrypt/Decrypt: LETTER.TXT"));
+    EXPECT_TRUE(screen.shows(35, success_row, "Success!"));
     const std::string enciphered = pc.read_file(LETTER);
     EXPECT_NE(enciphered, LETTER_TEXT);
     EXPECT_EQ(enciphered.find("cellar"), std::string::npos);
     EXPECT_EQ(typed_letter(), "") << "TYPE shows nothing of an enciphered file";
-    EXPECT_NE(row_showing("Success!"), 0);
-    EXPECT_TRUE(pc.screen().shows(33, row_showing("VELDRIX V2.0"), "VELDRIX V2.0"));
 
     result = pc.run("FILEWARD", "LETTER.TXT\r");
     ASSERT_EQ(result.exit_code, 0) << result.errors;

@@ -16,30 +16,40 @@ namespace {
 constexpr uint64_t FILE_BYTES = uint64_t{1} << 30;
 constexpr long MEMORY_LIMIT_KIB = 64 * 1024;  // far below the file, far above the programs
 
-// Fills the file with a pattern that a reader can check block by block.
+constexpr size_t BLOCK_BYTES = size_t{1} << 20;
+
+// One block of the pattern: mixed bytes, with the block's number in its first eight, so that a
+// lost, repeated or misplaced block shows.
+std::vector<char> pattern_block(uint64_t number) {
+    static std::vector<char> base;
+    if (base.empty()) {
+        base.resize(BLOCK_BYTES);
+        uint32_t state = 2463534242u;
+        for (char& byte : base) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            byte = static_cast<char>(state);
+        }
+    }
+    std::vector<char> block = base;
+    for (int b = 0; b < 8; ++b) block[b] = static_cast<char>(number >> (8 * b));
+    return block;
+}
+
 void write_pattern(const std::string& host_path) {
     std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
-    std::vector<char> block(1 << 20);
-    for (uint64_t at = 0; at < FILE_BYTES; at += block.size()) {
-        for (size_t i = 0; i < block.size(); i += 8) {
-            uint64_t word = (at + i) * 0x9E3779B97F4A7C15ull;
-            for (int b = 0; b < 8; ++b) block[i + b] = static_cast<char>(word >> (8 * b));
-        }
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    for (uint64_t number = 0; number < FILE_BYTES / BLOCK_BYTES; ++number) {
+        out.write(pattern_block(number).data(), static_cast<std::streamsize>(BLOCK_BYTES));
     }
 }
 
 bool holds_pattern(const std::string& host_path) {
     std::ifstream in(host_path, std::ios::binary);
-    std::vector<char> block(1 << 20);
-    for (uint64_t at = 0; at < FILE_BYTES; at += block.size()) {
-        if (!in.read(block.data(), static_cast<std::streamsize>(block.size()))) return false;
-        for (size_t i = 0; i < block.size(); i += 8) {
-            uint64_t word = (at + i) * 0x9E3779B97F4A7C15ull;
-            for (int b = 0; b < 8; ++b) {
-                if (block[i + b] != static_cast<char>(word >> (8 * b))) return false;
-            }
-        }
+    std::vector<char> block(BLOCK_BYTES);
+    for (uint64_t number = 0; number < FILE_BYTES / BLOCK_BYTES; ++number) {
+        if (!in.read(block.data(), static_cast<std::streamsize>(BLOCK_BYTES))) return false;
+        if (block != pattern_block(number)) return false;
     }
     return in.peek() == std::char_traits<char>::eof();
 }
