@@ -1,5 +1,7 @@
 // Throughput of the file cipher on a large file, beside `openssl enc -chacha20` on the same file
-// in the same run. Usage: cipher_bench [MiB] (256 by default). Uses a temporary folder.
+// in the same run. Usage: cipher_bench [MiB] (256 by default). Uses a temporary folder ($TMPDIR).
+// The file cipher reads the file twice (the tag over the plain text seeds the stream), adds
+// HMAC-SHA-256 and flushes its result to the disk; openssl makes one pass and does not flush.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +97,8 @@ int main(int argc, char** argv) {
     if (openssl_status == 0) {
         std::printf("openssl enc -chacha20 %8.1f MiB/s  (%.2f s)\n", size_mib / openssl_s,
                     openssl_s);
-        std::printf("ratio to openssl: encipher %.2f, decipher %.2f\n", openssl_s / encipher_s,
-                    openssl_s / decipher_s);
+        std::printf("throughput ratio, ours / openssl: encipher %.2f, decipher %.2f\n",
+                    openssl_s / encipher_s, openssl_s / decipher_s);
     } else {
         std::printf("openssl enc -chacha20: not available\n");
     }

@@ -131,6 +131,41 @@ TEST_F(CipherPrograms, ProgramBIsSilentWithNothingToDoAndSaysWhatItRemoved) {
     EXPECT_EQ(row(3), "Usage: \xCD\xCD\xCDQ7\xCD\xCD\xCD File");
 }
 
+TEST_F(CipherPrograms, ProgramBRecoversTheDirectoryOfTheFileItIsGiven) {
+    // An encipherment of C:\DOCS\LETTER.TXT interrupted after the file was renamed away.
+    machine.make_directory("C:\\DOCS");
+    machine.write_file("C:\\DOCS\\LETTER.TXT", "Letter\r\n");
+    ASSERT_EQ(run(run_cipher_program, " \"38\" DOCS\\LETTER.TXT").exit_code, 0);
+    const std::string enciphered = machine.read_file("C:\\DOCS\\LETTER.TXT");
+    ASSERT_EQ(run(run_cipher_program, " \"38\" DOCS\\LETTER.TXT").exit_code, 0);
+    machine.file_system().rename_file("C:\\DOCS\\LETTER.TXT", "Q7WORK.OLD");
+    machine.write_file("C:\\DOCS\\Q7WORK.NEW", enciphered);
+    machine.write_file("C:\\DOCS\\Q7WORK.JOB",
+                       std::string("Q7J\x01\x0ALETTER.TXT", 15) + "\x00\x00\x00\x00");
+    // A damaged journal is no journal: with Q7WORK.OLD there, everything is kept.
+    EXPECT_EQ(run(run_recovery_program, " DOCS\\LETTER.TXT").exit_code, recovery_failed_exit_code);
+    EXPECT_TRUE(machine.file_exists("C:\\DOCS\\Q7WORK.OLD"));
+
+    // The journal as the cipher writes it, through a real interrupted run.
+    for (int at = 0;; ++at) {
+        for (const char* work : WORK_FILES)
+            machine.file_system().delete_file(std::string("C:\\DOCS\\") + work);
+        machine.write_file("C:\\DOCS\\LETTER.TXT", "Letter\r\n");
+        machine.set_command_tail(" \"38\" DOCS\\LETTER.TXT");
+        machine.power_loss_after(at);
+        ASSERT_EQ(machine.run(run_cipher_program).kind, Outcome::power_lost);
+        machine.power_loss_after(-1);
+        if (!machine.file_exists("C:\\DOCS\\LETTER.TXT")) break;
+    }
+    EXPECT_EQ(run(run_recovery_program, "").exit_code, 0);  // the current directory: not here
+    EXPECT_FALSE(machine.file_exists("C:\\DOCS\\LETTER.TXT"));
+    const int row = machine.cursor_row();
+    EXPECT_EQ(run(run_recovery_program, " DOCS\\").exit_code, 0);
+    EXPECT_EQ(machine.read_file("C:\\DOCS\\LETTER.TXT"), enciphered);
+    EXPECT_EQ(machine.row_text(row).substr(0, 42), "Interrupted Change Of LETTER.TXT Completed");
+    expect_no_work_files("C:\\DOCS\\");
+}
+
 TEST(CipherBatch, RunsRecoveryWhenPresentThenTheCipher) {
     std::ifstream file(CIPHER_BATCH_SOURCE, std::ios::binary);
     ASSERT_TRUE(file) << CIPHER_BATCH_SOURCE;
