@@ -314,6 +314,24 @@ TEST_F(InternalCommands, ClsExitRemAndUnknownWords) {
     EXPECT_TRUE(shell.finished());
 }
 
+TEST_F(InternalCommands, HelpComesFromTheTableAndAliasesShareTheirRow) {
+    struct Case {
+        const char* line;
+        const char* help;
+    };
+    const Case CASES[] = {
+        {"CD /?", "Shows or changes the current directory.\r\n"},
+        {"chdir/?", "Shows or changes the current directory.\r\n"},
+        {"ERASE /?", "Deletes files.\r\n"},
+        {"MKDIR /?", "Makes a directory.\r\n"},
+        {"RENAME /?", "Renames files.\r\n"},
+        {"IF /?", "Runs a command when a condition holds.\r\n"},
+    };
+    for (const Case& c : CASES) EXPECT_EQ(run(c.line), c.help) << c.line;
+    run("DEL /? > HELP.TXT");
+    EXPECT_EQ(dos.read_file("C:\\HELP.TXT"), "Deletes files.\r\n");
+}
+
 TEST_F(InternalCommands, OutputRedirection) {
     dos.write_file("C:\\NOTE.TXT", "note\r\n");
     // As in DOS, the blank before ">" belongs to the message.

@@ -40,6 +40,9 @@ class DosView {
                           const pc::OutputRedirect* output) = 0;
     // The machine is going down: whoever waited for a child ends at once.
     virtual bool halting() = 0;
+    // Gives a Ctrl-Break (and the keyboard) a chance between two batch lines, as DOS checks for
+    // it on every call.
+    virtual void check_break() {}
 };
 
 }  // namespace command

@@ -61,6 +61,10 @@ uint16_t HostDosView::exec(std::string_view dos_path, std::string_view tail, int
     return pc::exec_program(dos_path, tail, exit_code, output);
 }
 
+void HostDosView::check_break() {
+    pc::console_write(std::string_view());  // writes nothing; looks at the break and the keys
+}
+
 bool HostDosView::halting() {
     return pc::machine_halting();
 }

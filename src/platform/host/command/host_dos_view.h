@@ -19,6 +19,7 @@ class HostDosView : public DosView {
     uint16_t exec(std::string_view dos_path, std::string_view tail, int& exit_code,
                   const pc::OutputRedirect* output) override;
     bool halting() override;
+    void check_break() override;
 };
 
 }  // namespace command

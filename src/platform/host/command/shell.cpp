@@ -121,7 +121,7 @@ void Shell::execute(std::string_view raw, bool called) {
     if (row != nullptr && row->whole_line) {
         Invocation invocation{row->name, internal.rest + peek.rest, {}};
         invocation.arguments = split_arguments(invocation.tail, true);
-        row->handler(*this, invocation);
+        run_internal(*row, invocation);
         return;
     }
 
@@ -151,8 +151,17 @@ void Shell::execute(std::string_view raw, bool called) {
     if (plan.kind == OutputPlan::null) out_.open_null();
     Invocation invocation{row->name, internal.rest + parsed.tail, {}};
     invocation.arguments = split_arguments(invocation.tail, true);
-    row->handler(*this, invocation);
+    run_internal(*row, invocation);
     out_.close();
+}
+
+void Shell::run_internal(const InternalCommand& row, const Invocation& invocation) {
+    // "/?" as the first argument: the command's line of help instead.
+    if (!invocation.arguments.empty() && invocation.arguments[0] == "/?") {
+        out_.line(row.help);
+        return;
+    }
+    row.handler(*this, invocation);
 }
 
 void Shell::run_program(const ParsedLine& parsed, bool called) {
@@ -213,6 +222,11 @@ void Shell::start_batch(const std::string& dos_path, const std::string& word,
 
 void Shell::run_batches() {
     while (!batches_.empty() && !finished_) {
+        dos_.check_break();
+        if (dos_.halting()) {
+            finished_ = true;
+            break;
+        }
         BatchContext& context = batches_.back();
         std::string line;
         const BatchLines::Read read = lines_->read_line(context.dos_path, context.offset, line);

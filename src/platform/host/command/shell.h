@@ -15,6 +15,9 @@
 
 namespace command {
 
+struct InternalCommand;
+struct Invocation;
+
 // A running batch file.
 struct BatchContext {
     std::string dos_path;                // full path, so that a CD inside does not lose it
@@ -64,6 +67,7 @@ class Shell {
     void run_batch_line(const std::string& line);
     void start_batch(const std::string& dos_path, const std::string& word, const std::string& tail,
                      bool called);
+    void run_internal(const InternalCommand& row, const Invocation& invocation);
     void run_program(const ParsedLine& parsed, bool called);
 
     DosView& dos_;
