@@ -1,0 +1,70 @@
+// The masked entry by itself: what `typed_password` holds after each way of ending it, and the
+// stars it shows.
+#include <gtest/gtest.h>
+
+#include "common/platform.h"
+#include "lock/lock_state.h"
+#include "lock/veldrix.h"
+#include "lock_rig.h"
+
+namespace lock_test {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(PasswordEntry, HoldsTheKeysAsReadWithoutTheEnter) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string typed;
+        bool too_long;
+        int stars;
+    };
+    const std::string twenty_one(21, 'k');
+    const std::vector<Case> cases = {
+        {"Enter first gives the byte 13", "\r", "\r", false, 0},
+        {"abc", "abc\r", "abc", false, 3},
+        {"Backspace erases nothing", "ab\b\r", "ab\b", false, 3},
+        {"Tab, Esc and Ctrl-C are characters", "\t\x1b\x03\r", "\t\x1b\x03", false, 3},
+        {"an arrow key is two characters", "\0H\r"s, "\0H"s, false, 2},
+        {"twenty-one keys then Enter", twenty_one + "\r", twenty_one, false, 21},
+        {"a 22nd key ends the entry at once", twenty_one + "xy\r", "", true, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockRig rig;
+        rig.machine.type(c.keys);
+        testpc::Outcome outcome = rig.machine.run([] {
+            show_lock_banner();
+            read_password();
+            end_program(0);
+        });
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(std::string(lock.typed_password.data(), lock.typed_password.size()), c.typed);
+        EXPECT_EQ(lock.typed_too_long, c.too_long);
+        ExpectedScreen screen = title_screen(0x07);  // the first title of the run
+        add_password_box(screen, c.stars);
+        EXPECT_EQ(screen.differences(rig.machine), "");
+        // Keys after the 22nd stay for the next entry.
+        EXPECT_EQ(rig.machine.keys_left(), c.too_long ? 2u : 0u);
+    }
+}
+
+TEST(PasswordEntry, ASecondEntryStartsFromAnEmptyField) {
+    LockRig rig;
+    rig.machine.type("first\rab\r");
+    rig.machine.run([] {
+        show_lock_banner();
+        read_password();
+        show_lock_banner();
+        read_password();
+        end_program(0);
+    });
+    EXPECT_EQ(std::string(lock.typed_password.data(), lock.typed_password.size()), "ab");
+    ExpectedScreen screen = title_screen(0x0F);  // cleared in the star's colours, 15 on 0
+    add_password_box(screen, 2);
+    EXPECT_EQ(screen.differences(rig.machine), "");
+}
+
+}  // namespace
+}  // namespace lock_test
