@@ -41,6 +41,8 @@ bool TextFile::close() {
     pushed_back_ = -1;
     buffer_used_ = 0;
     buffer_pos_ = 0;
+    volatile uint8_t* buffer = buffer_;  // wiped: it may have held a password
+    for (unsigned i = 0; i < sizeof buffer_; ++i) buffer[i] = 0;
     return closed;
 }
 

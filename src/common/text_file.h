@@ -31,6 +31,7 @@ class TextFile {
         Text255 line;
         bool ok = read_line_into(line, Capacity);
         into.assign(line);
+        line.wipe();  // the line may be a password
         return ok;
     }
     // Whether the end of the file has been reached (by a read that found nothing more).
