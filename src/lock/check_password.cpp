@@ -48,12 +48,12 @@ void check_password(KeySlot slot) {
     const LookupResult& path = slot == '2' ? lock.password_path_2 : lock.password_path_1;
     PasswordText& stored = slot == '2' ? lock.stored_password_2 : lock.stored_password_1;
     set_fore(colour::black);
-    bool deciphered = run_cipher_on(path) == 0;
+    bool first_run_started = run_cipher_on(path) == 0;
     bool readable = read_stored_password(path, stored);
     // The file must not stay deciphered: a second run that does not start is tried once more.
     // When the first run did not start the file is still enciphered, and running the batch now
     // would decipher it and leave it so.
-    if (deciphered && run_cipher_on(path) != 0) run_cipher_on(path);
+    if (first_run_started && run_cipher_on(path) != 0) run_cipher_on(path);
     // A file that could not be read, was not deciphered or holds an empty first line gives no
     // password to compare with: the key is not configured.
     if (!readable || stored.empty()) stop_not_configured();

@@ -33,7 +33,7 @@ constexpr const char* NOT_FOUND_INDENT = "                 ";
 constexpr const char* NOT_FOUND_TAIL = " Not Found In Current Directory!";
 
 // Not-configured page.
-constexpr const char* ERROR = "Error!";
+constexpr const char* NOT_CONFIGURED_ERROR = "Error!";
 constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEYSET.EXE";
 
 // Required files, in the order of the start-up checks.
@@ -110,6 +110,12 @@ constexpr box_art::Row ALARM_BANNER[] = {
     box_art::row("                      ╟──┤   ║     ║   ╟─   ║ ║ │ ╟──┘   ║  "),
     box_art::row("                      ╨  ┴   ╨     ╨   ╨──┘ ╨ ╨ ┴ ╨      ╨  "),
 };
-static_assert(ALARM_BANNER[0].size == 60 && ALARM_BANNER[3].size == 60, "banner lines are 60");
+constexpr bool banner_lines_are_60() {
+    for (const box_art::Row& line : ALARM_BANNER) {
+        if (line.size != 60) return false;
+    }
+    return true;
+}
+static_assert(banner_lines_are_60(), "every banner line is 60 cells");
 
 }  // namespace text

@@ -9,7 +9,7 @@ void not_configured_page() {
     screen_clear();
     cursor_to(38, 10);
     set_fore(colour::yellow + colour::blink);
-    put_line(text::ERROR);
+    put_line(text::NOT_CONFIGURED_ERROR);
     set_fore(colour::white);
     cursor_to(17, 12);
     put_line(text::NOT_CONFIGURED);
