@@ -10,6 +10,9 @@ namespace command {
 namespace {
 
 constexpr int size_width = 14;
+constexpr int count_width = 9;
+// The free space stands right under the total of the sizes.
+constexpr int free_width = count_width + 9 /* " file(s) " */ + size_width;
 constexpr int wide_columns = 5;
 constexpr int wide_width = 16;
 
@@ -130,9 +133,9 @@ int run_dir(Shell& shell, const Invocation& invocation) {
             in_row = 0;
         }
     }
-    out.line(padded_left(std::to_string(entries.size()), 9) + message::FILES_COUNT +
+    out.line(padded_left(std::to_string(entries.size()), count_width) + message::FILES_COUNT +
              padded_left(with_thousands(total), size_width) + message::BYTES);
-    out.line(padded_left(with_thousands(shell.dos().free_bytes(drive)), 9 + 9 + size_width) +
+    out.line(padded_left(with_thousands(shell.dos().free_bytes(drive)), free_width) +
              message::BYTES_FREE);
     return 0;
 }

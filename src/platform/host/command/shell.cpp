@@ -26,15 +26,17 @@ struct OutputPlan {
 bool plan_output(Shell& shell, const Redirection& redirection, OutputPlan& plan) {
     plan = OutputPlan();
     if (!redirection.present) return true;
+    bool append = redirection.append;
     switch (device_of(redirection.target)) {
         case Device::console:
             return true;
         case Device::null:
             plan.kind = OutputPlan::null;
             return true;
-        case Device::printer:
+        case Device::printer:  // the printer always takes more paper
             plan.kind = OutputPlan::file;
             plan.host_path = printer_host_path(shell.files());
+            append = true;
             break;
         case Device::none:
             if (shell.files().host_path_for_writing(redirection.target, plan.host_path) !=
@@ -46,9 +48,7 @@ bool plan_output(Shell& shell, const Redirection& redirection, OutputPlan& plan)
             break;
     }
     std::ofstream file(plan.host_path,
-                       redirection.append || device_of(redirection.target) == Device::printer
-                           ? std::ios::binary | std::ios::app
-                           : std::ios::binary | std::ios::trunc);
+                       std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     if (!file) {
         shell.console_message(message::FILE_CREATION_ERROR);
         return false;
