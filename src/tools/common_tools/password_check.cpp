@@ -28,6 +28,9 @@ TextSpan password_file_name(KeySlot key) {
 }
 
 PasswordCheck check_key_password(TextSpan password_file, TextSpan typed) {
+    // A change of the password file that was cut off (by a power loss) is finished or undone
+    // first, so that the file is whole under its name before it is read.
+    recover_replacement(password_file, nullptr);
     Text255 key = password_file_key();
     int32_t plain_size = 0;
     CipherResult result =
