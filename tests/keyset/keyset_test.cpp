@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "common/platform.h"
 #include "lock/lock_rig.h"
 #include "tools/keyset/keyset_state.h"
 
@@ -247,6 +248,60 @@ TEST(Keyset, AFullDiskEndsWithOneAndKeepsTheOldConfiguration) {
     EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW).rfind("Could Not Write The Configuration: ", 0),
               0u);
     EXPECT_EQ(files_of(rig), before);
+}
+
+// Drops the keys that a run cut short left unread.
+void drain_keys(LockRig& rig) {
+    rig.machine.run([] {
+        for (;;) read_key();
+    });
+}
+
+// Unlocks with the first of `passwords` that opens the lock for `key` (one alarm per wrong one).
+testpc::Outcome unlock(LockRig& rig, const std::string& config, char key,
+                       const std::vector<std::string>& passwords) {
+    if (config == "2\r\n") rig.machine.type(std::string(1, key));
+    for (const std::string& password : passwords) rig.machine.type(password + "\r");
+    testpc::Outcome outcome = rig.run();
+    drain_keys(rig);
+    return outcome;
+}
+
+TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheBootLockOpens) {
+    const std::string keys = "old\r2new\rnew\rtwo\rtwo\r";
+    bool finished = false;
+    for (int operations = 0; !finished && operations < 2000; ++operations) {
+        SCOPED_TRACE(operations);
+        LockRig rig;
+        rig.configure("1\r\n", "old");
+        rig.machine.power_loss_after(operations);
+        testpc::Outcome outcome = run_keyset(rig, keys);
+        rig.machine.power_loss_after(-1);
+        drain_keys(rig);
+        finished = outcome.kind == testpc::Outcome::ended;
+        if (finished) {
+            EXPECT_EQ(outcome.exit_code, 0);
+        } else {
+            ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+        }
+        if (!finished) {
+            // The boot lock sends the user to KEYSET when a file is missing; its start finishes
+            // or undoes what was cut short (here it is left at once with Esc).
+            EXPECT_EQ(run_keyset(rig, "\x1b").exit_code, 1);
+            EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
+        }
+        const std::string config = rig.machine.read_file(CFG);
+        ASSERT_TRUE(config == "1\r\n" || config == "2\r\n") << config;
+        testpc::Outcome key_1 = unlock(rig, config, '1', {"old", "new"});
+        ASSERT_EQ(key_1.kind, testpc::Outcome::ended);
+        EXPECT_EQ(key_1.exit_code, 0);
+        if (config == "2\r\n") {
+            testpc::Outcome key_2 = unlock(rig, config, '2', {"two"});
+            ASSERT_EQ(key_2.kind, testpc::Outcome::ended);
+            EXPECT_EQ(key_2.exit_code, 0);
+        }
+    }
+    EXPECT_TRUE(finished);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ LockRig::LockRig() {
         std::string key = run.tail.substr(head.size(), key_end - head.size());
         std::string file = run.tail.substr(key_end + 2);
         if (cipher_acts) {
+            // As the batch does: an interrupted change is finished or undone first.
+            recover_replacement(TextSpan(file.data(), static_cast<int>(file.size())), nullptr);
             cipher_results.push_back(
                 cipher_file_in_place(TextSpan(file.data(), static_cast<int>(file.size())),
                                      TextSpan(key.data(), static_cast<int>(key.size()))));

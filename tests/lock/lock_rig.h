@@ -1,6 +1,6 @@
 // A scripted machine with the boot lock installed in C:\VDX: the tools present, the cipher batch
-// acted out by the real cipher core on the named file, and helpers that read the screen and the
-// log as the boot lock leaves them.
+// acted out by the real cipher core on the named file (its recovery first, as the batch does),
+// and helpers that read the screen and the log as the boot lock leaves them.
 #pragma once
 
 #include <array>

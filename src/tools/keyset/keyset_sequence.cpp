@@ -10,8 +10,9 @@
 void keyset_main() {
     reset_keyset_state();
     arm_break_guard();
-    // A replacement that a power loss interrupted is finished first, so the files are whole.
+    // Replacements that a power loss interrupted are finished first, so the files are whole.
     recover_replacement(text::PASSWORD_FILE_1, nullptr);
+    finish_interrupted_configuration();
     show_tool_title(text::PAGE_NAME);
     require_current_password();
     ask_key_count();
