@@ -160,7 +160,12 @@ int boot(const Options& options) {
         if (image->host.end_reason != pc::EndReason::warm_restart) break;
         restart(*image, clock);
     }
+    pc::EndReason reason = image->host.end_reason;
     power_off(*image);
+    if (reason == pc::EndReason::end_of_input) {
+        std::fputs("veldrix-pc: the keyboard input ended; the PC powered off\n", stderr);
+        return status_end_of_input;
+    }
     return 0;
 }
 
