@@ -125,6 +125,30 @@ TEST_F(SimulatedPc, DosEnvironmentAndStartErrors) {
     EXPECT_EQ(row(1).substr(0, 44), "<C:\\COMMAND.COM><C:\\COMMAND.COM><>=2 =3 =11 ");
 }
 
+// A failed file operation gives its empty result and nothing else: later operations and the
+// screen go on working.
+TEST_F(SimulatedPc, FileFailuresAffectOnlyTheirOwnOperation) {
+    pc_.make_directory("C:\\VDX");
+    pc_.write_file("C:\\VDX\\OLD.TXT", "old");
+    pc_.run(
+        "PROBE F:MISSING.TXT A:MISSING.TXT=x W:NODIR\\NEW.TXT=x W:VDX=x D:MISSING.TXT "
+        "W:new.txt=abc A:NEW.TXT=_de F:New.Txt");
+    EXPECT_EQ(row(1).substr(0, 30), "<none>A!W!W!D!WA<abc de>      ");
+    pc_.run(
+        "PROBE R:NEW.TXT=VDX R:NEW.TXT=OLD.TXT cd:VDX F:OLD.TXT R:OLD.TXT=KEPT.TXT "
+        "F:\\OLD.TXT D:\\OLD.TXT F:\\OLD.TXT F:KEPT.TXT");
+    EXPECT_EQ(row(1).substr(0, 46), "R!R<old>R<abc de>D<none><old>                 ");
+    EXPECT_EQ(pc_.read_file("C:\\VDX\\KEPT.TXT"), "old");
+    EXPECT_FALSE(pc_.file_exists("C:\\OLD.TXT"));
+}
+
+TEST_F(SimulatedPc, LineLongerThanDosTakesIsRefused) {
+    e2e::RunResult result = pc_.run("PROBE t:" + std::string(115, 'x'));  // 123 characters
+    EXPECT_EQ(result.exit_code, 64);
+    EXPECT_NE(result.errors.find("122"), std::string::npos);
+    EXPECT_EQ(pc_.run("PROBE t:" + std::string(110, 'x') + " e:3").exit_code, 3);
+}
+
 TEST_F(SimulatedPc, ScreenBeforePowerOnIsAnError) {
     e2e::Pc fresh;
     EXPECT_THROW(fresh.screen(), std::runtime_error);

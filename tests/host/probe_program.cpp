@@ -7,6 +7,8 @@
 //   w:MS wait_ms   s:HZ speaker_on   o speaker_off   S vectors_swap
 //   x:PROG|TAIL run_command, shows =code   cd:DIR change directory   d shows the directory
 //   T shows date and time   E:NAME shows the variable   e:N end_program   r warm_reboot
+//   F:NAME shows <contents> or <none>   W:NAME=TEXT creates   A:NAME=TEXT appends
+//   D:NAME deletes   R:OLD=NEW renames   (each file verb shows its letter, with ! on failure)
 #include <cstdlib>
 #include <string>
 
@@ -102,6 +104,31 @@ void act(const std::string& word) {
     } else if (verb == "E") {
         Text255 found = env_lookup(span(value));
         show("<" + std::string(found.data(), static_cast<size_t>(found.size())) + ">");
+    } else if (verb == "F") {
+        int handle = file_open(span(value), FileMode::read);
+        if (handle == no_file) {
+            show("<none>");
+            return;
+        }
+        char bytes[200];
+        int32_t count = file_read(handle, bytes, sizeof bytes);
+        file_close(handle);
+        show("<" + std::string(bytes, static_cast<size_t>(count > 0 ? count : 0)) + ">");
+    } else if (verb == "W" || verb == "A") {
+        std::string name = value.substr(0, value.find('='));
+        std::string text = with_blanks(value.substr(value.find('=') + 1), '_');
+        int handle = file_open(span(name), verb == "W" ? FileMode::create : FileMode::append);
+        bool written = handle != no_file &&
+                       file_write(handle, text.data(), static_cast<int32_t>(text.size())) ==
+                           static_cast<int32_t>(text.size());
+        written = file_close(handle) && written;
+        show(verb + (written ? "" : "!"));
+    } else if (verb == "D") {
+        show(std::string("D") + (file_delete(span(value)) ? "" : "!"));
+    } else if (verb == "R") {
+        std::string old_name = value.substr(0, value.find('='));
+        std::string new_name = value.substr(value.find('=') + 1);
+        show(std::string("R") + (file_rename(span(old_name), span(new_name)) ? "" : "!"));
     } else if (verb == "e") {
         end_program(std::atoi(value.c_str()));
     } else if (verb == "r") {

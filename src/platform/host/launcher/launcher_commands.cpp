@@ -170,6 +170,13 @@ int boot(const Options& options) {
 }
 
 int run(const Options& options, const std::string& line_utf8) {
+    // COMMAND /C and its line share DOS's 126 characters of command tail.
+    constexpr size_t longest_line = 126 - 4;
+    if (to_cp437(line_utf8).size() > longest_line) {
+        std::fprintf(stderr, "veldrix-pc: a DOS command line holds at most %zu characters\n",
+                     longest_line);
+        return status_usage;
+    }
     int status = 0;
     pc::ClockSetting clock;
     pc::Image* image = prepare(options, status, clock);
