@@ -46,6 +46,15 @@ TEST_F(SimulatedPc, KeysTypedForAChildWaitForIt) {
     EXPECT_EQ(row(1).substr(0, 16), "97 98 99 =0 100 ");
 }
 
+TEST_F(SimulatedPc, CursorPositionAndShapeStayInTheBiosDataArea) {
+    pc_.run("PROBE g:7,3 h");
+    EXPECT_EQ(pc_.bios_byte(0x50), 6);
+    EXPECT_EQ(pc_.bios_byte(0x51), 2);
+    EXPECT_EQ(pc_.bios_byte(0x61), 32);  // hidden: start line 32
+    EXPECT_EQ(pc_.bios_byte(0x60), 7);
+    EXPECT_EQ(pc_.bios_byte(0x72), 0);  // no warm start asked for
+}
+
 TEST_F(SimulatedPc, ExtendedKeysComeAsZeroThenScanCode) {
     pc_.run("PROBE k k k k k",
             "\x1b[A\x1b"
@@ -115,6 +124,8 @@ TEST_F(SimulatedPc, VirtualClockIsSharedByAllPrograms) {
 TEST_F(SimulatedPc, WarmRestartEndsTheRun) {
     e2e::RunResult result = pc_.run("PROBE t:before x:C:\\PROBE.EXE|r t:after");
     EXPECT_TRUE(result.restarted);
+    EXPECT_EQ(pc_.bios_byte(0x72), 0x34);
+    EXPECT_EQ(pc_.bios_byte(0x73), 0x12);
     EXPECT_EQ(row(1).substr(0, 6), "before");
     EXPECT_EQ(row(1).find("after"), std::string::npos);
 }

@@ -241,6 +241,15 @@ Screen Pc::screen() const {
     return screen;
 }
 
+uint8_t Pc::bios_byte(uint16_t offset) const {
+    // The memory image starts with the PC's first mebibyte; the BIOS data area is at 400h.
+    std::ifstream image(dir_ + "/pc-memory.img", std::ios::binary);
+    image.seekg(0x400 + offset);
+    char byte = 0;
+    if (!image.get(byte)) throw std::runtime_error("the PC has never been switched on");
+    return static_cast<uint8_t>(byte);
+}
+
 std::vector<std::string> Pc::speaker_log() const {
     std::vector<std::string> lines;
     std::istringstream log(slurp(dir_ + "/speaker.log"));
