@@ -131,8 +131,30 @@ TEST(Summary, ListsTheAddedLinesForEqualAndDifferentDrives) {
 
 // Six numbers with a beep and a second each, then one long tone; the 0 stays on the screen.
 TEST_F(SettlerTest, CountdownFromFiveToZeroThenTheRestart) {
+    // What row 14 shows from column 42 as each tone starts.
+    struct Shot {
+        uint8_t digit, digit_attr, after;
+    };
+    std::vector<Shot> shots;
+    machine.on_speaker_change([&](const testpc::SpeakerChange& change) {
+        if (change.hz == 0) return;
+        shots.push_back(
+            {machine.char_at(42, 14), machine.attr_at(42, 14), machine.char_at(43, 14)});
+    });
     type_default_installation();
     testpc::Outcome outcome = run_settler();
+    ASSERT_GE(shots.size(), 7u);
+    const std::vector<Shot> countdown(shots.end() - 7, shots.end());
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE("tone " + std::to_string(i + 1));
+        // Each beep sounds under its number; the final tone under the 0 that stays.
+        EXPECT_EQ(countdown[i].digit, '0' + (i < 6 ? 5 - i : 0));
+        EXPECT_EQ(countdown[i].digit_attr, attribute(15));
+        EXPECT_EQ(countdown[i].after, ' ');
+    }
+    // The beep before the countdown marks the destination page, not this one.
+    EXPECT_NE(shots[shots.size() - 8].digit, '5');
+
     ASSERT_EQ(outcome.kind, testpc::Outcome::rebooted);
     EXPECT_TRUE(machine.warm_start_flag_set());
 

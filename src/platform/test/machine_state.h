@@ -63,6 +63,7 @@ struct TestMachine::State {
     int64_t calendar_base_ms = 0;  // milliseconds since 1 January 1970 at clock `calendar_set_at`
     uint32_t calendar_set_at = 0;
     std::vector<SpeakerChange> speaker;
+    std::function<void(const SpeakerChange&)> speaker_hook;
 
     // ---- DOS
     std::vector<std::pair<std::string, std::string>> environment;

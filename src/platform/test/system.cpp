@@ -112,11 +112,13 @@ void wait_ms(uint32_t ms) {
 void speaker_on(uint16_t hz) {
     auto& state = machine();
     state.speaker.push_back({state.now_ms, hz});
+    if (state.speaker_hook) state.speaker_hook(state.speaker.back());
 }
 
 void speaker_off() {
     auto& state = machine();
     state.speaker.push_back({state.now_ms, 0});
+    if (state.speaker_hook) state.speaker_hook(state.speaker.back());
 }
 
 Date date_today() {

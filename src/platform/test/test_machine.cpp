@@ -328,6 +328,10 @@ std::vector<Tone> TestMachine::tones() const {
     return heard;
 }
 
+void TestMachine::on_speaker_change(std::function<void(const SpeakerChange&)> hook) {
+    state_->speaker_hook = std::move(hook);
+}
+
 void TestMachine::clear_speaker() {
     state_->speaker.clear();
 }

@@ -109,6 +109,8 @@ class TestMachine {
     const std::vector<SpeakerChange>& speaker_changes() const;
     std::vector<Tone> tones() const;  // from the changes, ending at the last change
     void clear_speaker();
+    // Called at every change of the speaker, after it is recorded (to look at the screen then).
+    void on_speaker_change(std::function<void(const SpeakerChange&)> hook);
 
     // ---- Commands: every run_command is recorded; the hook acts it out and gives its start code
     // (the default hook does nothing and gives 0).
