@@ -96,8 +96,9 @@ InputResult pump_input(bool block) {
     bool terminal = host.stdin_is_terminal;
     if (!block && !terminal) return InputResult::nothing;
     for (;;) {
+        // Keys typed ahead stay in the input while the buffer is full.
+        if (!block && keyboard_buffer_full()) return InputResult::nothing;
         if (host.pending_count > 0 && take_decoded(false)) return InputResult::key;
-        if (host.pending_count > 0 && keyboard_buffer_full()) return InputResult::nothing;
         if (host.pending_count == 0 && !block && !input_ready(0)) return InputResult::nothing;
         if (terminal && host.pending_count > 0 && !input_ready(escape_wait_ms)) {
             // A lone ESC (or a cut sequence): the terminal stayed quiet, decide it as it stands.

@@ -72,7 +72,7 @@ struct HostArea {
     uint16_t speaker_hz;  // 0 when silent
     uint8_t halting;
     EndReason end_reason;
-    uint8_t pending_input[32];  // bytes read from the keyboard input but not yet a whole key
+    uint8_t pending_input[64];  // bytes read from the keyboard input but not yet a whole key
     uint8_t pending_count;
     uint8_t stdin_is_terminal;
     TerminalShadow shadow;

@@ -49,7 +49,9 @@ void speaker_sound_start(pc::Image& image) {
     if (playing.load()) return;
     snd_lib_error_set_handler(quiet_alsa_errors);  // ALSA's messages would spoil the PC's screen
     snd_pcm_t* output = nullptr;
-    if (snd_pcm_open(&output, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
+    // Opened without waiting for a busy device; written to with waiting, which paces the thread.
+    if (snd_pcm_open(&output, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return;
+    snd_pcm_nonblock(output, 0);
     if (snd_pcm_set_params(output, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                            sample_rate_hz, 1, 40000) < 0) {
         snd_pcm_close(output);
