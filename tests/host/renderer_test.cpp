@@ -55,9 +55,9 @@ TEST(Renderer, LaterDrawingSendsOnlyTheChangedCellsAndCursor) {
               "\x1b[5;11H\x1b[0;91;40;5m\xE2\x96\x88 "
               "\x1b[?25h");
     // The terminal keeps those colours and the cursor stands right after the drawing: a key
-    // echoed there needs no cursor move and no colour change.
+    // echoed there needs no cursor move, no colour change and no hiding of the cursor.
     screen.set(12, 4, 'k', 0x8C);
-    EXPECT_EQ(render(screen, *shadow, 13, 4), "\x1b[?25lk\x1b[?25h");
+    EXPECT_EQ(render(screen, *shadow, 13, 4), "k");
 }
 
 TEST(Renderer, CursorMovesAndHidesWithoutRedrawing) {

@@ -79,11 +79,14 @@ void render_difference(const ScreenState& screen, TerminalShadow& shadow, bool t
             if (!afresh && shadow.cells[cell] == character && shadow.cells[cell + 1] == attr) {
                 continue;
             }
-            if (!cursor_hidden_for_drawing && (afresh || shadow.cursor_visible)) {
-                out += "\x1b[?25l";
-                cursor_hidden_for_drawing = true;
+            if (at_column != column || at_row != row) {
+                // A visible cursor jumping about while cells are drawn flickers: hide it first.
+                if (!cursor_hidden_for_drawing && (afresh || shadow.cursor_visible)) {
+                    out += "\x1b[?25l";
+                    cursor_hidden_for_drawing = true;
+                }
+                move_to(out, column, row);
             }
-            if (at_column != column || at_row != row) move_to(out, column, row);
             if (current_attr != attr) {
                 out += attribute_sgr(attr, truecolor);
                 current_attr = attr;
