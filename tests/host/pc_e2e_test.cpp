@@ -132,8 +132,12 @@ TEST_F(SimulatedPc, WarmRestartEndsTheRun) {
 
 TEST_F(SimulatedPc, DosEnvironmentAndStartErrors) {
     pc_.write_file("C:\\DATA.TXT", "not a program");
-    pc_.run("PROBE E:COMSPEC E:comspec E:NONE x:C:\\NOPE.EXE x:C:\\NODIR\\X.EXE x:C:\\DATA.TXT");
-    EXPECT_EQ(row(1).substr(0, 44), "<C:\\COMMAND.COM><C:\\COMMAND.COM><>=2 =3 =11 ");
+    // A DOS file that looks like a host script must never run on the host.
+    pc_.write_file("C:\\SCRIPT.COM", "#!/bin/sh\necho ran > ran.txt\n");
+    pc_.run(
+        "PROBE E:COMSPEC E:comspec E:NONE x:C:\\NOPE.EXE x:C:\\NODIR\\X.EXE x:C:\\DATA.TXT "
+        "x:SCRIPT.COM");
+    EXPECT_EQ(row(1).substr(0, 48), "<C:\\COMMAND.COM><C:\\COMMAND.COM><>=2 =3 =11 =11 ");
 }
 
 // A failed file operation gives its empty result and nothing else: later operations and the

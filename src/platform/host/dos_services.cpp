@@ -32,19 +32,17 @@ constexpr int redirect_host_fd = 3;
 // DOS error codes of EXEC beyond those of the file system.
 constexpr uint16_t error_invalid_format = 11;
 
-// Whether the file is a program the host can run (an ELF executable or a script).
-bool host_executable(const std::string& host_path) {
+// Whether the file is a program of the PC: a host ELF executable. Anything else (a batch file, a
+// text, a host script that some DOS file might happen to look like) is no program and is never
+// handed to the host to run.
+bool pc_program(const std::string& host_path) {
     int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char magic[4] = {};
     ssize_t count = read(fd, magic, sizeof magic);
     close(fd);
-    bool elf = count == 4 && std::memcmp(magic,
-                                         "\x7f"
-                                         "ELF",
-                                         4) == 0;
-    bool script = count >= 2 && magic[0] == '#' && magic[1] == '!';
-    return elf || script;
+    constexpr char ELF_MAGIC[4] = {0x7F, 'E', 'L', 'F'};
+    return count == 4 && std::memcmp(magic, ELF_MAGIC, sizeof ELF_MAGIC) == 0;
 }
 
 std::string upper(std::string_view text) {
@@ -124,7 +122,7 @@ uint16_t start_program(std::string_view dos_program_path, std::string_view tail,
     if (dos_program_path.empty()) return dosfs::file_not_found;
     uint16_t error = file_system().find_file(dos_program_path, host_path);
     if (error != dosfs::ok) return error;
-    if (!host_executable(host_path)) return error_invalid_format;
+    if (!pc_program(host_path)) return error_invalid_format;
     struct stat info {};
     if (stat(host_path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) == 0) {
         chmod(host_path.c_str(), info.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);  // after a DOS COPY
