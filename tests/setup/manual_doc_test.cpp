@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "filecipher/fileward_texts.h"
+
 namespace {
 
 std::string manual() {
@@ -59,6 +61,15 @@ TEST(Manual, ExplainsEveryToolSettingAndLimit) {
                                "\xC4\xC4\xC4Q7\xC4\xC4\xC4.COM",
                                "\xCD\xCD\xCDQ7\xCD\xCD\xCD.COM"}) {
         EXPECT_NE(text.find(needed), std::string::npos) << needed;
+    }
+}
+
+// The messages the manual quotes are those the programs show.
+TEST(Manual, QuotesTheMessagesAsTheProgramsShowThem) {
+    std::string text = manual();
+    for (const char* quoted : {text::SUCCESS, text::NOT_CHANGED.text, text::NOT_READABLE.text,
+                               text::NOT_STARTED, "Do You Want To Print Users Manual?"}) {
+        EXPECT_NE(text.find(std::string("\"") + quoted + "\""), std::string::npos) << quoted;
     }
 }
 
