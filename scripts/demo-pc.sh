@@ -1,23 +1,38 @@
 #!/usr/bin/env bash
-# Powers on the simulated PC in this terminal. The machine lives in ./pc: made on first use with
-# drives A: and C: and a short C:\AUTOEXEC.BAT; drive A: always holds the package as built, as an
-# installation disk would. --fresh throws the old machine away first.
+# Powers on the demo PC in this terminal. The machine lives in ./pc. On first use it is made with
+# drives A: and C:, the whole package in C:\VDX, the boot lock configured with one key whose
+# password is VELDRIX, and a C:\AUTOEXEC.BAT that starts the lock; drive A: holds the package as
+# built, as an installation disk would.
+#
+#   scripts/demo-pc.sh            boot ./pc (made on first use)
+#   scripts/demo-pc.sh --fresh    throw the old ./pc away first
+#   scripts/demo-pc.sh --install  a fresh PC without VELDRIX (./pc-install) to try the installer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${VELDRIX_BUILD:-build}"
 machine="pc"
-if [ "${1:-}" = "--fresh" ]; then
-  rm -rf "$machine"
-  shift
-fi
+case "${1:-}" in
+  --install)
+    exec env VELDRIX_BUILD="$build" ./scripts/demo-install.sh ;;
+  --fresh)
+    rm -rf "$machine" ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--fresh | --install]" >&2
+    exit 64 ;;
+esac
 if [ ! -d "$machine/C" ]; then
   mkdir -p "$machine/A" "$machine/C"
   printf '%s\r\n' \
-    '@ECHO OFF' \
     'PROMPT $P$G' \
     'PATH C:\;C:\VDX' \
-    'ECHO Drive A: holds the VELDRIX package. Type A:\SETTLER to install it.' \
+    'ECHO VELDRIX guards this PC. Try FILEWARD, MORVANE, WANDEL, LOCKOFF and LOCKON.' \
     > "$machine/C/AUTOEXEC.BAT"
+  VELDRIX_BUILD="$build" ./scripts/demo-install-lock.sh "$machine" >/dev/null
+  for file in "$build/package/"*; do
+    cp -n "$file" "$machine/C/VDX/" 2>/dev/null || true
+  done
+  echo "demo PC made in ./$machine: the boot lock's password is VELDRIX"
 fi
 if [ -d "$build/package" ]; then
   cp -f "$build/package/"* "$machine/A/"
