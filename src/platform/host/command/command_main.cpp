@@ -5,10 +5,24 @@
 #include "host_dos_view.h"
 #include "shell.h"
 
+namespace {
+
+// Whether the tail starts the permanent shell ("/P", in any letter case, after blanks).
+bool is_permanent(const Text255& tail) {
+    int at = 0;
+    while (at < tail.size() && tail[at] == ' ') ++at;
+    return at + 1 < tail.size() && tail[at] == '/' && (tail[at + 1] == 'P' || tail[at + 1] == 'p');
+}
+
+}  // namespace
+
 void command_main() {
     static command::HostDosView dos;
     static command::Shell shell(dos);
     const Text255 tail = command_tail();
+    // The permanent shell must outlive a Ctrl-Break at its prompt: its break vector only clears
+    // the BIOS break flag, so the break reaches the prompt as a key that the line editor ignores.
+    if (is_permanent(tail)) vector_set(0x1B, break_handler_address());
     const int exit_code = shell.run_start_tail(std::string(tail.data(), tail.size()));
     end_program(exit_code);
 }
