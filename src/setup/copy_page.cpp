@@ -21,6 +21,46 @@ Text255 destination() {
     return joined(settler.target_root, settler.target_dir);
 }
 
+// Where the copy of PACKAGE[row] took it from: where the check found it, or its bare name.
+TextSpan copy_source(int row) {
+    const LookupResult& found = settler.found_path[row];
+    return found.empty() ? TextSpan(PACKAGE[row].name) : found.span();
+}
+
+constexpr int32_t COMPARE_BLOCK_BYTES = 512;
+uint8_t source_block[COMPARE_BLOCK_BYTES];
+uint8_t copy_block[COMPARE_BLOCK_BYTES];
+
+// Fills `block` as far as the file goes; the bytes read, or -1 on a read error.
+int32_t read_block(int handle, uint8_t* block) {
+    int32_t used = 0;
+    while (used < COMPARE_BLOCK_BYTES) {
+        int32_t got = file_read(handle, block + used, COMPARE_BLOCK_BYTES - used);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        used += got;
+    }
+    return used;
+}
+
+// Whether `copy` holds every byte of `source` and nothing more: a copy cut short on a full disk,
+// or a file of an earlier installation that the copy did not replace, does not count.
+bool same_contents(TextSpan source, TextSpan copy) {
+    int source_file = file_open(source, FileMode::read);
+    int copy_file = file_open(copy, FileMode::read);
+    bool same = source_file != no_file && copy_file != no_file;
+    while (same) {
+        int32_t source_bytes = read_block(source_file, source_block);
+        int32_t copy_bytes = read_block(copy_file, copy_block);
+        same = source_bytes >= 0 && source_bytes == copy_bytes;
+        for (int32_t i = 0; same && i < source_bytes; ++i) same = source_block[i] == copy_block[i];
+        if (source_bytes < COMPARE_BLOCK_BYTES) break;
+    }
+    if (source_file != no_file) file_close(source_file);
+    if (copy_file != no_file) file_close(copy_file);
+    return same;
+}
+
 }  // namespace
 
 void draw_bar_end() {
@@ -59,9 +99,7 @@ void copy_package() {
         line_at(23, 6, colour::white, name_line);
         cursor_to(26, file.row);
         // SETTLER.EXE is never looked for and is copied by its bare name.
-        TextSpan source =
-            settler.found_path[row].empty() ? TextSpan(file.name) : settler.found_path[row].span();
-        run_dos_command(joined(text::TAIL_COPY, source, joined(" ", destination())));
+        run_dos_command(joined(text::TAIL_COPY, copy_source(row), joined(" ", destination())));
         draw_bar(file.bar);
     }
     line_at(1, 10, colour::white, joined(after_blanks(39, text::DONE), after_blanks(29, "")));
@@ -69,7 +107,7 @@ void copy_package() {
     vectors_swap();
 }
 
-// Every file of the package must have arrived before KEYSET runs or AUTOEXEC.BAT is touched.
+// Every file of the package must have arrived whole before KEYSET runs or AUTOEXEC.BAT is touched.
 void check_installed_package() {
     // As the command interpreter saw it in the COPY commands: without blanks in front.
     Text255 typed = destination();
@@ -78,8 +116,10 @@ void check_installed_package() {
     Text255 directory(TextSpan(typed.data() + first, typed.size() - first));
     uint8_t last = directory.empty() ? 0 : directory[directory.size() - 1];
     if (last != '\\' && last != ':') directory.push_back('\\');
-    for (const PackageFile& file : PACKAGE) {
-        if (locate_file(joined(directory, file.name), TextSpan()).empty()) {
+    for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
+        const PackageFile& file = PACKAGE[row];
+        Text255 copy = joined(directory, file.name);
+        if (locate_file(copy, TextSpan()).empty() || !same_contents(copy_source(row), copy)) {
             copy_failed_page(file.name);
         }
     }

@@ -172,6 +172,16 @@ TEST(CopyCheck, FileMissingAfterTheCopyHaltsWithItsName) {
          "VELDRIX.DOC"},
         {"COMSPEC not set", [](SettlerRig& rig) { rig.machine.unset_env("COMSPEC"); },
          "VELDRIX.EXE"},
+        {"copy cut short on a full disk",
+         [](SettlerRig& rig) { rig.dos.copies_cut_short = {"KEYSET.EXE"}; }, "KEYSET.EXE"},
+        {"copy fails over a file of an earlier installation",
+         [](SettlerRig& rig) {
+             rig.machine.make_directory("C:\\VDX");
+             for (const std::string& name : PACKAGE_NAMES)
+                 rig.machine.write_file("C:\\VDX\\" + name, "an earlier version\r\n");
+             rig.dos.copies_that_fail = {"WANDEL.EXE"};
+         },
+         "WANDEL.EXE"},
         {"SETTLER.EXE not beside the package",
          [](SettlerRig& rig) { rig.machine.file_system().delete_file("A:\\SETTLER.EXE"); },
          "SETTLER.EXE"},
@@ -189,9 +199,9 @@ TEST(CopyCheck, FileMissingAfterTheCopyHaltsWithItsName) {
         c.arrange(rig);
         rig.type_default_installation();
         testpc::Outcome outcome = rig.run_settler();
-        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
         EXPECT_EQ(outcome.exit_code, 1);
-        expect_halted_before_keyset(rig, c.named);
+        if (outcome.kind == testpc::Outcome::ended) expect_halted_before_keyset(rig, c.named);
     }
 }
 

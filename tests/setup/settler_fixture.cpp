@@ -77,7 +77,9 @@ uint16_t ActedDos::run(const testpc::CommandRun& run) {
         }
         std::string host_path;
         if (fs.host_path_for_writing(target, host_path) != dosfs::ok) return 0;
-        pc.write_file(target, pc.read_file(args[1]));
+        std::string bytes = pc.read_file(args[1]);
+        if (copies_cut_short.count(base_name(args[1]))) bytes.resize(bytes.size() / 2);
+        pc.write_file(target, bytes);
     } else if (verb == "DEL" && args.size() == 2) {
         fs.delete_file(args[1]);
     } else if (verb == "REN" && args.size() == 3) {

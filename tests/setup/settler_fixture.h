@@ -30,6 +30,7 @@ class ActedDos {
     std::string printed;                     // what TYPE sent to PRN
     std::vector<std::string> keyset_dirs;    // the current directory at each KEYSET
     std::set<std::string> copies_that_fail;  // source names whose COPY does nothing
+    std::set<std::string> copies_cut_short;  // source names whose COPY writes half the file
     // Asked first for every command: a start code other than 0 means the interpreter did not
     // start, and nothing is done.
     std::function<uint16_t(const testpc::CommandRun&)> start_code;
