@@ -92,5 +92,87 @@ TEST(RunOrder, SecondRunStartsFromAFreshState) {
     EXPECT_EQ(settler.last_key, 27);
 }
 
+// Without a guard, Ctrl-Break at any key or line read ends the run with 255, and nothing more is
+// done than had been done.
+TEST(RunOrder, CtrlBreakEndsTheRunWith255WhereItStands) {
+    struct Case {
+        const char* where;
+        const char* keys_before;
+        size_t commands_run;
+    };
+    const Case cases[] = {
+        {"notice", "", 0},
+        {"directory question", "\r\r", 0},
+        {"manual question", "\r\r\r\r", 15},  // MD, twelve copies, the drive and CD
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        SettlerRig rig;
+        rig.machine.type(c.keys_before);
+        rig.machine.ctrl_break();
+        rig.machine.type("\r\r\r\rn\r");
+        testpc::Outcome outcome = rig.run_settler();
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 255);
+        EXPECT_EQ(rig.machine.commands().size(), c.commands_run);
+        EXPECT_EQ(rig.machine.read_file("C:\\AUTOEXEC.BAT"), "PROMPT $P$G\r\nPATH C:\\DOS\r\n");
+        EXPECT_FALSE(rig.machine.file_exists("C:\\AUTOEXEC.VDX"));
+    }
+}
+
+// The notice, the questions and the copy keep the background found at start; from the manual
+// question on the pages are on black.
+TEST(RunOrder, StartBackgroundHoldsUntilTheInstallationDirectoryIsCurrent) {
+    const int blue = 1;
+    auto start_on_blue = [](SettlerRig& rig) {
+        rig.machine.set_cell(1, 1, ' ', attribute(7, blue));
+        rig.machine.set_cursor(1, 1);
+    };
+    {
+        SCOPED_TRACE("notice");
+        SettlerRig rig;
+        start_on_blue(rig);
+        rig.machine.type("\x1b");
+        ASSERT_EQ(rig.run_settler().exit_code, 1);
+        rig.expect_cells(33, 1, std::string(17, '\xC4'), attribute(11, blue));
+        rig.expect_cells(40, 10, "Note!", attribute(30, blue));
+        rig.expect_cells(5, 12, "This installation", attribute(15, blue));
+        rig.expect_cells(26, 20, "Enter = Continue", attribute(14, blue));
+    }
+    {
+        SCOPED_TRACE("questions");
+        SettlerRig rig;
+        start_on_blue(rig);
+        rig.machine.type("\r\r\r");
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
+        rig.expect_cells(19, 14, "Drive Your Computer Boots From: ", attribute(14, blue));
+        rig.expect_cells(51, 13, "VDX", attribute(15, blue));
+        rig.expect_cells(29, 16, "Hit Enter To Accept Default", attribute(31, blue));
+    }
+    {
+        SCOPED_TRACE("copy and manual question");
+        SettlerRig rig;
+        start_on_blue(rig);
+        uint8_t frame = 0, stars = 0, bar = 0, name_line = 0;
+        rig.dos.observe = [&](const testpc::CommandRun& run) {
+            if (run.tail.rfind("/C COPY VELDRIX.EXE", 0) != 0) return;
+            frame = rig.machine.attr_at(24, 7);
+            stars = rig.machine.attr_at(57, 8);
+            bar = rig.machine.attr_at(26, 8);
+            name_line = rig.machine.attr_at(36, 6);
+        };
+        rig.machine.type("\r\r\r\r");
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
+        EXPECT_EQ(frame, attribute(8, blue));
+        EXPECT_EQ(stars, attribute(15, blue));
+        EXPECT_EQ(bar, attribute(3, blue));
+        EXPECT_EQ(name_line, attribute(15, blue));
+        rig.expect_cells(33, 1, std::string(17, '\xC4'), attribute(11));
+        rig.expect_cells(23, 12, "Do You Want To Print Users Manual? ", attribute(15));
+        rig.expect_cells(58, 12, "\xB1", attribute(11));
+        EXPECT_EQ(rig.machine.attr_at(1, 12), attribute(15));
+    }
+}
+
 }  // namespace
 }  // namespace settler_test
