@@ -51,6 +51,8 @@ std::string cp437_to_utf8(std::string_view cp437);
 bool utf8_to_cp437(std::string_view utf8, std::string& cp437);
 // The Unicode code point of one CP437 byte (00h gives 0; 01h-1Fh and 7Fh their glyphs).
 uint32_t cp437_code_point(uint8_t byte);
+// Adds the UTF-8 form of a code point below 10000h.
+void append_utf8(std::string& out, uint32_t code_point);
 // Upper case as DOS keeps names: a-z and the CP437 small letters that have a capital form.
 uint8_t upper_case(uint8_t byte);
 std::string upper_case(std::string_view cp437);

@@ -21,19 +21,6 @@ int ansi_index(int bios_colour) {
     return (bios_colour & 0x0A) | ((bios_colour & 1) << 2) | ((bios_colour & 4) >> 2);
 }
 
-void append_utf8(std::string& out, uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
 void move_to(std::string& out, int column, int row) {
     char sequence[24];
     std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
@@ -91,7 +78,7 @@ void render_difference(const ScreenState& screen, TerminalShadow& shadow, bool t
                 out += attribute_sgr(attr, truecolor);
                 current_attr = attr;
             }
-            append_utf8(out, character == 0 ? ' ' : dosfs::cp437_code_point(character));
+            dosfs::append_utf8(out, character == 0 ? ' ' : dosfs::cp437_code_point(character));
             shadow.cells[cell] = character;
             shadow.cells[cell + 1] = attr;
             // After the last column the terminal waits to wrap: its position is not worth trusting.
