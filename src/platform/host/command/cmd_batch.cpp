@@ -6,13 +6,13 @@
 namespace command {
 namespace {
 
-bool file_exists(Shell& shell, const std::string& spec) {
-    if (!has_wildcard(spec)) {
+bool file_exists(Shell& shell, const std::string& name_pattern) {
+    if (!has_wildcard(name_pattern)) {
         std::string host_path;
-        return shell.files().find_file(spec, host_path) == dosfs::ok;
+        return shell.files().find_file(name_pattern, host_path) == dosfs::ok;
     }
     std::string directory;
-    return !matching_files(shell, spec, directory).empty();
+    return !matching_files(shell, name_pattern, directory).empty();
 }
 
 }  // namespace

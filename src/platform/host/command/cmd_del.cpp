@@ -5,13 +5,13 @@ namespace command {
 namespace {
 
 // "*.*" or a directory: every name of the directory.
-bool deletes_all(Shell& shell, std::string_view spec) {
+bool deletes_all(Shell& shell, std::string_view name_pattern) {
     std::string host_path;
-    if (!has_wildcard(spec))
-        return names_directory_by_form(spec) ||
-               shell.files().find_directory(spec, host_path) == dosfs::ok;
+    if (!has_wildcard(name_pattern))
+        return names_directory_by_form(name_pattern) ||
+               shell.files().find_directory(name_pattern, host_path) == dosfs::ok;
     std::string directory, name;
-    split_path(spec, directory, name);
+    split_path(name_pattern, directory, name);
     return matches_every_name(name);
 }
 
@@ -35,12 +35,12 @@ int run_del(Shell& shell, const Invocation& invocation) {
     if (!switches.empty()) return report(shell, message::INVALID_SWITCH + switches[0]);
     if (names.empty()) return report(shell, message::REQUIRED_PARAMETER_MISSING);
     if (names.size() > 1) return report(shell, message::TOO_MANY_PARAMETERS);
-    const std::string& spec = names[0];
-    if (!check_drive(shell, spec)) return 1;
+    const std::string& name_pattern = names[0];
+    if (!check_drive(shell, name_pattern)) return 1;
     std::string directory;
-    const std::vector<std::string> files = matching_files(shell, spec, directory);
+    const std::vector<std::string> files = matching_files(shell, name_pattern, directory);
     if (files.empty()) return report(shell, message::FILE_NOT_FOUND);
-    if (deletes_all(shell, spec) && !confirmed(shell)) return 0;
+    if (deletes_all(shell, name_pattern) && !confirmed(shell)) return 0;
     int result = 0;
     for (const std::string& name : files) {
         if (shell.files().delete_file(directory + name) != dosfs::ok)

@@ -72,28 +72,29 @@ int run_dir(Shell& shell, const Invocation& invocation) {
         wide = true;
     }
     if (names.size() > 1) return report(shell, message::TOO_MANY_PARAMETERS);
-    std::string spec = names.empty() ? std::string() : names[0];
-    if (!check_drive(shell, spec)) return 1;
+    std::string name_pattern = names.empty() ? std::string() : names[0];
+    if (!check_drive(shell, name_pattern)) return 1;
 
     // A directory lists its entries; a name without a dot or wildcard stands for NAME.*.
     std::string host_path;
-    if (spec.empty() || names_directory_by_form(spec)) {
-        spec += "*.*";
-    } else if (!has_wildcard(spec) && files.find_directory(spec, host_path) == dosfs::ok) {
-        spec += "\\*.*";
+    if (name_pattern.empty() || names_directory_by_form(name_pattern)) {
+        name_pattern += "*.*";
+    } else if (!has_wildcard(name_pattern) &&
+               files.find_directory(name_pattern, host_path) == dosfs::ok) {
+        name_pattern += "\\*.*";
     } else {
         std::string directory, name;
-        split_path(spec, directory, name);
-        if (name.find('.') == std::string::npos && !has_wildcard(name)) spec += ".*";
+        split_path(name_pattern, directory, name);
+        if (name.find('.') == std::string::npos && !has_wildcard(name)) name_pattern += ".*";
     }
     std::string directory, pattern, full;
-    split_path(spec, directory, pattern);
+    split_path(name_pattern, directory, pattern);
     if (files.full_path(directory.empty() ? std::string(".") : directory + ".", full) != dosfs::ok)
         return report(shell, message::FILE_NOT_FOUND);
     const int drive = full[0] - 'A';
 
     std::vector<dosfs::Entry> entries;
-    files.list(spec, entries);
+    files.list(name_pattern, entries);
     // Below the root, "." and ".." stand first, as DOS keeps them.
     std::string directory_host;
     if (full.size() > 3 && files.find_directory(full, directory_host) == dosfs::ok) {

@@ -40,13 +40,14 @@ inline void separate_switches(const Invocation& invocation, std::vector<std::str
 
 // The files (never directories) that a name or a pattern names; a name of a directory stands for
 // all its files. `directory` gets the directory part to put before each name.
-inline std::vector<std::string> matching_files(Shell& shell, std::string_view spec,
+inline std::vector<std::string> matching_files(Shell& shell, std::string_view name_pattern,
                                                std::string& directory) {
-    std::string pattern(spec);
+    std::string pattern(name_pattern);
     std::string host_path;
-    if (!has_wildcard(spec) && (names_directory_by_form(spec) ||
-                                shell.files().find_directory(spec, host_path) == dosfs::ok)) {
-        if (!names_directory_by_form(spec)) pattern += "\\";
+    if (!has_wildcard(name_pattern) &&
+        (names_directory_by_form(name_pattern) ||
+         shell.files().find_directory(name_pattern, host_path) == dosfs::ok)) {
+        if (!names_directory_by_form(name_pattern)) pattern += "\\";
         pattern += "*.*";
     }
     std::string name;

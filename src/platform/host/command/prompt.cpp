@@ -3,15 +3,16 @@
 
 namespace command {
 
-std::string expand_prompt(std::string_view spec, char drive_letter, std::string_view directory) {
+std::string expand_prompt(std::string_view prompt_format, char drive_letter,
+                          std::string_view directory) {
     std::string text;
-    for (size_t at = 0; at < spec.size(); ++at) {
-        if (spec[at] != '$') {
-            text.push_back(spec[at]);
+    for (size_t at = 0; at < prompt_format.size(); ++at) {
+        if (prompt_format[at] != '$') {
+            text.push_back(prompt_format[at]);
             continue;
         }
-        if (++at >= spec.size()) break;
-        switch (spec[at]) {
+        if (++at >= prompt_format.size()) break;
+        switch (prompt_format[at]) {
             case 'P':
             case 'p':
                 text += std::string(1, drive_letter) + ":" + std::string(directory);

@@ -10,6 +10,7 @@ constexpr const char* DEFAULT_PROMPT = "$P$G";
 
 // $P drive and directory, $N drive, $G >, $L <, $B |, $Q =, $$ $, $_ a line end, $E Esc, $H a
 // backspace; other $ codes give nothing. `directory` is "\" or "\VDX".
-std::string expand_prompt(std::string_view spec, char drive_letter, std::string_view directory);
+std::string expand_prompt(std::string_view prompt_format, char drive_letter,
+                          std::string_view directory);
 
 }  // namespace command

@@ -72,10 +72,11 @@ void Shell::console_message(std::string_view text) {
 }
 
 std::string Shell::prompt_text() {
-    std::string spec = dos_.env_get("PROMPT");
-    if (spec.empty()) spec = DEFAULT_PROMPT;
+    std::string prompt_format = dos_.env_get("PROMPT");
+    if (prompt_format.empty()) prompt_format = DEFAULT_PROMPT;
     const int drive = files().current_drive();
-    return expand_prompt(spec, static_cast<char>('A' + drive), files().current_directory(drive));
+    return expand_prompt(prompt_format, static_cast<char>('A' + drive),
+                         files().current_directory(drive));
 }
 
 int Shell::run_start_tail(std::string_view tail) {
