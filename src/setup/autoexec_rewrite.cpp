@@ -95,20 +95,22 @@ bool old_file_is_safe() {
     return copy_file(text::AUTOEXEC_BAT, text::AUTOEXEC_VDX);
 }
 
-void write_added_lines() {
+// False when a line did not go into the file.
+bool write_added_lines() {
     TextFile& out = settler.autoexec_file;
     bool drives_differ = !settler.target_drive.equals(settler.boot_drive);
-    out.write_line(text::ECHO_OFF);
-    if (drives_differ) out.write_line(joined(settler.target_drive, ":"));
-    out.write_line(joined(text::CD_ROOT, settler.target_dir));
-    out.write_line(text::START_LOCK);
-    if (drives_differ) out.write_line(joined(settler.boot_drive, ":"));
-    out.write_line(text::CD_ROOT);
+    bool written = out.write_line(text::ECHO_OFF);
+    if (drives_differ) written = out.write_line(joined(settler.target_drive, ":")) && written;
+    written = out.write_line(joined(text::CD_ROOT, settler.target_dir)) && written;
+    written = out.write_line(text::START_LOCK) && written;
+    if (drives_differ) written = out.write_line(joined(settler.boot_drive, ":")) && written;
+    written = out.write_line(text::CD_ROOT) && written;
+    return written;
 }
 
 // Every line of the saved old file, each whole, after the added lines; an echo-off first line is
-// left out. Gives the number of old lines.
-int copy_old_lines() {
+// left out. Gives the number of old lines; `written` becomes false when a write fails.
+int copy_old_lines(bool& written) {
     ByteReader old_file(text::AUTOEXEC_VDX);
     TextFile& out = settler.autoexec_file;
     int line_count = 0;
@@ -120,12 +122,12 @@ int copy_old_lines() {
             settler.drop_first_line = true;
             continue;
         }
-        out.write(piece);
+        written = out.write(piece) && written;
         while (!ended) {
             ended = old_file.read_piece(piece);
-            out.write(piece);
+            written = out.write(piece) && written;
         }
-        out.write_line();
+        written = out.write_line() && written;
     }
     return line_count;
 }
@@ -155,24 +157,34 @@ void rewrite_autoexec() {
     settler.autoexec_file.close();
     run_dos_command(text::TAIL_DELETE_VDX);
     run_dos_command(text::TAIL_RENAME_BAT);
-    if (!old_file_is_safe()) autoexec_not_saved_page();
+    if (!old_file_is_safe()) autoexec_error_page(text::AUTOEXEC_NOT_SAVED);
 
-    settler.autoexec_file.create(text::AUTOEXEC_BAT);
-    write_added_lines();
-    int old_line_count = old_file_exists ? copy_old_lines() : 0;
+    bool written = settler.autoexec_file.create(text::AUTOEXEC_BAT);
+    written = write_added_lines() && written;
+    int old_line_count = old_file_exists ? copy_old_lines(written) : 0;
+    written = settler.autoexec_file.close() && written;
+    if (!written) put_old_file_back(old_file_exists);
     // A short old file ends the run here, without the way back to the installation directory.
     if (old_line_count < 20) finish_early();
-    settler.autoexec_file.close();
 
     run_target_dir_commands();
     vectors_swap();
 }
 
-void autoexec_not_saved_page() {
+// A new AUTOEXEC.BAT that could not be written whole would start the machine without its old
+// lines: the old file takes its name again, and the run ends on an error page.
+void put_old_file_back(bool old_file_exists) {
+    file_delete(text::AUTOEXEC_BAT);
+    bool restored = old_file_exists ? file_rename(text::AUTOEXEC_VDX, text::AUTOEXEC_BAT)
+                                    : !file_present(text::AUTOEXEC_BAT);
+    autoexec_error_page(restored ? text::AUTOEXEC_NOT_WRITTEN : text::AUTOEXEC_KEPT_AS_VDX);
+}
+
+void autoexec_error_page(TextSpan message) {
     vectors_swap();
     show_banner();
     line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, text::ERROR));
-    line_at(1, 12, colour::white, after_blanks(2, text::AUTOEXEC_NOT_SAVED));
+    line_at(1, 12, colour::white, after_blanks(2, message));
     blank_rest_of_row_black();
     cursor_to(1, 24);
     cursor_restore();

@@ -32,7 +32,8 @@ void check_installed_package();
 // AUTOEXEC.BAT.
 void rewrite_autoexec();
 bool is_echo_off_line(TextSpan line);
-[[noreturn]] void autoexec_not_saved_page();
+[[noreturn]] void put_old_file_back(bool old_file_exists);
+[[noreturn]] void autoexec_error_page(TextSpan message);
 
 // Manual, KEYSET, summary, restart.
 void offer_manual_print();

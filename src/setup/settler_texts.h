@@ -26,6 +26,10 @@ constexpr const char* IS_MISSING = " is missing. Program has been halted.";
 constexpr const char* WAS_NOT_COPIED = " was not copied. Program has been halted.";
 constexpr const char* AUTOEXEC_NOT_SAVED =
     "AUTOEXEC.BAT could not be saved as AUTOEXEC.VDX and has been left unchanged.";
+constexpr const char* AUTOEXEC_NOT_WRITTEN =
+    "AUTOEXEC.BAT could not be written and has been left as it was.";
+constexpr const char* AUTOEXEC_KEPT_AS_VDX =
+    "AUTOEXEC.BAT could not be written. Your old file is kept as AUTOEXEC.VDX.";
 
 // Destination page.
 constexpr const char* ASK_DRIVE = "Copy Program Files To Drive: ";

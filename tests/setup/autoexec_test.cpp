@@ -219,5 +219,49 @@ TEST(AutoexecSafety, OldFileThatCannotBeSavedIsLeftAlone) {
     EXPECT_EQ(rig.machine.cursor_row(), 24);
 }
 
+// A new AUTOEXEC.BAT that could not be written whole is not left in place: the old file takes its
+// name again, and the run ends on an error page instead of the summary.
+TEST(AutoexecSafety, NewFileThatCannotBeWrittenGivesTheOldFileBackItsName) {
+    struct Case {
+        const char* what;
+        const std::string* old;  // none: no old AUTOEXEC.BAT
+        std::function<void(testpc::TestMachine&)> after_rename;
+    };
+    const std::string long_old = numbered_lines(25);
+    const std::string short_old = numbered_lines(3);
+    const Case cases[] = {
+        {"disk full", &long_old, [](testpc::TestMachine& pc) { pc.disk_full_after(20); }},
+        {"disk full, short old file", &short_old,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(20); }},
+        {"disk full, no old file", nullptr,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(10); }},
+        {"new file cannot be created", &long_old,
+         [](testpc::TestMachine& pc) { pc.fail_opens_of("C:\\AUTOEXEC.BAT"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        testpc::TestMachine& pc = rig.machine;
+        pc.file_system().delete_file("C:\\AUTOEXEC.BAT");
+        if (c.old) pc.write_file("C:\\AUTOEXEC.BAT", *c.old);
+        rig.dos.observe = [&](const testpc::CommandRun& run) {
+            if (run.tail.find("/C REN") == 0) c.after_rename(pc);
+        };
+        rig.type_default_installation();
+        testpc::Outcome outcome = rig.run_settler();
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(pc.file_exists("C:\\AUTOEXEC.BAT"), c.old != nullptr);
+        if (c.old) EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), *c.old);
+        EXPECT_FALSE(pc.file_exists("C:\\AUTOEXEC.VDX"));
+        EXPECT_EQ(rig.tails().back(), "/C REN AUTOEXEC.BAT AUTOEXEC.VDX");
+        rig.expect_cells(39, 10, "Error!", attribute(30));
+        rig.expect_cells(1, 12, "  AUTOEXEC.BAT could not be written and has been left as it was.",
+                         attribute(15));
+        EXPECT_EQ(pc.cursor_row(), 24);
+        EXPECT_NE(pc.cursor_start_line(), 32);
+    }
+}
+
 }  // namespace
 }  // namespace settler_test
