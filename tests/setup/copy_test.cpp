@@ -17,6 +17,8 @@ struct Snapshot {
     int cursor_column = 0, cursor_row = 0;
     std::string row_9, row_10, row_11;
     uint8_t row_11_attr = 0;
+    uint8_t row_10_attr = 0;     // at column 25
+    bool cursor_hidden = false;  // start line 32
 };
 
 class CopyTest : public SettlerTest {
@@ -33,6 +35,8 @@ class CopyTest : public SettlerTest {
             shot.row_10 = machine.row_text(10);
             shot.row_11 = machine.row_text(11);
             shot.row_11_attr = machine.attr_at(1, 11);
+            shot.row_10_attr = machine.attr_at(25, 10);
+            shot.cursor_hidden = machine.cursor_start_line() == 32;
             snapshots.push_back(shot);
         };
     }
@@ -57,6 +61,7 @@ TEST_F(CopyTest, BarGrowsWithEachFileAndTheNameLineNamesIt) {
     EXPECT_EQ(md.bar, 1);
     EXPECT_EQ(md.cursor_column, 29);
     EXPECT_EQ(md.cursor_row, 9);
+    EXPECT_FALSE(md.cursor_hidden);
     EXPECT_EQ(md.row_9,
               std::string(28, ' ') + std::string(29, '\xC4') + "\xD9" + std::string(22, ' '));
 
@@ -73,6 +78,8 @@ TEST_F(CopyTest, BarGrowsWithEachFileAndTheNameLineNamesIt) {
         EXPECT_EQ(copy.cursor_column, 26);
         EXPECT_EQ(copy.cursor_row, rows[i].row);
         EXPECT_EQ(copy.row_10.substr(24, 33), "Please Wait... Installing Veldrix");
+        EXPECT_EQ(copy.row_10_attr, attribute(30));
+        EXPECT_TRUE(copy.cursor_hidden);
         bar_before = rows[i].bar_after;
     }
     // The first command after the copy shows the finished page.

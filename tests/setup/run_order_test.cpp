@@ -174,5 +174,42 @@ TEST(RunOrder, StartBackgroundHoldsUntilTheInstallationDirectoryIsCurrent) {
     }
 }
 
+// Every command runs with the vectors found at start; between the groups of commands the
+// installer's own are in force. An early end through a short old AUTOEXEC.BAT leaves them
+// exchanged for the summary and the countdown.
+TEST(RunOrder, CommandsRunWithTheStartVectorsAndTheSwapsPairUp) {
+    struct Case {
+        int old_lines;
+        bool swapped_at_countdown;
+    };
+    for (const Case& c : {Case{2, true}, Case{20, false}}) {
+        SCOPED_TRACE(std::to_string(c.old_lines) + " old lines");
+        SettlerRig rig;
+        testpc::TestMachine& pc = rig.machine;
+        std::string old;
+        for (int i = 0; i < c.old_lines; ++i) old += "REM\r\n";
+        pc.write_file("C:\\AUTOEXEC.BAT", old);
+        int commands_with_own_vectors = 0;
+        rig.dos.observe = [&](const testpc::CommandRun&) {
+            if (pc.vector(0x1B) == pc.runtime_break_vector()) ++commands_with_own_vectors;
+        };
+        std::vector<bool> own_vectors_at_tone;
+        pc.on_speaker_change([&](const testpc::SpeakerChange& change) {
+            if (change.hz != 0)
+                own_vectors_at_tone.push_back(pc.vector(0x1B) == pc.runtime_break_vector());
+        });
+        rig.type_default_installation();
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::rebooted);
+        EXPECT_EQ(commands_with_own_vectors, 0);
+        // The beeps after the title and after the questions, then six beeps and the final tone.
+        ASSERT_EQ(own_vectors_at_tone.size(), 9u);
+        EXPECT_TRUE(own_vectors_at_tone[0]);
+        EXPECT_TRUE(own_vectors_at_tone[1]);
+        for (size_t i = 2; i < own_vectors_at_tone.size(); ++i) {
+            EXPECT_EQ(own_vectors_at_tone[i], !c.swapped_at_countdown) << "tone " << i + 1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace settler_test
