@@ -188,5 +188,50 @@ TEST_F(SettlerTest, LongOldFileRestartsRightAfterTheFinalTone) {
     EXPECT_EQ(machine.now_ms(), machine.speaker_changes().back().at_ms);
 }
 
+// Every wait and tone of a whole run on the virtual clock: the beeps of the title and the
+// questions, 2000 ms after the copy, 4000 ms before the summary, 1000 ms before its Enter is read,
+// 1000 ms on the reboot page, six beeps a second apart, the final tone, and 3000 ms more after an
+// early end.
+TEST(Timeline, WaitsAndTonesOfAWholeRun) {
+    struct Case {
+        const char* what;
+        int old_lines;
+        const char* manual_answer;
+        uint32_t printer_beep_ms;  // 0: no printing
+        uint32_t end_ms;
+    };
+    const Case cases[] = {
+        {"short old file", 2, "n", 0, 18800},
+        {"long old file", 20, "n", 0, 15800},
+        {"manual printed", 2, "y\r", 2200, 18900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        std::string old;
+        for (int i = 0; i < c.old_lines; ++i) old += "REM\r\n";
+        rig.machine.write_file("C:\\AUTOEXEC.BAT", old);
+        rig.type_default_installation(c.manual_answer);
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::rebooted);
+
+        std::vector<testpc::SpeakerChange> expected = {{0, 3000}, {100, 0}, {100, 3000}, {200, 0}};
+        uint32_t shift = 0;
+        if (c.printer_beep_ms) {
+            expected.push_back({c.printer_beep_ms, 3000});
+            expected.push_back({c.printer_beep_ms + 100, 0});
+            shift = 100;
+        }
+        uint32_t first_number_ms = 200 + shift + 2000 + 4000 + 1000 + 1000;
+        for (uint32_t k = 0; k < 6; ++k) {
+            expected.push_back({first_number_ms + 1100 * k, 3000});
+            expected.push_back({first_number_ms + 1100 * k + 100, 0});
+        }
+        expected.push_back({first_number_ms + 6600, 3000});
+        expected.push_back({first_number_ms + 7600, 0});
+        EXPECT_EQ(rig.machine.speaker_changes(), expected);
+        EXPECT_EQ(rig.machine.now_ms(), c.end_ms);
+    }
+}
+
 }  // namespace
 }  // namespace settler_test
