@@ -11,6 +11,23 @@
 namespace {
 
 constexpr int ANSWER_COLUMN = 51;
+constexpr int ACCEPT_DEFAULT_ROW = 16;
+
+// A refused answer is taken off the screen: its row from column 51, and the rows its echo wrapped
+// into, with the line under the questions drawn again when the echo reached it.
+void erase_answer(int row, int answer_size) {
+    int last_row = row + (ANSWER_COLUMN - 1 + answer_size - 1) / 80;
+    for (int wrapped = row + 1; wrapped <= last_row; ++wrapped) {
+        cursor_to(1, wrapped);
+        clear_line_end();
+    }
+    if (last_row >= ACCEPT_DEFAULT_ROW) {
+        line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink, text::ACCEPT_DEFAULT);
+    }
+    cursor_to(ANSWER_COLUMN, row);
+    set_fore(colour::white);
+    clear_line_end();
+}
 
 bool is_unsafe_byte(uint8_t byte) {
     return byte < 32 || byte == 127 || byte == '<' || byte == '>' || byte == '|';
@@ -31,10 +48,10 @@ Text255 read_answer(int row, TextSpan shown) {
             return answer;
         }
         refused = true;
+        erase_answer(row, answer.size());
         line_at(16, row + 1, colour::yellow, text::ANSWER_REFUSED);
         cursor_to(ANSWER_COLUMN, row);
         set_fore(colour::white);
-        clear_line_end();
         put_text(shown);
         cursor_to(ANSWER_COLUMN, row);
     }
@@ -55,7 +72,7 @@ void ask_destination() {
     cursor_restore();
     put_text(text::ASK_DRIVE);
     line_at(ANSWER_COLUMN, 12, colour::white, text::DEFAULT_DRIVE);
-    line_at(29, 16, colour::white + colour::blink, text::ACCEPT_DEFAULT);
+    line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink, text::ACCEPT_DEFAULT);
     cursor_to(ANSWER_COLUMN, 12);
     settler.target_drive = read_answer(12, text::DEFAULT_DRIVE);
     if (settler.target_drive.empty()) settler.target_drive.assign(text::DEFAULT_DRIVE);

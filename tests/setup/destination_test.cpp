@@ -133,6 +133,28 @@ TEST_F(DestinationTest, RefusalLineStandsUnderTheQuestionWithTheDefaultRedrawn) 
     EXPECT_EQ(machine.cursor_row(), 13);
 }
 
+// A long refused answer wraps into the rows below; all of it goes, and the line under the
+// questions is whole again.
+TEST(DestinationAnswers, LongRefusedAnswerLeavesNothingBehind) {
+    for (int row : {12, 13, 14}) {
+        SCOPED_TRACE("question in row " + std::to_string(row));
+        SettlerRig rig;
+        std::string keys = "\r";
+        for (int before = 12; before < row; ++before) keys += "\r";
+        rig.machine.type(keys + std::string(120, 'X') + ">\r");
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
+        for (int below = row + 1; below <= 16; ++below) {
+            std::string text = rig.machine.row_text(below);
+            EXPECT_EQ(text.find('X'), std::string::npos) << "row " << below << ": " << text;
+        }
+        std::string shown = row == 13 ? "VDX" : "C";
+        EXPECT_EQ(rig.text_at(51, row, 30), shown + std::string(30 - shown.size(), ' '));
+        rig.expect_cells(16, row + 1, "Characters < > | Are Not Allowed, Please Try Again",
+                         attribute(14));
+        rig.expect_cells(29, 16, "Hit Enter To Accept Default", attribute(31));
+    }
+}
+
 TEST_F(DestinationTest, AcceptedAnswerClearsTheRefusalLineBeforeTheNextQuestion) {
     ASSERT_EQ(answer("C|X\rE\r").kind, testpc::Outcome::out_of_keys);
     expect_cells(35, 13, "Directory Name: ", attribute(14));
