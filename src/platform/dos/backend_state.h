@@ -1,0 +1,27 @@
+// Program-wide state of the DOS backend.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos {
+
+struct BackendState {
+    uint8_t text_attr = 0x07;      // colours of the next text and of clearing
+    int pending_scan_code = -1;    // the scan code of an extended key, given at the next read_key
+    bool vectors_saved = false;
+};
+
+extern BackendState backend;
+
+// Ends the program as DOS does after a noted Ctrl-Break or Ctrl-C: ^C, a line end, exit code 255.
+void check_break();
+
+// Puts the timer chip in the mode that wait_ms measures with.
+void restart_timer();
+
+// Writes one glyph at the cursor with the text colours; wraps after column 80, scrolls past 25.
+void teletype_glyph(uint8_t character);
+// CR, LF and BS move the cursor; anything else is a glyph.
+void teletype_byte(uint8_t byte);
+
+}  // namespace dos

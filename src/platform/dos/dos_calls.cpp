@@ -1,0 +1,244 @@
+// The DOS functions of the platform: environment, file lookup, program start and files, all
+// through INT 21h.
+#include "common/platform.h"
+#include "platform/dos/backend_state.h"
+#include "platform/dos/real_mode.h"
+
+namespace {
+
+constexpr int PATH_BYTES = 128;
+
+// `text` as an ASCIIZ path in `into`; false when it does not fit or holds a zero byte.
+bool as_asciiz(TextSpan text, char (&into)[PATH_BYTES]) {
+    if (text.size >= PATH_BYTES) return false;
+    for (int at = 0; at < text.size; ++at) {
+        if (text.data[at] == 0) return false;
+        into[at] = text.data[at];
+    }
+    into[text.size] = 0;
+    return true;
+}
+
+char path_a[PATH_BYTES];
+char path_b[PATH_BYTES];
+
+uint8_t upper(uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
+}
+
+// Whether a plain file (not a directory or volume label) answers to `path`.
+bool file_exists(TextSpan path) {
+    static uint8_t find_area[128];
+    for (int at = 0; at < path.size; ++at) {
+        if (path[at] == '*' || path[at] == '?') return false;
+    }
+    if (path.empty() || !as_asciiz(path, path_a)) return false;
+    dos::Registers r;
+    r.ax = 0x1A00;  // our own transfer area: the PSP's one holds the command tail
+    r.dx = dos::offset_of(find_area);
+    dos::call_dos(r);
+    r = dos::Registers();
+    r.ax = 0x4E00;
+    r.cx = 0x07;  // read-only, hidden and system files as well
+    r.dx = dos::offset_of(path_a);
+    dos::call_dos(r);
+    if (r.carry) return false;
+    return (find_area[0x15] & 0x18) == 0;
+}
+
+}  // namespace
+
+Text255 env_lookup(TextSpan name) {
+    const uint16_t environment = dos::far_read16(dos::own_segment(), 0x2C);
+    Text255 result;
+    if (environment == 0 || name.empty()) return result;
+    uint16_t at = 0;
+    while (at < 0x8000 && dos::far_read8(environment, at) != 0) {
+        // One "NAME=value" entry.
+        int matched = 0;
+        while (matched < name.size &&
+               upper(dos::far_read8(environment, static_cast<uint16_t>(at + matched))) ==
+                   upper(name[matched]))
+            ++matched;
+        uint16_t next = static_cast<uint16_t>(at + matched);
+        bool found = matched == name.size && dos::far_read8(environment, next) == '=';
+        if (found) {
+            ++next;
+            for (uint8_t byte; (byte = dos::far_read8(environment, next)) != 0; ++next)
+                result.push_back(static_cast<char>(byte));
+            return result;
+        }
+        while (dos::far_read8(environment, next) != 0) ++next;
+        at = static_cast<uint16_t>(next + 1);
+    }
+    return result;
+}
+
+Text255 locate_file(TextSpan name, TextSpan dirs) {
+    if (name.empty()) return Text255();
+    if (file_exists(name)) return Text255(name);
+    int start = 0;
+    while (start <= dirs.size) {
+        int end = start;
+        while (end < dirs.size && dirs[end] != ';') ++end;
+        if (end > start) {
+            Text255 path(TextSpan(dirs.data + start, end - start));
+            uint8_t last = dirs[end - 1];
+            if (last != ':' && last != '\\') path.push_back('\\');
+            path.append(name);
+            if (path.size() < 255 && file_exists(path)) return path;
+        }
+        start = end + 1;
+    }
+    return Text255();
+}
+
+uint16_t run_command(TextSpan program, TextSpan tail) {
+    dos::check_break();
+    static char command_line[128];
+    struct ParameterBlock {
+        uint16_t environment;
+        uint16_t tail_offset, tail_segment;
+        uint16_t fcb_1_offset, fcb_1_segment;
+        uint16_t fcb_2_offset, fcb_2_segment;
+    } __attribute__((packed));
+    static ParameterBlock block;
+    if (program.size > 79) program.size = 79;
+    if (tail.size > 126) tail.size = 126;
+    if (!as_asciiz(program, path_a)) return 2;
+    command_line[0] = static_cast<char>(tail.size);
+    for (int at = 0; at < tail.size; ++at) command_line[1 + at] = tail.data[at];
+    command_line[1 + tail.size] = '\r';
+    const uint16_t segment = dos::own_segment();
+    block = ParameterBlock{0, dos::offset_of(command_line), segment, 0x5C, segment, 0x6C, segment};
+    uint32_t result = dos_exec(path_a, &block);
+    dos::restart_timer();  // a child may have put the timer back in the BIOS's mode
+    return (result & 0x10000) ? static_cast<uint16_t>(result) : 0;
+}
+
+Text255 command_tail() {
+    const uint16_t psp = dos::own_segment();
+    Text255 tail;
+    uint8_t length = dos::far_read8(psp, 0x80);
+    if (length > 127) length = 127;
+    for (uint16_t at = 0; at < length; ++at)
+        tail.push_back(static_cast<char>(dos::far_read8(psp, static_cast<uint16_t>(0x81 + at))));
+    return tail;
+}
+
+int file_open(TextSpan name, FileMode mode) {
+    if (!as_asciiz(name, path_a)) return no_file;
+    dos::Registers r;
+    r.dx = dos::offset_of(path_a);
+    switch (mode) {
+        case FileMode::read:
+            r.ax = 0x3D00;
+            break;
+        case FileMode::create:
+            r.ax = 0x3C00;
+            r.cx = 0;
+            break;
+        case FileMode::append:
+            r.ax = 0x3D01;
+            break;
+        case FileMode::read_write:
+            r.ax = 0x3D02;
+            break;
+    }
+    dos::call_dos(r);
+    if (r.carry) return no_file;
+    const uint16_t handle = r.ax;
+    if (mode == FileMode::append) {
+        r = dos::Registers();
+        r.ax = 0x4202;  // to the end
+        r.bx = handle;
+        dos::call_dos(r);
+        if (r.carry) {
+            file_close(handle);
+            return no_file;
+        }
+    }
+    return handle;
+}
+
+namespace {
+// One read or write call of at most 32 KiB; gives the bytes moved or -1.
+int32_t transfer(uint8_t function, int handle, const void* buffer, int32_t count) {
+    dos::Registers r;
+    r.ax = static_cast<uint16_t>(function << 8);
+    r.bx = static_cast<uint16_t>(handle);
+    r.cx = static_cast<uint16_t>(count);
+    r.dx = dos::offset_of(buffer);
+    dos::call_dos(r);
+    return r.carry ? -1 : r.ax;
+}
+}  // namespace
+
+int32_t file_read(int handle, void* into, int32_t max_bytes) {
+    if (handle < 0 || max_bytes < 0) return -1;
+    int32_t total = 0;
+    while (total < max_bytes) {
+        int32_t chunk = max_bytes - total < 0x8000 ? max_bytes - total : 0x8000;
+        int32_t count = transfer(0x3F, handle, static_cast<char*>(into) + total, chunk);
+        if (count < 0) return total > 0 ? total : -1;
+        total += count;
+        if (count < chunk) break;
+    }
+    return total;
+}
+
+int32_t file_write(int handle, const void* bytes, int32_t count) {
+    if (handle < 0 || count < 0) return -1;
+    int32_t total = 0;
+    while (total < count) {  // never a write of 0 bytes: DOS would cut the file there
+        int32_t chunk = count - total < 0x8000 ? count - total : 0x8000;
+        int32_t written = transfer(0x40, handle, static_cast<const char*>(bytes) + total, chunk);
+        if (written <= 0) return total > 0 ? total : -1;
+        total += written;
+    }
+    return total;
+}
+
+bool file_commit(int handle) {
+    if (handle < 0) return false;
+    dos::Registers r;
+    r.ax = 0x6800;
+    r.bx = static_cast<uint16_t>(handle);
+    dos::call_dos(r);
+    if (!r.carry) return true;
+    // Before DOS 3.3: closing a duplicate of the handle writes the file out.
+    r = dos::Registers();
+    r.ax = 0x4500;
+    r.bx = static_cast<uint16_t>(handle);
+    dos::call_dos(r);
+    if (r.carry) return false;
+    return file_close(r.ax);
+}
+
+bool file_close(int handle) {
+    if (handle < 0) return false;
+    dos::Registers r;
+    r.ax = 0x3E00;
+    r.bx = static_cast<uint16_t>(handle);
+    dos::call_dos(r);
+    return !r.carry;
+}
+
+bool file_delete(TextSpan name) {
+    if (!as_asciiz(name, path_a)) return false;
+    dos::Registers r;
+    r.ax = 0x4100;
+    r.dx = dos::offset_of(path_a);
+    dos::call_dos(r);
+    return !r.carry;
+}
+
+bool file_rename(TextSpan old_name, TextSpan new_name) {
+    if (!as_asciiz(old_name, path_a) || !as_asciiz(new_name, path_b)) return false;
+    dos::Registers r;
+    r.ax = 0x5600;
+    r.dx = dos::offset_of(path_a);
+    r.di = dos::offset_of(path_b);  // ES:DI
+    dos::call_dos(r);
+    return !r.carry;
+}

@@ -1,0 +1,190 @@
+// Start and end of a program, interrupt vectors, the BIOS data area, time and the speaker on a
+// real PC under DOS.
+#include "common/platform.h"
+#include "platform/dos/backend_state.h"
+#include "platform/dos/real_mode.h"
+
+namespace dos {
+
+BackendState backend;
+
+namespace {
+
+// The vectors that the run-time records at start, puts back at the end and exchanges around a
+// command.
+constexpr uint8_t SWAP_SET[] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
+                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+FarAddress saved_vectors[sizeof SWAP_SET];
+
+// The timer chip: channel 0 drives the BIOS clock at 18.2 Hz from 1 193 182 Hz; the program runs
+// it in mode 2 (rate generator, same rate), whose count goes down by one per clock, so that waits
+// can be measured to the clock. Mode 3, the BIOS's own, is put back at the end.
+constexpr uint16_t PIT_CHANNEL_0 = 0x40;
+constexpr uint16_t PIT_CHANNEL_2 = 0x42;
+constexpr uint16_t PIT_CONTROL = 0x43;
+constexpr uint16_t SPEAKER_PORT = 0x61;
+constexpr uint32_t PIT_HZ = 1193182;
+
+void set_timer_mode(uint8_t control) {
+    interrupts_off();
+    port_out(PIT_CONTROL, control);
+    port_out(PIT_CHANNEL_0, 0);  // divisor 65536, as the BIOS has it
+    port_out(PIT_CHANNEL_0, 0);
+    interrupts_on();
+}
+
+uint16_t timer_count() {
+    interrupts_off();
+    port_out(PIT_CONTROL, 0x00);  // latch channel 0
+    uint8_t low = port_in(PIT_CHANNEL_0);
+    uint8_t high = port_in(PIT_CHANNEL_0);
+    interrupts_on();
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
+uint16_t own_psp() {
+    return own_segment();
+}
+
+}  // namespace
+
+void restart_timer() {
+    set_timer_mode(0x34);
+}
+
+void check_break() {
+    if (!dos_break_pending) return;
+    dos_break_pending = 0;
+    put_line("^C");
+    end_program(255);
+}
+
+}  // namespace dos
+
+using dos::backend;
+
+void platform_start() {
+    for (unsigned at = 0; at < sizeof dos::SWAP_SET; ++at)
+        dos::saved_vectors[at] = vector_get(dos::SWAP_SET[at]);
+    backend.vectors_saved = true;
+    uint16_t segment = dos::own_psp();
+    vector_set(0x1B, FarAddress{segment, dos::offset_of(
+                                             reinterpret_cast<void*>(dos_runtime_break_handler))});
+    vector_set(0x23, FarAddress{segment, dos::offset_of(
+                                             reinterpret_cast<void*>(dos_runtime_ctrl_c_handler))});
+    vector_set(0x24, FarAddress{segment, dos::offset_of(
+                                             reinterpret_cast<void*>(dos_critical_error_handler))});
+    uint8_t column = dos::far_read8(dos::BIOS_DATA_SEGMENT, 0x50);
+    uint8_t row = dos::far_read8(dos::BIOS_DATA_SEGMENT, 0x51);
+    if (column >= screen_columns) column = screen_columns - 1;
+    if (row >= screen_rows) row = screen_rows - 1;
+    backend.text_attr = static_cast<uint8_t>(
+        dos::far_read8(dos::VIDEO_SEGMENT,
+                       static_cast<uint16_t>((row * screen_columns + column) * 2 + 1)) &
+        0x7F);
+    dos::restart_timer();
+}
+
+void end_program(int exit_code) {
+    if (backend.vectors_saved) {
+        for (unsigned at = 0; at < sizeof dos::SWAP_SET; ++at)
+            vector_set(dos::SWAP_SET[at], dos::saved_vectors[at]);
+    }
+    dos::set_timer_mode(0x36);
+    dos::Registers r;
+    r.ax = static_cast<uint16_t>(0x4C00 | (exit_code & 0xFF));
+    dos::call_dos(r);
+    for (;;) {
+    }
+}
+
+void warm_reboot() {
+    dos::Registers r;
+    r.ax = 0x0D00;  // DOS writes its buffers out
+    dos::call_dos(r);
+    r = dos::Registers();
+    r.dx = 0x0080;  // reset the fixed disks, then the floppies
+    dos::interrupt<0x13>(r);
+    r = dos::Registers();
+    dos::interrupt<0x13>(r);
+    dos::far_write16(dos::BIOS_DATA_SEGMENT, 0x72, 0x1234);
+    dos_jump_to_reset();
+}
+
+void vectors_swap() {
+    if (!backend.vectors_saved) return;
+    for (unsigned at = 0; at < sizeof dos::SWAP_SET; ++at) {
+        FarAddress current = vector_get(dos::SWAP_SET[at]);
+        vector_set(dos::SWAP_SET[at], dos::saved_vectors[at]);
+        dos::saved_vectors[at] = current;
+    }
+}
+
+FarAddress vector_get(uint8_t number) {
+    dos::interrupts_off();
+    FarAddress handler{dos::far_read16(0, static_cast<uint16_t>(number * 4 + 2)),
+                       dos::far_read16(0, static_cast<uint16_t>(number * 4))};
+    dos::interrupts_on();
+    return handler;
+}
+
+void vector_set(uint8_t number, FarAddress handler) {
+    dos::interrupts_off();
+    dos::far_write16(0, static_cast<uint16_t>(number * 4), handler.offset);
+    dos::far_write16(0, static_cast<uint16_t>(number * 4 + 2), handler.segment);
+    dos::interrupts_on();
+}
+
+FarAddress break_handler_address() {
+    return FarAddress{dos::own_segment(),
+                      dos::offset_of(reinterpret_cast<void*>(dos_guard_break_handler))};
+}
+
+uint8_t bios_data_read(uint16_t offset) {
+    return dos::far_read8(dos::BIOS_DATA_SEGMENT, offset);
+}
+
+void bios_data_write(uint16_t offset, uint8_t value) {
+    dos::far_write8(dos::BIOS_DATA_SEGMENT, offset, value);
+}
+
+void wait_ms(uint32_t ms) {
+    // Counts timer clocks as they pass; the count wraps every 55 ms, far slower than this loop.
+    const uint64_t clocks = static_cast<uint64_t>(ms) * dos::PIT_HZ / 1000;
+    uint64_t passed = 0;
+    uint16_t last = dos::timer_count();
+    while (passed < clocks) {
+        uint16_t now = dos::timer_count();
+        passed += static_cast<uint16_t>(last - now);
+        last = now;
+    }
+}
+
+void speaker_on(uint16_t hz) {
+    if (hz < 19) hz = 19;  // the lowest tone the 16-bit divisor gives
+    uint16_t divisor = static_cast<uint16_t>(dos::PIT_HZ / hz);
+    dos::port_out(dos::PIT_CONTROL, 0xB6);  // channel 2, low then high byte, square wave
+    dos::port_out(dos::PIT_CHANNEL_2, static_cast<uint8_t>(divisor));
+    dos::port_out(dos::PIT_CHANNEL_2, static_cast<uint8_t>(divisor >> 8));
+    dos::port_out(dos::SPEAKER_PORT, static_cast<uint8_t>(dos::port_in(dos::SPEAKER_PORT) | 3));
+}
+
+void speaker_off() {
+    dos::port_out(dos::SPEAKER_PORT, static_cast<uint8_t>(dos::port_in(dos::SPEAKER_PORT) & ~3));
+}
+
+Date date_today() {
+    dos::Registers r;
+    r.ax = 0x2A00;
+    dos::call_dos(r);
+    return Date{static_cast<int16_t>(r.cx), static_cast<uint8_t>(r.dx >> 8),
+                static_cast<uint8_t>(r.dx), r.al()};
+}
+
+TimeOfDay time_now() {
+    dos::Registers r;
+    r.ax = 0x2C00;
+    dos::call_dos(r);
+    return TimeOfDay{static_cast<uint8_t>(r.cx >> 8), static_cast<uint8_t>(r.cx),
+                     static_cast<uint8_t>(r.dx >> 8), static_cast<uint8_t>(r.dx)};
+}
