@@ -118,9 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "Wrong Password! Nothing Was Changed.", true},
         Refusal{"PasswordWithOneMore", false, nullptr, "Moor4Gate \r", 1,
                 "Wrong Password! Nothing Was Changed.", true},
+        Refusal{
+            "EscLeaves", true,
+            [](BootSwitchTest&, testpc::TestMachine& pc) { pc.write_file(AUTOEXEC, LOCKED_OFF); },
+            "Moor\x1B", 1, "Esc Pressed. Nothing Was Changed.", true},
         Refusal{"EnterAlone", false, nullptr, "\r", 1, "No Password Typed. Nothing Was Changed.",
                 true},
-        Refusal{"TwentyTwoKeys", false, nullptr, "Moor4GateMoor4GateMoor", 1,
+        Refusal{"TwentyTwoKeys", false, nullptr, "Moor4GateMoor4GateMoor4Gate\r", 1,
                 "Wrong Password! Nothing Was Changed.", true},
         Refusal{"NoAutoexec", false,
                 [](BootSwitchTest&, testpc::TestMachine& pc) {

@@ -104,6 +104,7 @@ TEST_P(WandelRefusalTest, ChangesNothing) {
 }
 
 const std::string RIGHT_1 = std::string(PASSWORD_1) + "\r";
+constexpr const char* ESCAPED = "Esc Pressed. Nothing Was Changed.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WandelRefusalTest,
@@ -119,21 +120,98 @@ INSTANTIATE_TEST_SUITE_P(
                     pc.file_system().delete_file("C:\\VDX\\PW2.DAT");
                 },
                 "2", "Program Has Not Been Configured. Run KEYSET.EXE"},
-        Refusal{"EscAtTheKeyPage", 2, nullptr, "\x1B", "Nothing Was Changed."},
-        Refusal{"WrongCurrentPassword", 1, nullptr, "Moor4Gat\r",
-                "Wrong Password! Nothing Was Changed."},
-        Refusal{"OtherKeysPassword", 2, nullptr, "2Moor4Gate\r",
-                "Wrong Password! Nothing Was Changed."},
-        Refusal{"NoCurrentPassword", 1, nullptr, "\r", "No Password Typed. Nothing Was Changed."},
-        Refusal{"NoNewPassword", 1, nullptr, "Moor4Gate\r\r",
-                "No Password Typed. Nothing Was Changed."},
-        Refusal{"NewPasswordsDiffer", 1, nullptr, "Moor4Gate\rnew one\rnew One\r",
-                "The New Passwords Differ. Nothing Was Changed."},
-        Refusal{"NewPasswordTooLong", 1, nullptr, "Moor4Gate\r1234567890123456789012",
-                "More Than 21 Characters. Nothing Was Changed."},
-        Refusal{"CtrlZInNewPassword", 1, nullptr, "Moor4Gate\rab\x1A\r",
-                "Ctrl-Z Cannot Be Part Of A Password. Nothing Was Changed."}),
+        Refusal{"PasswordFileUnderAnotherKey", 1,
+                [](WandelTest& test, testpc::TestMachine&) {
+                    test.write_password_file("C:\\VDX\\PW1.DAT", "Moor4Gate\r\n", "OTHERKEY");
+                },
+                "Moor4Gate\r", "Program Has Not Been Configured. Run KEYSET.EXE"},
+        Refusal{"EscAtTheKeyPage", 2, nullptr, "\x1B", ESCAPED},
+        Refusal{"EscForTheCurrentPassword", 1, nullptr, "Moor\x1B", ESCAPED},
+        Refusal{"EscAfterAWrongPassword", 1, nullptr, "Moor4Gat\r\x1B", ESCAPED},
+        Refusal{"EscForTheNewPassword", 1, nullptr, "Moor4Gate\rnew\x1B", ESCAPED},
+        Refusal{"EscForTheSecondEntry", 1, nullptr, "Moor4Gate\rnew\rne\x1B", ESCAPED},
+        Refusal{"EscAfterDifferentEntries", 1, nullptr, "Moor4Gate\rnew one\rnew One\r\x1B",
+                ESCAPED}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.what; });
+
+// An entry that cannot be used is refused with a line that says why, the same question comes
+// again, and a right answer then goes on to the end.
+struct AskAgain {
+    const char* what;
+    int key_count;
+    const char* refused_keys;  // up to and with the refused entry
+    const char* message;
+    const char* asked_again;  // the label of the box asked next
+    const char* rest;         // keys from there to the end of a run that changes the password
+};
+void PrintTo(const AskAgain& value, std::ostream* out) {
+    *out << value.what;
+}
+
+class WandelAskAgainTest : public WandelTest, public ::testing::WithParamInterface<AskAgain> {};
+
+TEST_P(WandelAskAgainTest, RefusesTheEntryAndAsksAgain) {
+    const AskAgain& again = GetParam();
+    configure(again.key_count);
+    const std::string pw1 = pc.read_file(PW1);
+
+    testpc::Outcome outcome = wandel(again.refused_keys);
+
+    EXPECT_EQ(outcome.kind, testpc::Outcome::out_of_keys);
+    EXPECT_EQ(row(16), centred(again.message));
+    EXPECT_EQ(pc.attr_at(40, 16), 0x0E);
+    EXPECT_EQ(row(13), centred(again.asked_again));
+    EXPECT_EQ(row(11), std::string(29, ' ') + "\xB3" + std::string(21, '\xB1') + "\xB3");
+    EXPECT_EQ(pc.cursor_column(), 31);
+    EXPECT_EQ(pc.cursor_row(), 11);
+    EXPECT_EQ(pc.read_file(PW1), pw1);
+
+    pc.type(std::string(again.refused_keys) + again.rest);
+    outcome = pc.run(wandel_main);
+    EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(decipher(PW1), "Gate 9\r\n");
+    EXPECT_EQ(row(16), centred("The Password Of Key 1 Has Been Changed."));
+    EXPECT_EQ(pc.keys_left(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WandelAskAgainTest,
+    ::testing::Values(
+        AskAgain{"WrongCurrentPassword", 1, "Moor4Gat\r", "Wrong Password. Type It Again.",
+                 "Current Password Of Key 1", "Moor4Gate\rGate 9\rGate 9\r"},
+        AskAgain{"OtherKeysPassword", 2, "1second key\r", "Wrong Password. Type It Again.",
+                 "Current Password Of Key 1", "Moor4Gate\rGate 9\rGate 9\r"},
+        AskAgain{"CurrentPasswordTooLong", 1, "Moor4GateMoor4GateMoor4Gate\r",
+                 "Wrong Password. Type It Again.", "Current Password Of Key 1",
+                 "Moor4Gate\rGate 9\rGate 9\r"},
+        AskAgain{"NoCurrentPassword", 1, "\r", "No Password Typed. Type It Again.",
+                 "Current Password Of Key 1", "Moor4Gate\rGate 9\rGate 9\r"},
+        AskAgain{"NoNewPassword", 1, "Moor4Gate\r\r",
+                 "An Empty Password Is Not Allowed. Type It Again.", "New Password",
+                 "Gate 9\rGate 9\r"},
+        AskAgain{"NoSecondEntry", 1, "Moor4Gate\rGate 9\r\r",
+                 "An Empty Password Is Not Allowed. Type It Again.", "New Password Again",
+                 "Gate 9\r"},
+        AskAgain{"NewPasswordsDiffer", 1, "Moor4Gate\rnew one\rnew One\r",
+                 "The Two Passwords Differ. Type Them Again.", "New Password", "Gate 9\rGate 9\r"},
+        // The keys past the 21st are read to the Enter, so none spills into the next entry.
+        AskAgain{"NewPasswordTooLong", 1, "Moor4Gate\r1234567890123456789012345\r",
+                 "More Than 21 Characters. Type It Again.", "New Password", "Gate 9\rGate 9\r"},
+        AskAgain{"CtrlZInNewPassword", 1, "Moor4Gate\rab\x1A\r",
+                 "Ctrl-Z Cannot Be Part Of A Password. Type It Again.", "New Password",
+                 "Gate 9\rGate 9\r"}),
+    [](const ::testing::TestParamInfo<AskAgain>& info) { return info.param.what; });
+
+TEST_F(WandelTest, RefusalLineGoesOnceTheAnswerIsRight) {
+    configure(1);
+
+    EXPECT_EQ(wandel("Moor4Gat\rMoor4Gate\r").kind, testpc::Outcome::out_of_keys);
+    EXPECT_EQ(row(13), centred("New Password"));
+    EXPECT_EQ(row(16), "");
+    EXPECT_EQ(row(22), centred("Esc Leaves Everything As It Was"));
+    EXPECT_EQ(pc.attr_at(40, 22), 0x08);
+}
 
 TEST_F(WandelTest, FullDiskLeavesThePasswordFileAsItWas) {
     configure(1);
@@ -149,7 +227,7 @@ TEST_F(WandelTest, FullDiskLeavesThePasswordFileAsItWas) {
 
 TEST_F(WandelTest, TwentyOneCharacterPasswordWithEveryKindOfKey) {
     configure(1);
-    const std::string longest = std::string("\x03\x08\x1B") + "abcdefghijklmnopqr";  // 21 keys
+    const std::string longest = std::string("\x03\x08\x09") + "abcdefghijklmnopqr";  // 21 keys
 
     EXPECT_EQ(wandel(RIGHT_1 + longest + "\r" + longest + "\r").exit_code, 0);
     EXPECT_EQ(decipher(PW1), longest + "\r\n");

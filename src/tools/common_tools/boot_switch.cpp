@@ -27,6 +27,7 @@ constexpr SwitchTexts ON_TEXTS = {
     "Done. The Boot Lock Will Run At Start-Up Again.",
 };
 constexpr const char* ASK_PASSWORD = "Enter Password Of Key 1";
+constexpr const char* ESCAPED = "Esc Pressed. Nothing Was Changed.";
 constexpr const char* NO_PASSWORD = "No Password Typed. Nothing Was Changed.";
 constexpr const char* WRONG_PASSWORD = "Wrong Password! Nothing Was Changed.";
 constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEYSET.EXE";
@@ -62,6 +63,7 @@ void require_key_1_password() {
     LookupResult found = find_required("PW1.DAT");
     if (found.empty()) fail_tool(NOT_CONFIGURED);
     EntryEnd end = read_password_entry(ASK_PASSWORD, tool_secrets.typed);
+    if (end == EntryEnd::escaped) fail_tool(ESCAPED);
     if (end == EntryEnd::empty) fail_tool(NO_PASSWORD);
     PasswordCheck check = check_key_password(found, tool_secrets.typed);
     tool_secrets.typed.wipe();

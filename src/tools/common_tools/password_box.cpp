@@ -13,7 +13,10 @@ constexpr const char* BOX_FIELD =
 constexpr const char* BOX_BOTTOM = "\xC0\xC4\xC4\xC4\xC4 21 Char Max \xC4\xC4\xC4\xC4\xD9";
 constexpr int BOX_COLUMN = 30;
 constexpr int BOX_ROW = 10;
-constexpr int ENTER = 13;
+constexpr const char* ESC_HINT = "Esc Leaves Everything As It Was";
+constexpr int ESC_HINT_ROW = 22;
+constexpr uint8_t ENTER = 13;
+constexpr uint8_t ESC = 27;
 
 void draw_box(TextSpan label) {
     set_back(colour::black);
@@ -32,6 +35,9 @@ void draw_box(TextSpan label) {
     put_line(BOX_BOTTOM);
     cursor_to((screen_columns - label.size) / 2 + 1, BOX_ROW + 3);
     put_text(label);
+    cursor_to((screen_columns - TextSpan(ESC_HINT).size) / 2 + 1, ESC_HINT_ROW);
+    set_fore(colour::dark_grey);
+    put_text(ESC_HINT);
     cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
 }
 
@@ -40,12 +46,25 @@ void draw_box(TextSpan label) {
 EntryEnd read_password_entry(TextSpan label, PasswordText& into) {
     into.wipe();
     draw_box(label);
+    bool too_long = false;
     for (;;) {
         uint8_t key = read_key();
-        if (key == ENTER) return into.empty() ? EntryEnd::empty : EntryEnd::typed;
-        if (into.full()) {
+        if (key == ESC) {
             into.wipe();
-            return EntryEnd::too_long;
+            return EntryEnd::escaped;
+        }
+        if (key == ENTER) {
+            if (too_long) {
+                into.wipe();
+                return EntryEnd::too_long;
+            }
+            return into.empty() ? EntryEnd::empty : EntryEnd::typed;
+        }
+        // Keys past the 21st get no star; the whole line is read, so none of them is left over
+        // for the next entry.
+        if (into.full()) {
+            too_long = true;
+            continue;
         }
         into.push_back(static_cast<char>(key));
         cursor_to(BOX_COLUMN + into.size(), BOX_ROW + 1);

@@ -1,5 +1,5 @@
-// The masked password entry of the tools, drawn and read like the boot lock's: a 21-cell box
-// below the title, one star per key, every key but Enter part of the password.
+// The masked password entry of the tools, drawn like the boot lock's: a 21-cell box below the
+// title, one star per key. Every key but Enter and Esc is part of the password; Esc leaves.
 #pragma once
 
 #include "common/bounded_string.h"
@@ -7,7 +7,8 @@
 enum class EntryEnd : uint8_t {
     typed,     // Enter after at least one key
     empty,     // Enter as the first key
-    too_long,  // a 22nd key that is not Enter: no 22nd star, and the entry is wiped
+    too_long,  // Enter after more than 21 keys: no star past the 21st, and the entry is wiped
+    escaped,   // Esc: the run is to leave everything as it was; the entry is wiped
 };
 
 // Draws the box with `label` under it and reads one entry into `into`.

@@ -31,36 +31,79 @@ void clear_entry_rows() {
     }
 }
 
-void read_new(TextSpan label, PasswordText& into) {
+// The reason for the next entry stays on the outcome row while it is typed.
+void refuse(TextSpan why) {
+    show_tool_message(OUTCOME_ROW, why, colour::yellow);
+}
+
+void clear_refusal() {
+    set_back(colour::black);
+    cursor_to(1, OUTCOME_ROW);
+    clear_line_end();
+}
+
+EntryEnd read_entry(TextSpan label, PasswordText& into) {
     clear_entry_rows();
     EntryEnd end = read_password_entry(label, into);
-    if (end == EntryEnd::empty) fail_tool(text::NO_PASSWORD);
-    if (end == EntryEnd::too_long) fail_tool(text::TOO_LONG);
+    if (end == EntryEnd::escaped) fail_tool(text::NOTHING_CHANGED);
+    return end;
+}
+
+bool holds_ctrl_z(const PasswordText& password) {
+    for (int i = 0; i < password.size(); ++i) {
+        if (password[i] == CTRL_Z) return true;
+    }
+    return false;
+}
+
+// One entry that can be a password, asked again until it is.
+void read_usable(TextSpan label, PasswordText& into) {
+    for (;;) {
+        EntryEnd end = read_entry(label, into);
+        if (end == EntryEnd::empty) {
+            refuse(text::EMPTY_PASSWORD);
+        } else if (end == EntryEnd::too_long) {
+            refuse(text::TOO_LONG);
+        } else if (holds_ctrl_z(into)) {
+            into.wipe();
+            refuse(text::CTRL_Z_REFUSED);
+        } else {
+            return;
+        }
+    }
 }
 
 }  // namespace
 
 void require_current_password(KeySlot key) {
     LookupResult file = password_file_of(key);
-    clear_entry_rows();
-    EntryEnd end = read_password_entry(key == '2' ? text::ASK_CURRENT_2 : text::ASK_CURRENT_1,
-                                       tool_secrets.typed);
-    if (end == EntryEnd::empty) fail_tool(text::NO_PASSWORD);
-    PasswordCheck check = check_key_password(file, tool_secrets.typed);
-    tool_secrets.typed.wipe();
-    if (check == PasswordCheck::unreadable) fail_tool(text::NOT_CONFIGURED);
-    if (end != EntryEnd::typed || check != PasswordCheck::matches) fail_tool(text::WRONG_PASSWORD);
+    TextSpan label = key == '2' ? text::ASK_CURRENT_2 : text::ASK_CURRENT_1;
+    for (;;) {
+        EntryEnd end = read_entry(label, tool_secrets.typed);
+        if (end == EntryEnd::empty) {
+            refuse(text::NO_PASSWORD);
+            continue;
+        }
+        PasswordCheck check = check_key_password(file, tool_secrets.typed);
+        tool_secrets.typed.wipe();
+        if (check == PasswordCheck::unreadable) fail_tool(text::NOT_CONFIGURED);
+        if (end == EntryEnd::typed && check == PasswordCheck::matches) break;
+        refuse(text::WRONG_PASSWORD);
+    }
+    clear_refusal();
 }
 
 void ask_new_password() {
-    read_new(text::ASK_NEW, tool_secrets.new_typed);
-    for (int i = 0; i < tool_secrets.new_typed.size(); ++i) {
-        if (tool_secrets.new_typed[i] == CTRL_Z) fail_tool(text::CTRL_Z_REFUSED);
+    for (;;) {
+        read_usable(text::ASK_NEW, tool_secrets.new_typed);
+        read_usable(text::ASK_NEW_AGAIN, tool_secrets.new_again);
+        bool same = equal_in_constant_time(tool_secrets.new_typed, tool_secrets.new_again);
+        tool_secrets.new_again.wipe();
+        if (same) break;
+        tool_secrets.new_typed.wipe();
+        refuse(text::NOT_SAME);
     }
-    read_new(text::ASK_NEW_AGAIN, tool_secrets.new_again);
-    if (!equal_in_constant_time(tool_secrets.new_typed, tool_secrets.new_again)) {
-        fail_tool(text::NOT_SAME);
-    }
+    clear_refusal();
 }
 
 void write_new_password(KeySlot key) {

@@ -9,9 +9,10 @@ void wandel_main();
 int read_key_count();
 // Key 1, or with two keys the key pressed: 1 or 2, Esc ends the run.
 KeySlot choose_key(int key_count);
-// The current password of the key; ends the run unless it is right.
+// The current password of the key, asked again until it is right; Esc ends the run.
 void require_current_password(KeySlot key);
-// The new password, twice; ends the run when it is empty, too long or typed differently.
+// The new password, twice, asked again until both entries are the same usable password; Esc
+// ends the run.
 void ask_new_password();
 // Writes the new password, enciphered, as the key's password file.
 void write_new_password(KeySlot key);
