@@ -301,6 +301,18 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
     return result;
 }
 
+bool file_carries_cipher_header(TextSpan file_name) {
+    const int handle = file_open(file_name, FileMode::read);
+    if (handle == no_file) return false;
+    uint8_t prefix[cipher_prefix_bytes];
+    const int32_t count = read_fully(handle, prefix, cipher_prefix_bytes);
+    file_close(handle);
+    const bool carries =
+        count > 0 && classify_header(prefix, static_cast<int>(count)) != HeaderKind::plain;
+    wipe_bytes(prefix, sizeof prefix);
+    return carries;
+}
+
 TextSpan cipher_result_message(CipherResult result) {
     switch (result) {
         case CipherResult::enciphered:

@@ -52,6 +52,10 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
 CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint8_t* into,
                                      int32_t capacity, int32_t* plain_size);
 
+// True when `file_name` opens and begins with the cipher's signature (whatever its version or
+// length): the file is in its enciphered form, or at least not in the clear. Reads nothing else.
+bool file_carries_cipher_header(TextSpan file_name);
+
 enum class RecoveryResult : uint8_t {
     nothing_to_do = 0,  // no interrupted replacement in the file's directory
     completed = 1,      // the new form took the file's name

@@ -1,3 +1,4 @@
+#include "cipher/file_cipher.h"
 #include "common/command_runner.h"
 #include "common/platform.h"
 #include "common/settings.h"
@@ -48,14 +49,23 @@ void check_password(KeySlot slot) {
     const LookupResult& path = slot == '2' ? lock.password_path_2 : lock.password_path_1;
     PasswordText& stored = slot == '2' ? lock.stored_password_2 : lock.stored_password_1;
     set_fore(colour::black);
-    bool first_run_started = run_cipher_on(path) == 0;
-    bool readable = read_stored_password(path, stored);
-    // The file must not stay deciphered: a second run that does not start is tried once more.
-    // When the first run did not start the file is still enciphered, and running the batch now
-    // would decipher it and leave it so.
-    if (first_run_started && run_cipher_on(path) != 0) run_cipher_on(path);
+    const bool enciphered_before = file_carries_cipher_header(path);
+    run_cipher_on(path);
+    // Still enciphered after the first run (it did not start, the key does not fit, the file is
+    // damaged or the disk refused the change): a second run could only decipher it and leave it
+    // so, and there is no password to read. Any other file gets its second run as usual.
+    const bool deciphered = !(enciphered_before && file_carries_cipher_header(path));
+    const bool readable = read_stored_password(path, stored);
+    if (deciphered) {
+        // The file must not stay deciphered: a second run that does not start, or that leaves
+        // the file in the clear, is tried once more.
+        const bool started = run_cipher_on(path) == 0;
+        if (!started || (enciphered_before && !file_carries_cipher_header(path))) {
+            run_cipher_on(path);
+        }
+    }
     // A file that could not be read, was not deciphered or holds an empty first line gives no
     // password to compare with: the key is not configured.
-    if (!readable || stored.empty()) stop_not_configured();
+    if (!deciphered || !readable || stored.empty()) stop_not_configured();
     while (!typed_matches(stored)) intrusion_response();
 }

@@ -113,7 +113,15 @@ TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
     };
     const std::vector<Case> cases = {
         {"enciphered under another key",
-         [](LockRig& rig) { rig.write_password_file("C:\\VDX\\PW1.DAT", "x\r\n", "ELSEWISE"); }, 2},
+         [](LockRig& rig) { rig.write_password_file("C:\\VDX\\PW1.DAT", "x\r\n", "ELSEWISE"); }, 1},
+        {"damaged",
+         [](LockRig& rig) {
+             rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n");
+             std::string bytes = rig.machine.read_file("C:\\VDX\\PW1.DAT");
+             bytes.back() ^= 1;
+             rig.machine.write_file("C:\\VDX\\PW1.DAT", bytes);
+         },
+         1},
         {"an empty first line",
          [](LockRig& rig) { rig.write_password_file("C:\\VDX\\PW1.DAT", "\r\nsecret\r\n"); }, 2},
         {"an empty file", [](LockRig& rig) { rig.write_password_file("C:\\VDX\\PW1.DAT", ""); }, 2},
@@ -147,15 +155,17 @@ TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
     }
 }
 
-// A run that does not start: the interpreter's start code 8 (not enough memory) for the runs
-// whose numbers are given, which then leave the file alone.
-void fail_runs(LockRig& rig, std::vector<int> failing) {
-    auto count = std::make_shared<int>(0);
-    rig.machine.on_command([&rig, count, failing](const testpc::CommandRun& run) -> uint16_t {
-        int number = ++*count;
-        for (int failed : failing) {
-            if (failed == number) return 8;
-        }
+// What each cipher run does, in order: acts on the file, does not start (the interpreter's start
+// code 8, not enough memory), or starts but leaves the file as it was. Runs past the list act.
+enum class CipherRun { acts, fails_to_start, does_nothing };
+
+void script_runs(LockRig& rig, std::vector<CipherRun> script) {
+    auto count = std::make_shared<size_t>(0);
+    rig.machine.on_command([&rig, count, script](const testpc::CommandRun& run) -> uint16_t {
+        size_t number = (*count)++;
+        CipherRun what = number < script.size() ? script[number] : CipherRun::acts;
+        if (what == CipherRun::fails_to_start) return 8;
+        if (what == CipherRun::does_nothing) return 0;
         std::string file = run.tail.substr(run.tail.rfind(' ') + 1);
         rig.cipher_results.push_back(
             cipher_file_in_place(TextSpan(file.data(), static_cast<int>(file.size())), "KESTRA61"));
@@ -163,26 +173,40 @@ void fail_runs(LockRig& rig, std::vector<int> failing) {
     });
 }
 
-TEST(PasswordCheck, ASecondRunThatDoesNotStartIsTriedOnceMore) {
-    LockRig rig;
-    rig.configure("1\r\n", "secret");
-    const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
-    fail_runs(rig, {2});
-    rig.machine.type("secret\r");
-    ASSERT_EQ(rig.run().exit_code, 0);
-    EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_1, TAIL_1, TAIL_1}));
-    EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
+TEST(PasswordCheck, ASecondRunThatLeavesTheFileDecipheredIsTriedOnceMore) {
+    for (CipherRun second : {CipherRun::fails_to_start, CipherRun::does_nothing}) {
+        SCOPED_TRACE(second == CipherRun::fails_to_start ? "does not start" : "does nothing");
+        LockRig rig;
+        rig.configure("1\r\n", "secret");
+        const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
+        script_runs(rig, {CipherRun::acts, second});
+        rig.machine.type("secret\r");
+        ASSERT_EQ(rig.run().exit_code, 0);
+        EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_1, TAIL_1, TAIL_1}));
+        EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
+    }
 }
 
-TEST(PasswordCheck, AFirstRunThatDoesNotStartIsNotFollowedByADecipheringOne) {
-    LockRig rig;
-    rig.configure("1\r\n", "secret");
-    const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
-    fail_runs(rig, {1});
-    rig.machine.type("secret\r");
-    EXPECT_EQ(rig.run().exit_code, 1);
-    EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_1}));
-    EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
+// A first run that leaves the file enciphered is not followed by a second one, which would
+// decipher the file and leave it so; without a password to compare with, the key is not
+// configured.
+TEST(PasswordCheck, AFirstRunThatLeavesTheFileEncipheredIsNotFollowedByADecipheringOne) {
+    for (CipherRun first : {CipherRun::fails_to_start, CipherRun::does_nothing}) {
+        SCOPED_TRACE(first == CipherRun::fails_to_start ? "does not start" : "does nothing");
+        LockRig rig;
+        rig.configure("1\r\n", "secret");
+        const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
+        script_runs(rig, {first});
+        rig.machine.type("secret\r");
+        testpc::Outcome outcome = rig.run();
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_1}));
+        EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
+        EXPECT_EQ(rig.log(), lines({std::string(26, ' ') + cp437("┌──────[ WARNING ]───────┐"),
+                                    std::string(26, ' ') + cp437("│    PW.DAT Not Found    │"),
+                                    std::string(26, ' ') + cp437("└────────────────────────┘")}));
+    }
 }
 
 }  // namespace
