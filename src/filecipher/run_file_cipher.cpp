@@ -10,6 +10,31 @@
 
 namespace {
 
+// Whether the key can stand between the quotes of the tail: nothing in it may end the quoted
+// word, split the batch's arguments, redirect or pipe, and the name must still fit behind it.
+bool key_usable(TextSpan key) {
+    if (key.size > text::KEY_MAX_SIZE) return false;
+    for (int i = 0; i < key.size; ++i) {
+        if (key[i] <= ' ') return false;  // control characters and the blank
+        for (const char* forbidden = text::KEY_FORBIDDEN; *forbidden != 0; ++forbidden) {
+            if (key[i] == static_cast<uint8_t>(*forbidden)) return false;
+        }
+    }
+    return true;
+}
+
+// A key setting that cannot be handed over ends the run before any command.
+void require_usable_key() {
+    Text255 key = file_key();
+    bool usable = key_usable(key);
+    key.wipe();
+    if (usable) return;
+    put_line();
+    put_line_at_column(text::KEY_UNUSABLE.column, text::KEY_UNUSABLE.text);
+    put_line_at_column(text::KEY_HINT.column, text::KEY_HINT.text);
+    end_program(1);
+}
+
 Text255 cipher_call() {
     Text255 key = file_key();
     Text255 tail(text::CIPHER_CALL);
@@ -23,6 +48,7 @@ Text255 cipher_call() {
 }  // namespace
 
 void run_file_cipher() {
+    require_usable_key();
     fileward.form_before = read_file_form(fileward.file_name);
     vectors_swap();
     Text255 tail = cipher_call();

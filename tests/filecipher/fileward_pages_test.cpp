@@ -76,6 +76,7 @@ TEST_P(MissingToolTest, ErrorPageNamesTheFirstMissingToolAndEndsAtOnce) {
     EXPECT_EQ(pc.cursor_row(), 24);
     EXPECT_EQ(pc.keys_left(), 11u) << "nothing is asked";
     EXPECT_TRUE(pc.commands().empty());
+    EXPECT_TRUE(break_guard_armed()) << "an error exit does not disarm";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/break_guard.h"
 #include "common/platform.h"
 #include "common/types.h"
 #include "filecipher/fileward_fixture.h"
@@ -133,6 +134,7 @@ TEST_P(FailedRunTest, ReportsTheFailureAndLeavesTheFile) {
     EXPECT_EQ(row(first), GetParam().unreadable ? UNREADABLE : FAILED);
     EXPECT_EQ(row(first + 1), FAILED_HINT);
     EXPECT_EQ(pc.cursor_row(), first + 2);
+    EXPECT_TRUE(break_guard_armed()) << "an error exit does not disarm";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +201,55 @@ TEST_F(FilewardRunTest, NamesWithForbiddenCharactersAreNeverHandedOver) {
     EXPECT_EQ(cipher_names, std::vector<std::string>{"LETTER.TXT"});
     ASSERT_EQ(pc.commands().size(), 1u);
     EXPECT_EQ(pc.keys_left(), 0u);
+}
+
+// A key setting that would change what the command does (or push the name out of the 126
+// characters of the tail) is refused before any command runs.
+TEST_F(FilewardRunTest, KeySettingThatCannotBeHandedOverEndsTheRunBeforeAnyCommand) {
+    const std::string keys[] = {
+        "3\"8",
+        "3 8",
+        "38|DEL",
+        "38>NUL",
+        "<38",
+        "3,8",
+        "3;8",
+        "3=8",
+        "3\t8",
+        "\x1B[2J",
+        std::string(100, 'K'),
+    };
+    for (const std::string& key : keys) {
+        pc.set_env("FILEWARD_KEY", key);
+        pc.set_cursor(1, 1);
+        pc.type("LETTER.TXT\r");
+
+        testpc::Outcome outcome = run();
+
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended) << "key \"" << key << "\"";
+        EXPECT_EQ(outcome.exit_code, 1) << "key \"" << key << "\"";
+        EXPECT_EQ(row(7), std::string(16, ' ') + "Failed! The Key In FILEWARD_KEY Cannot Be Used.");
+        EXPECT_EQ(row(8), std::string(8, ' ') +
+                              "At Most 99 Characters, Without Blanks And Without \" , ; < = > |");
+        EXPECT_EQ(pc.cursor_row(), 9);
+        EXPECT_TRUE(break_guard_armed()) << "an error exit does not disarm";
+    }
+    EXPECT_TRUE(pc.commands().empty());
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+    EXPECT_TRUE(pc.speaker_changes().empty());
+}
+
+TEST_F(FilewardRunTest, LongestKeyStillLeavesRoomForATwelveCharacterName) {
+    const std::string key = std::string(98, 'K') + "\xE9";
+    pc.set_env("FILEWARD_KEY", key);
+    pc.write_file("C:\\ABCDEFGH.TXT", "twelve\r\n");
+    pc.type("ABCDEFGH.TXT\r");
+
+    EXPECT_EQ(run().exit_code, 0);
+    ASSERT_EQ(pc.commands().size(), 1u);
+    EXPECT_EQ(pc.commands()[0].tail, TAIL_START + key + "\" ABCDEFGH.TXT");
+    EXPECT_EQ(pc.commands()[0].tail.size(), 126u);
+    EXPECT_EQ(cipher_names, std::vector<std::string>{"ABCDEFGH.TXT"});
 }
 
 TEST_F(FilewardRunTest, DriveLetterBeforeTheNameIsAllowed) {
