@@ -51,6 +51,7 @@ TEST_F(BootSwitchTest, LockoffRemarksTheLineAfterTheRightPasswordAndLockonBrings
     EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Not Run At Start-Up."));
     EXPECT_EQ(pc.attr_at(35, 11), 0x0F);  // a star
     EXPECT_EQ(pc.attr_at(45, 11), 0x01);  // the field not yet typed over
+    EXPECT_EQ(row(22), "") << "the Esc hint goes with the entry";
 
     outcome = lockon(PASSWORD_1 + ENTER);
     EXPECT_EQ(outcome.exit_code, 0);

@@ -41,6 +41,15 @@ void draw_box(TextSpan label) {
     cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
 }
 
+// The hint is for the entry only; once it has ended it would mislead.
+EntryEnd entry_ended(EntryEnd end, PasswordText& into) {
+    if (end != EntryEnd::typed) into.wipe();
+    set_back(colour::black);
+    cursor_to(1, ESC_HINT_ROW);
+    clear_line_end();
+    return end;
+}
+
 }  // namespace
 
 EntryEnd read_password_entry(TextSpan label, PasswordText& into) {
@@ -49,16 +58,10 @@ EntryEnd read_password_entry(TextSpan label, PasswordText& into) {
     bool too_long = false;
     for (;;) {
         uint8_t key = read_key();
-        if (key == ESC) {
-            into.wipe();
-            return EntryEnd::escaped;
-        }
+        if (key == ESC) return entry_ended(EntryEnd::escaped, into);
         if (key == ENTER) {
-            if (too_long) {
-                into.wipe();
-                return EntryEnd::too_long;
-            }
-            return into.empty() ? EntryEnd::empty : EntryEnd::typed;
+            if (too_long) return entry_ended(EntryEnd::too_long, into);
+            return entry_ended(into.empty() ? EntryEnd::empty : EntryEnd::typed, into);
         }
         // Keys past the 21st get no star; the whole line is read, so none of them is left over
         // for the next entry.
