@@ -153,6 +153,7 @@ TEST(Keyset, KeyCountIsOneKeyPressOfOneOrTwo) {
         EXPECT_EQ(rig.machine.attr_at(53, 12), 0x0B);
         EXPECT_EQ(rig.machine.cursor_column(), 53);
         EXPECT_EQ(trimmed_row(rig.machine, 6), "Key Configuration");
+        EXPECT_EQ(trimmed_row(rig.machine, 22), "Esc Leaves Everything As It Was");
     }
 
     LockRig typed;
@@ -204,6 +205,7 @@ TEST(Keyset, EscAtAnyQuestionLeavesEveryFileAsItWas) {
         EXPECT_EQ(outcome.exit_code, 1);
         EXPECT_EQ(files_of(rig), before);
         EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Esc Pressed. Nothing Was Changed.");
+        for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(rig.machine, row), "") << row;
     }
 }
 
@@ -227,6 +229,9 @@ TEST(Keyset, AConfigurationInPlaceAsksForKeyOnesCurrentPasswordFirst) {
     EXPECT_EQ(deciphered(PW1), "new\r\n");
     EXPECT_FALSE(again.machine.file_exists(PW2));
     EXPECT_TRUE(keyset.current_password.empty());
+    // The finished page: the title and the outcome, no box and no Esc hint left standing.
+    EXPECT_EQ(trimmed_row(again.machine, MESSAGE_ROW), "Configured With One Key.");
+    for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(again.machine, row), "") << row;
 }
 
 TEST(Keyset, APasswordFileThatDoesNotDecipherIsNoConfiguration) {

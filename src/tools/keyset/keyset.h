@@ -18,6 +18,11 @@ enum class KeysetEntry : uint8_t {
 // The boot lock's 21-cell box with `label` under it, one star per key; Esc ends the entry.
 KeysetEntry read_keyset_entry(TextSpan label, PasswordText& into);
 
+// The hint under every question that Esc leaves everything as it was.
+void show_esc_hint();
+// Takes the box and the hint off the page once the run has its outcome.
+void clear_questions();
+
 // With a configuration in place, the current password of key 1 must be typed first.
 void require_current_password();
 // The number of keys, one key press: "1" or "2".

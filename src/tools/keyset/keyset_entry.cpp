@@ -37,13 +37,23 @@ void draw_box(TextSpan label) {
     put_line(BOX_BOTTOM);
     cursor_to((screen_columns - label.size) / 2 + 1, BOX_ROW + 3);
     put_text(label);
-    cursor_to((screen_columns - TextSpan(text::ESC_HINT).size) / 2 + 1, text::ESC_HINT_ROW);
-    set_fore(colour::dark_grey);
-    put_text(text::ESC_HINT);
+    show_esc_hint();
     cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
 }
 
 }  // namespace
+
+void show_esc_hint() {
+    cursor_to((screen_columns - TextSpan(text::ESC_HINT).size) / 2 + 1, text::ESC_HINT_ROW);
+    set_fore(colour::dark_grey);
+    set_back(colour::black);
+    put_text(text::ESC_HINT);
+}
+
+void clear_questions() {
+    for (int row = BOX_ROW; row <= BOX_ROW + 3; ++row) clear_row(row);
+    clear_row(text::ESC_HINT_ROW);
+}
 
 // Every key but Enter and Esc is a character of the password, as at the boot lock's prompt; keys
 // past the 21st get no star and make the entry too long.

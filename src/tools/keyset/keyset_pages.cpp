@@ -70,6 +70,7 @@ void ask_key_count() {
     put_text(text::ASK_KEY_COUNT);
     set_fore(colour::light_cyan);
     put_text(text::KEY_FIELD);
+    show_esc_hint();
     cursor_to(text::ASK_KEY_COUNT_COLUMN + TextSpan(text::ASK_KEY_COUNT).size,
               text::ASK_KEY_COUNT_ROW);
     for (;;) {

@@ -19,6 +19,7 @@ void keyset_main() {
     ask_new_password('1');
     if (keyset.key_count == '2') ask_new_password('2');
     write_configuration();
+    clear_questions();
     show_tool_message(OUTCOME_ROW,
                       keyset.key_count == '2' ? text::CONFIGURED_2 : text::CONFIGURED_1,
                       colour::light_cyan);
@@ -27,6 +28,7 @@ void keyset_main() {
 }
 
 void leave_unchanged() {
+    clear_questions();
     show_tool_message(OUTCOME_ROW, text::NOTHING_CHANGED, colour::yellow);
     disarm_break_guard();
     end_keyset(1);

@@ -16,6 +16,7 @@ uint8_t plain[PLAIN_CAPACITY];
 [[noreturn]] void fail_write(TextSpan why) {
     Text255 line(text::WRITE_FAILED);
     line.append(why);
+    clear_questions();
     fail_tool(line);
 }
 
