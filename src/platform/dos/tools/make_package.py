@@ -21,18 +21,27 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--package", required=True)
     parser.add_argument("--floppy", required=True)
+    parser.add_argument("--rename", action="append", default=[],
+                        help="OLD=NEW: a stand-in name, also put in place of OLD in the batches")
     parser.add_argument("entries", nargs="+", help="DOSNAME=path")
     args = parser.parse_args()
 
     shutil.rmtree(args.package, ignore_errors=True)
     os.makedirs(args.package)
+    renames = [tuple(pair.split("=", 1)) for pair in args.rename]
     rows = []
     for entry in args.entries:
         name, path = entry.split("=", 1)
-        target = os.path.join(os.fsencode(args.package), name.encode("cp437"))
-        shutil.copyfile(path, target)
         with open(path, "rb") as f:
             data = f.read()
+        for old, new in renames:
+            if name.endswith(".BAT"):
+                data = data.replace(old.encode("cp437")[:-4], new.encode("cp437")[:-4])
+            if name == old:
+                name = new
+        target = os.path.join(os.fsencode(args.package), name.encode("cp437"))
+        with open(target, "wb") as f:
+            f.write(data)
         rows.append((name, len(data), memory_needed(path, data)))
 
     print("%-14s %8s %10s" % ("file", "bytes", "memory"))

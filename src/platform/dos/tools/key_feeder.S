@@ -1,0 +1,106 @@
+// KEYFEED.COM, a test tool: stays resident and serves the key words of a file (two bytes each,
+// character then scan code) through INT 16h functions 00h, 01h, 10h and 11h, one per read; when
+// they run out, the calls go to the BIOS again. Usage: KEYFEED file
+    .code16
+    .section .text.start, "ax"
+    .globl _start
+_start:
+    jmp install
+
+old_handler:
+    .long 0
+key_bytes:
+    .word 0
+next_key:
+    .word 0
+
+keyboard_handler:
+    cmpb $0x00, %ah
+    je serve_read
+    cmpb $0x10, %ah
+    je serve_read
+    cmpb $0x01, %ah
+    je serve_peek
+    cmpb $0x11, %ah
+    je serve_peek
+to_bios:
+    ljmp *%cs:old_handler
+
+serve_read:
+    pushw %bx
+    movw %cs:next_key, %bx
+    cmpw %cs:key_bytes, %bx
+    jae no_key
+    movw %cs:keys(%bx), %ax
+    addw $2, %cs:next_key
+    popw %bx
+    iret
+
+serve_peek:
+    pushw %bx
+    movw %cs:next_key, %bx
+    cmpw %cs:key_bytes, %bx
+    jae no_key
+    movw %cs:keys(%bx), %ax
+    popw %bx
+    pushw %bp                       // a key is ready: ZF clear in the flags IRET takes back
+    movw %sp, %bp
+    andw $0xFFBF, 6(%bp)
+    popw %bp
+    iret
+
+no_key:
+    popw %bx
+    jmp to_bios
+
+    .equ KEY_ROOM, 4096
+keys:
+    .skip KEY_ROOM
+resident_end:
+
+install:
+    movw $0x81, %si                 // the file name: the command tail without its blanks
+1:  cmpb $' ', (%si)
+    jne 2f
+    incw %si
+    jmp 1b
+2:  movw %si, %dx
+3:  cmpb $' ', (%si)
+    jbe 4f
+    incw %si
+    jmp 3b
+4:  movb $0, (%si)
+    movw $0x3D00, %ax
+    int $0x21
+    jc failed
+    movw %ax, %bx
+    movw $0x3F00, %ax
+    movw $KEY_ROOM, %cx
+    movw $keys, %dx
+    int $0x21
+    jc failed
+    andw $0xFFFE, %ax
+    movw %ax, key_bytes
+    movb $0x3E, %ah
+    int $0x21
+    movw $0x3516, %ax
+    int $0x21
+    movw %bx, old_handler
+    movw %es, old_handler+2
+    movw $0x2516, %ax
+    movw $keyboard_handler, %dx
+    int $0x21
+    movw $resident_end+15, %dx      // keep the PSP and the resident part
+    shrw $4, %dx
+    movw $0x3100, %ax
+    int $0x21
+
+failed:
+    movw $message, %dx
+    movb $0x09, %ah
+    int $0x21
+    movw $0x4C01, %ax
+    int $0x21
+
+message:
+    .ascii "KEYFEED: cannot read the key file\r\n$"

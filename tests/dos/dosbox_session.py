@@ -1,0 +1,150 @@
+"""Runs DOS sessions in DOSBox, headless: a folder mounted as drive C:, an autoexec of our own,
+keys served by KEYFEED.COM, the screen saved by SCRSAVE.COM. DOSBox's own exit code is always 0,
+so every result comes back through files in the folder."""
+import os
+import shutil
+import subprocess
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# The test package: DOSBox 0.74 refuses the CP437 bytes of the cipher tools' names in paths, so
+# this build gives them stand-in names of the same shape.
+DOS_BUILD = os.environ.get("VELDRIX_DOS_BUILD", os.path.join(ROOT, "build", "dos-dosbox"))
+PACKAGE = os.path.join(DOS_BUILD, "package")
+FLOPPY = os.path.join(DOS_BUILD, "veldrix_144.img")
+TOOLS = os.path.join(DOS_BUILD, "test_tools")
+
+CIPHER_BATCH = "$$$$$$$$.BAT"
+CIPHER_PROGRAM_A = "---Q7---.COM"
+CIPHER_PROGRAM_B = "___Q7___.COM"
+
+# BIOS key words of the keys the tests type: scan code in the high byte, character in the low.
+SCAN_CODES = {"\r": 0x1C, "\x1b": 0x01, "\b": 0x0E, " ": 0x39}
+
+
+def key_words(keys):
+    """The key file of KEYFEED.COM for a text of keys (CP437)."""
+    data = bytearray()
+    for byte in keys.encode("cp437"):
+        scan = SCAN_CODES.get(chr(byte), 0x02)
+        data += bytes([byte, scan])
+    return bytes(data)
+
+
+def dos_name(name):
+    """A DOS name as the bytes of its file on the host."""
+    return name.encode("cp437")
+
+
+class Session:
+    """One folder that is drive C: of one or more DOSBox runs."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "C"))
+        self.c = os.path.join(folder, "C")
+        shutil.copyfile(os.path.join(TOOLS, "key_feeder.com"), os.path.join(self.c, "KEYFEED.COM"))
+        shutil.copyfile(os.path.join(TOOLS, "screen_saver.com"), os.path.join(self.c, "SCRSAVE.COM"))
+
+    def path(self, dos_path):
+        """The host path of a file on drive C: (a DOS path from the root, \\ separated)."""
+        parts = [part for part in dos_path.split("\\") if part]
+        return os.path.join(os.fsencode(self.c), *[dos_name(part) for part in parts])
+
+    def write(self, dos_path, data):
+        if isinstance(data, str):
+            data = data.encode("cp437")
+        os.makedirs(os.path.dirname(self.path(dos_path)), exist_ok=True)
+        with open(self.path(dos_path), "wb") as f:
+            f.write(data)
+
+    def read(self, dos_path):
+        with open(self.path(dos_path), "rb") as f:
+            return f.read()
+
+    def exists(self, dos_path):
+        return os.path.exists(self.path(dos_path))
+
+    def install(self, names, dos_dir):
+        for name in names:
+            target = self.path(dos_dir + "\\" + name)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(os.path.join(os.fsencode(PACKAGE), dos_name(name)), target)
+
+    def run(self, lines, keys="", timeout_s=60, floppy=False):
+        """Runs DOSBox once with `lines` after C: is mounted (and the floppy image as A:),
+        with `keys` to be served. Gives True when DOSBox ended by itself in time."""
+        autoexec = ["@ECHO OFF", 'MOUNT C "%s"' % self.c]
+        if floppy:
+            autoexec.append('IMGMOUNT A "%s" -t floppy' % os.path.join(self.folder, "floppy.img"))
+            shutil.copyfile(FLOPPY, os.path.join(self.folder, "floppy.img"))
+        autoexec.append("C:")
+        if keys:
+            self.write("KEYS.BIN", key_words(keys))
+            autoexec.append("KEYFEED C:\\KEYS.BIN")
+        autoexec += lines
+        autoexec.append("EXIT")
+        config = os.path.join(self.folder, "dosbox.conf")
+        with open(config, "w") as f:
+            f.write(
+                "[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+                "[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n"
+                "[speaker]\npcspeaker=false\n[autoexec]\n" + "\n".join(autoexec) + "\n"
+            )
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        try:
+            subprocess.run(
+                ["dosbox", "-conf", config, "-noconsole", "-exit"],
+                env=env,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+                timeout=timeout_s,
+                check=False,
+            )
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+
+
+class Screen:
+    """A screen saved by SCRSAVE.COM: 2000 character/attribute pairs, then the cursor."""
+
+    def __init__(self, data):
+        assert len(data) == 4002, "no screen saved"
+        self.data = data
+
+    def char(self, column, row):
+        return self.data[((row - 1) * 80 + column - 1) * 2]
+
+    def attr(self, column, row):
+        return self.data[((row - 1) * 80 + column - 1) * 2 + 1]
+
+    def text(self, row):
+        return bytes(self.char(column, row) for column in range(1, 81)).decode("cp437")
+
+    def cursor(self):
+        return (self.data[4000] + 1, self.data[4001] + 1)
+
+    def dump(self):
+        return "\n".join("%2d|%s|" % (row, self.text(row)) for row in range(1, 26))
+
+
+def exit_code_lines(result_file):
+    """Batch lines that write the exit code of the program before them (0, 1 or 255) to a file.
+    DOSBox sets up redirection before it looks at IF, so only plain ECHO lines redirect."""
+    return [
+        "IF ERRORLEVEL 255 GOTO CODE255",
+        "IF ERRORLEVEL 1 GOTO CODE1",
+        "ECHO 0 >%s" % result_file,
+        "GOTO CODEDONE",
+        ":CODE255",
+        "ECHO 255 >%s" % result_file,
+        "GOTO CODEDONE",
+        ":CODE1",
+        "ECHO 1 >%s" % result_file,
+        ":CODEDONE",
+    ]
+
+
+def batch(lines):
+    return ("\r\n".join(lines) + "\r\n").encode("cp437")

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Runs the DOSBox tests in parallel, each in its own folder, and reports each one."""
+import concurrent.futures
+import importlib
+import os
+import sys
+import tempfile
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+MODULES = ["lock_test", "fileward_test", "install_test"]
+
+
+def collect(selected):
+    tests = []
+    for module_name in MODULES:
+        if not os.path.exists(os.path.join(HERE, module_name + ".py")):
+            continue
+        module = importlib.import_module(module_name)
+        for name in sorted(dir(module)):
+            if name.startswith("test_") and (not selected or name in selected):
+                tests.append(("%s.%s" % (module_name, name), getattr(module, name)))
+    return tests
+
+
+def run_one(entry, root):
+    name, function = entry
+    start = time.monotonic()
+    try:
+        function(os.path.join(root, name))
+        return name, None, time.monotonic() - start
+    except Exception:  # the report shows every failure
+        return name, traceback.format_exc(), time.monotonic() - start
+
+
+def main():
+    tests = collect(set(sys.argv[1:]))
+    root = tempfile.mkdtemp(prefix="veldrix-dos-")
+    failures = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(tests) or 1) as pool:
+        for name, error, seconds in pool.map(lambda t: run_one(t, root), tests):
+            print("%-50s %s (%.1f s)" % (name, "ok" if error is None else "FAILED", seconds))
+            if error:
+                failures += 1
+                print(error)
+    print("%d of %d DOSBox tests passed; sessions in %s" % (len(tests) - failures, len(tests), root))
+    return 1 if failures or not tests else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
