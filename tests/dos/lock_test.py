@@ -27,11 +27,60 @@ def test_wrong_then_right_password(work):
     assert s.read("\\VDX\\PW1.DAT") == enciphered, "PW1.DAT changed"
 
     log = s.read("\\VDX\\VELDRIX.LOG").decode("cp437")
-    assert "Wrong1" not in log and PASSWORD not in log
-    attempt = log.find("Illegal Attempt Made")
-    access = log.find("System Access By Key # 1 On ")
-    correct = log.find("Correct Password Entered!")
-    assert 0 <= attempt < access < correct, log
+    # Byte by byte, with the clock's date and times in place of <DATE> and <TIME>.
+    dated = re.sub(r"[A-Z][a-z]+day \d{1,2} [A-Z][a-z]+ \d{4}", "<DATE>", log)
+    dated = re.sub(r"\d\d:\d\d:\d\d", "<TIME>", dated)
+    # Lines with a date are centred, so their indent follows the date's length.
+    dated = re.sub(r"(?m)^ +(?=.*<DATE>)", "", dated)
+    assert dated == EXPECTED_LOG, repr(dated)
+
     screen = Screen(s.read("\\SCREEN.BIN"))
-    print(screen.dump())
-    print(repr(log))
+    shown = {}
+    for column, row, text, attr in FINAL_SCREEN:
+        assert screen.text(row)[column - 1:column - 1 + len(text)] == text, screen.dump()
+        for at in range(len(text)):
+            assert screen.attr(column + at, row) == attr, (column + at, row)
+            shown[(column + at, row)] = True
+    for row in range(1, 26):
+        for column in range(1, 81):
+            if (column, row) not in shown:
+                assert screen.char(column, row) == 0x20, (column, row, screen.dump())
+
+
+RULE = "\u2500" * 76
+EXPECTED_LOG = "\r\n".join([
+    RULE,
+    " " * 29 + "\u2565\u2565 \u2553\u2500 \u2565  \u2553\u2556 \u2553\u2556 \u2565  \u2559\u2565\u255c",
+    " " * 29 + "\u2551\u2551 \u255f\u2500 \u2551  \u2551\u2551 \u255f\u255c \u2551   \u2551 ",
+    " " * 29 + "\u2559\u255c \u2559\u2500 \u2559\u2500 \u2559\u255c \u2568\u2559 \u2568  \u2553\u2568\u2556",
+    " " * 37 + "V 2.0",
+    " " * 22 + "Veldrix Support BBS  (555) 555-0142",
+    RULE,
+    " " * 29 + "VELDRIX.LOG Not Found",
+    "New Log Started On <DATE>.",
+    " " * 35 + "<TIME> ",
+    RULE,
+    " " * 26 + "\u250c\u2500\u2500\u2500\u2500\u2500\u2500[ WARNING ]\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510",
+    " " * 26 + "\u2502  Illegal Attempt Made  \u2502",
+    " " * 26 + "\u2514" + "\u2500" * 24 + "\u2518",
+    "<DATE>.",
+    " " * 35 + "<TIME> ",
+    " " * 16 + "Key # 1 Attempted Password \u2550\u2550\u2550\u2550\u2550\x10 ",
+    RULE,
+    "System Access By Key # 1 On <DATE>.",
+    " " * 35 + "<TIME> ",
+    " " * 27 + "Correct Password Entered!",
+    "",
+])
+
+# The lock's last page as it leaves it: (column, row, text, attribute).
+FINAL_SCREEN = [
+    (33, 1, "\u2500" * 17, 0x0B),
+    (35, 2, "VELDRIX V 2.0", 0x0F),
+    (33, 3, "\u2500" * 17, 0x0B),
+    (32, 6, "Password Protection", 0x0F),
+    (30, 10, "\u250c" + "\u2500" * 21 + "\u2510", 0x0F),
+    (30, 11, "\u2502*******", 0x0F),
+    (30, 12, "\u2514\u2500\u2500\u2500\u2500 21 Char Max \u2500\u2500\u2500\u2500\u2518", 0x0F),
+    (34, 13, "Enter Password", 0x0F),
+]
