@@ -49,7 +49,12 @@ TEST_F(ToolsE2e, LockoffAndLockonSwitchTheStartUpLine) {
 
 TEST_F(ToolsE2e, NewPasswordFromWandelOpensTheBootLock) {
     const std::string pw1_before = pc.read_file("C:\\VDX\\PW1.DAT");
-    EXPECT_EQ(in_vdx("WANDEL", "Moor4Gate\rNew Gate\rNew Gate\r").exit_code, 0);
+    EXPECT_EQ(in_vdx("WANDEL", "Moor4Gate\rNew\x1B").exit_code, 1);
+    EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), pw1_before) << "Esc changes nothing";
+    // A wrong current password and two entries that differ are asked again.
+    EXPECT_EQ(
+        in_vdx("WANDEL", "Moor4Gat\rMoor4Gate\rNew Gate\rNew gate\rNew Gate\rNew Gate\r").exit_code,
+        0);
     const std::string pw1_after = pc.read_file("C:\\VDX\\PW1.DAT");
     EXPECT_NE(pw1_after, pw1_before);
     EXPECT_EQ(pw1_after.find("New Gate"), std::string::npos);
