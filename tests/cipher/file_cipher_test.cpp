@@ -19,8 +19,22 @@ const std::string HEADER("\x1AQ7CIPH\x01", 8);
 class FileCipher : public CipherFixture {};
 
 TEST_F(FileCipher, RoundTripsFilesOfEverySize) {
-    const size_t sizes[] = {
-        0, 1, 39, 40, 63, 64, 65, 4095, 4096, 4097, 4096 * 3 + 17, 3 * 1024 * 1024 + 5};
+    const size_t sizes[] = {0,
+                            1,
+                            39,
+                            40,
+                            63,
+                            64,
+                            65,
+                            4095,
+                            4096,
+                            4097,
+                            4096 * 3 + 17,
+                            16383,
+                            16384,
+                            16385,
+                            32808,
+                            3 * 1024 * 1024 + 5};
     uint32_t seed = 1;
     for (size_t size : sizes) {
         SCOPED_TRACE("size " + std::to_string(size));
@@ -355,6 +369,27 @@ TEST_F(FileCipher, DeciphersIntoMemoryWithoutWriting) {
     EXPECT_EQ(decipher_file_to_memory("PLAIN.DAT", KEY, into, 64, &size),
               CipherResult::not_enciphered);
     EXPECT_EQ(decipher_file_to_memory("NONE.DAT", KEY, into, 64, &size), CipherResult::not_found);
+}
+
+// The boot lock asks this after its first run, to know whether the file was deciphered at all.
+TEST_F(FileCipher, TellsWhetherAFileCarriesTheHeader) {
+    machine.write_file("C:\\PLAIN.TXT", "secret\r\n");
+    machine.write_file("C:\\CTRLZ.TXT", std::string("\x1A") + "Q7CIPX and more");
+    machine.write_file("C:\\EMPTY.TXT", "");
+    machine.write_file("C:\\CUT.DAT", HEADER.substr(0, 7));
+    machine.write_file("C:\\LATER.DAT", HEADER.substr(0, 7) + "\x02" + std::string(40, 'x'));
+    machine.write_file("C:\\PW1.DAT", "secret\r\n");
+    ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::enciphered);
+    const struct {
+        const char* name;
+        bool carries;
+    } cases[] = {
+        {"PLAIN.TXT", false}, {"CTRLZ.TXT", false}, {"EMPTY.TXT", false}, {"MISSING.TXT", false},
+        {"CUT.DAT", true},    {"LATER.DAT", true},  {"PW1.DAT", true},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) EXPECT_EQ(file_carries_cipher_header(c.name), c.carries) << c.name;
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(FileCipher, EveryResultHasAOneLineMessage) {
