@@ -129,20 +129,20 @@ class Screen:
         return "\n".join("%2d|%s|" % (row, self.text(row)) for row in range(1, 26))
 
 
-def exit_code_lines(result_file):
+def exit_code_lines(result_file, label="CODE"):
     """Batch lines that write the exit code of the program before them (0, 1 or 255) to a file.
     DOSBox sets up redirection before it looks at IF, so only plain ECHO lines redirect."""
     return [
-        "IF ERRORLEVEL 255 GOTO CODE255",
-        "IF ERRORLEVEL 1 GOTO CODE1",
+        "IF ERRORLEVEL 255 GOTO %s255" % label,
+        "IF ERRORLEVEL 1 GOTO %s1" % label,
         "ECHO 0 >%s" % result_file,
-        "GOTO CODEDONE",
-        ":CODE255",
+        "GOTO %sDONE" % label,
+        ":%s255" % label,
         "ECHO 255 >%s" % result_file,
-        "GOTO CODEDONE",
-        ":CODE1",
+        "GOTO %sDONE" % label,
+        ":%s1" % label,
         "ECHO 1 >%s" % result_file,
-        ":CODEDONE",
+        ":%sDONE" % label,
     ]
 
 
