@@ -104,6 +104,18 @@ TEST_F(FilewardE2e, NamesThatCouldChangeTheCommandAreNotFound) {
     EXPECT_FALSE(pc.file_exists("C:\\B"));
 }
 
+// A key setting whose blank would split the batch's arguments never reaches a command.
+TEST_F(FilewardE2e, KeySettingThatWouldSplitTheArgumentsIsRefused) {
+    pc.write_file("C:\\SPLITKEY.BAT", "@ECHO OFF\r\nSET FILEWARD_KEY=3 8\r\nFILEWARD\r\n");
+
+    e2e::RunResult result = pc.run("SPLITKEY", "LETTER.TXT\r");
+
+    EXPECT_EQ(result.exit_code, 1) << result.errors;
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+    EXPECT_NE(row_showing("Failed! The Key In FILEWARD_KEY Cannot Be Used."), 0);
+    EXPECT_TRUE(pc.speaker_log().empty());
+}
+
 TEST_F(FilewardE2e, MissingCipherProgramEndsWithItsErrorPage) {
     std::remove(pc.host_path(std::string("C:\\") + PROGRAM_A).c_str());
 
