@@ -23,6 +23,7 @@ bool named_file_found();
 // a blank), a colon only after a leading drive letter. Only such a name goes into a command tail,
 // where it cannot change what the command does.
 bool file_name_allowed(TextSpan name);
-// Has the cipher batch change the file in place and reports what became of it; a run that left
-// the file in the form it had ends the run with exit code 1.
+// Has the cipher batch change the file in place and reports what became of it; a key setting
+// that cannot stand in the command, or a run that left the file in the form it had, ends the run
+// with exit code 1.
 void run_file_cipher();
