@@ -71,7 +71,14 @@ std::vector<std::pair<std::string, std::string>> FakeDos::env_all() {
     return {environment.begin(), environment.end()};
 }
 
-std::string FakeDos::read_line(int capacity) {
+std::string FakeDos::read_line(int capacity, bool& broken) {
+    broken = false;
+    if (!lines.empty() && !lines.front().empty() && lines.front().back() == '\x03') {
+        output += lines.front().substr(0, lines.front().size() - 1) + "^C\r\n";
+        lines.pop_front();
+        broken = true;
+        return "";
+    }
     if (lines.empty()) {
         halt = true;  // the end of the script is the end of input
         return "";

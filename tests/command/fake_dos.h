@@ -37,7 +37,8 @@ class FakeDos : public command::DosView {
     void make_directory(const std::string& dos_path);
     std::string current() const;  // "C:\VDX"
 
-    // ---- The script: lines for the prompt, keys for PAUSE and DEL.
+    // ---- The script: lines for the prompt (a line that ends in byte 3 is abandoned there by
+    // Ctrl-C), keys for PAUSE and DEL.
     std::deque<std::string> lines;
     std::deque<uint8_t> keys;
 
@@ -59,7 +60,7 @@ class FakeDos : public command::DosView {
     std::vector<std::pair<std::string, std::string>> env_all() override;
     void console_write(std::string_view bytes) override { output.append(bytes); }
     void clear_screen() override { ++screen_clears; }
-    std::string read_line(int capacity) override;
+    std::string read_line(int capacity, bool& broken) override;
     uint8_t read_key() override;
     uint16_t exec(std::string_view dos_path, std::string_view tail, int& exit_code,
                   const pc::OutputRedirect* redirect) override;

@@ -160,6 +160,19 @@ TEST_F(Programs, PromptRunsLinesUntilExit) {
     EXPECT_EQ(dos.lines.size(), 1u);
 }
 
+TEST_F(Programs, CtrlCAtThePromptDropsTheLine) {
+    dos.lines = {"DEL AUTOEXEC.BAT\x03", "\x03", "ECHO hi", "EXIT"};
+    dos.write_file("C:\\AUTOEXEC.BAT", "REM\r\n");
+    EXPECT_EQ(shell.run_prompt(), 0);
+    EXPECT_EQ(dos.output,
+              "C:\\>DEL AUTOEXEC.BAT^C\r\n"
+              "\r\nC:\\>^C\r\n"
+              "\r\nC:\\>ECHO hi\r\nhi\r\n"
+              "\r\nC:\\>EXIT\r\n");
+    EXPECT_TRUE(dos.exists("C:\\AUTOEXEC.BAT"));
+    EXPECT_TRUE(dos.execs.empty());
+}
+
 TEST_F(Programs, PermanentRunsAutoexecThenThePrompt) {
     dos.write_file("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nPROMPT $N$G\r\nECHO started\r\n");
     dos.lines = {"EXIT"};

@@ -93,6 +93,15 @@ TEST_F(SimulatedPc, CtrlBreakTypedForAChildEndsOnlyTheChild) {
     EXPECT_EQ(row(2).substr(0, 7), "=0 113 ");
 }
 
+TEST_F(SimulatedPc, ProgramEndingBetweenSwapsPutsBackItsStartVectors) {
+    // The child ends between its two swaps: the parent's own break handler must be in force
+    // again, not the child's (which would leave the parent deaf to a Ctrl-Break).
+    e2e::RunResult result = pc_.run("PROBE x:C:\\PROBE.EXE|S~e:4 k t:never", "\x1c");
+    EXPECT_EQ(result.exit_code, 255) << result.errors;
+    EXPECT_EQ(row(1).substr(0, 5), "=0 ^C");
+    EXPECT_EQ(row(1).find("never"), std::string::npos);
+}
+
 TEST_F(SimulatedPc, ReadLineEditing) {
     pc_.run("PROBE L L L L",
             "abc\bd\x1b-xy\r"
@@ -105,6 +114,13 @@ TEST_F(SimulatedPc, ReadLineEditing) {
     EXPECT_EQ(screen.row_text(3).substr(0, 12), "[hello]hello");
     EXPECT_EQ(screen.row_text(4).substr(0, 8), "[hello]r");
     EXPECT_EQ(screen.row_text(5).substr(0, 4), "[r] ");
+}
+
+TEST_F(SimulatedPc, ReadLineRubsOutAcrossTheRowItsEchoWrappedFrom) {
+    pc_.run("PROBE g:79,1 L", "abc\b\b\r");
+    e2e::Screen screen = pc_.screen();
+    EXPECT_TRUE(screen.shows(79, 1, "a ", 0x07));
+    EXPECT_EQ(screen.row_text(2).substr(0, 4), "[a] ");
 }
 
 TEST_F(SimulatedPc, SpeakerLogOnTheVirtualClock) {

@@ -27,6 +27,11 @@ std::vector<std::pair<std::string, std::string>> env_all();
 // file instead when this program's standard output has been redirected.
 void console_write(std::string_view bytes);
 
+// DOS buffered keyboard input, as the prompt reads a line: the line editor of read_line, except
+// that Ctrl-C or Ctrl-Break abandons the line; then "^C" and a line end are echoed, `broken` is
+// set and the line given is empty.
+std::string read_dos_line(int capacity, bool& broken);
+
 // Standard output of a child: the screen, or a host file (created, or appended to).
 struct OutputRedirect {
     std::string host_path;

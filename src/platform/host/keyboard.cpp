@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/platform.h"
+#include "platform/host/dos_services.h"
 #include "platform/host/key_decoder.h"
 #include "platform/host/machine.h"
 #include "platform/host/video.h"
@@ -147,19 +148,34 @@ uint8_t read_key() {
     return character;
 }
 
-Text255 read_line(int capacity) {
+namespace pc {
+namespace {
+
+// Takes the last echoed glyph off the screen: back one cell (to column 80 of the row above when
+// the echo had wrapped), a blank, and back again.
+void rub_out(Image& image, uint8_t attr) {
+    CursorPosition at = cursor_position(image);
+    if (at.column == 0 && at.row == 0) return;
+    int column = at.column > 0 ? at.column - 1 : screen_columns - 1;
+    int row = at.column > 0 ? at.row : at.row - 1;
+    fill_cells(image, row * screen_columns + column, 1, ' ', attr);
+    set_cursor_position(image, column, row);
+}
+
+// The line editor of read_line. With `stop_on_break`, Ctrl-C or Ctrl-Break (both read as 3)
+// abandons the line as DOS buffered input does: "^C" and a line end, `broken` set, nothing given.
+Text255 edit_line(int capacity, bool stop_on_break, bool& broken) {
     // The previous line, for Ctrl-D and Ctrl-F, as DOS keeps it for the program.
     static BoundedString<126> previous;
     constexpr int most_held = 126;
     BoundedString<126> line;
-    pc::Machine& machine = pc::machine();
-    auto echo = [&](uint8_t byte) { pc::teletype_glyph(*machine.image, byte, machine.attr); };
+    Machine& machine = pc::machine();
+    broken = false;
+    auto echo = [&](uint8_t byte) { teletype_glyph(*machine.image, byte, machine.attr); };
     auto drop_one = [&]() {
         if (line.empty()) return;
         line.truncate(line.size() - 1);
-        pc::teletype_byte(*machine.image, '\b', machine.attr);
-        pc::teletype_glyph(*machine.image, ' ', machine.attr);
-        pc::teletype_byte(*machine.image, '\b', machine.attr);
+        rub_out(*machine.image, machine.attr);
     };
     for (;;) {
         uint8_t key = read_key();
@@ -168,6 +184,12 @@ Text255 read_line(int capacity) {
             continue;
         }
         if (key == '\r') break;
+        if (key == 3 && stop_on_break) {
+            echo('^');
+            echo('C');
+            broken = true;
+            break;
+        }
         if (key == 8 || key == 19) {  // Backspace, Ctrl-S
             drop_one();
         } else if (key == 27 || key == 1) {  // Esc, Ctrl-A
@@ -183,14 +205,29 @@ Text255 read_line(int capacity) {
             line.push_back(static_cast<char>(key));
             echo(key);
         }
-        pc::render_screen(false);
+        render_screen(false);
     }
+    teletype_byte(*machine.image, '\r', machine.attr);
+    teletype_byte(*machine.image, '\n', machine.attr);
+    render_screen(true);
+    if (broken) return Text255();
     previous = line;
-    pc::teletype_byte(*machine.image, '\r', machine.attr);
-    pc::teletype_byte(*machine.image, '\n', machine.attr);
-    pc::render_screen(true);
     if (capacity < 1) capacity = 1;
     Text255 result(line.span());
     result.truncate(capacity);
     return result;
+}
+
+}  // namespace
+
+std::string read_dos_line(int capacity, bool& broken) {
+    Text255 line = edit_line(capacity, true, broken);
+    return std::string(line.data(), static_cast<size_t>(line.size()));
+}
+
+}  // namespace pc
+
+Text255 read_line(int capacity) {
+    bool broken = false;
+    return pc::edit_line(capacity, false, broken);
 }

@@ -16,6 +16,8 @@ namespace {
 // command.
 constexpr uint8_t SWAP_SET[] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
                                 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+// As found at start (put back by end_program), and what vectors_swap puts in next.
+FarAddress start_vectors[sizeof SWAP_SET];
 FarAddress saved_vectors[sizeof SWAP_SET];
 bool vectors_saved = false;
 
@@ -80,7 +82,10 @@ void speaker_set(uint16_t hz) {
 
 void platform_start() {
     pc::Machine& machine = pc::machine();
-    for (size_t at = 0; at < sizeof SWAP_SET; ++at) saved_vectors[at] = vector_get(SWAP_SET[at]);
+    for (size_t at = 0; at < sizeof SWAP_SET; ++at) {
+        start_vectors[at] = vector_get(SWAP_SET[at]);
+        saved_vectors[at] = start_vectors[at];
+    }
     vectors_saved = true;
     uint16_t segment = 0;
     if (pc::ProgramSlot* slot = pc::own_slot()) segment = slot->segment;
@@ -95,8 +100,9 @@ void platform_start() {
 }
 
 void end_program(int exit_code) {
+    // The vectors as found at start, also when the program ends between two swaps.
     if (vectors_saved) {
-        for (size_t at = 0; at < sizeof SWAP_SET; ++at) vector_set(SWAP_SET[at], saved_vectors[at]);
+        for (size_t at = 0; at < sizeof SWAP_SET; ++at) vector_set(SWAP_SET[at], start_vectors[at]);
     }
     pc::render_screen(true);
     pc::release_program();

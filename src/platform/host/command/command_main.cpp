@@ -20,8 +20,8 @@ void command_main() {
     static command::HostDosView dos;
     static command::Shell shell(dos);
     const Text255 tail = command_tail();
-    // The permanent shell must outlive a Ctrl-Break at its prompt: its break vector only clears
-    // the BIOS break flag, so the break reaches the prompt as a key that the line editor ignores.
+    // The permanent shell must outlive a Ctrl-Break: its break vector only clears the BIOS break
+    // flag, so at the prompt the break reaches the line editor as a key, which drops the line.
     if (is_permanent(tail)) vector_set(0x1B, break_handler_address());
     const int exit_code = shell.run_start_tail(std::string(tail.data(), tail.size()));
     end_program(exit_code);

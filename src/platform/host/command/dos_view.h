@@ -29,8 +29,9 @@ class DosView {
     // Standard output: CR, LF, BS, TAB and BEL act as control codes.
     virtual void console_write(std::string_view bytes) = 0;
     virtual void clear_screen() = 0;
-    // A line typed at the prompt (echoed; Enter ends it).
-    virtual std::string read_line(int capacity) = 0;
+    // A line typed at the prompt (echoed; Enter ends it). `broken`: Ctrl-C or Ctrl-Break
+    // abandoned it (DOS has echoed "^C" and a line end).
+    virtual std::string read_line(int capacity, bool& broken) = 0;
     // One key, no echo.
     virtual uint8_t read_key() = 0;
 

@@ -47,9 +47,8 @@ void HostDosView::clear_screen() {
     screen_clear();
 }
 
-std::string HostDosView::read_line(int capacity) {
-    const Text255 line = ::read_line(capacity);
-    return std::string(line.data(), static_cast<size_t>(line.size()));
+std::string HostDosView::read_line(int capacity, bool& broken) {
+    return pc::read_dos_line(capacity, broken);
 }
 
 uint8_t HostDosView::read_key() {

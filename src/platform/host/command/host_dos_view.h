@@ -14,7 +14,7 @@ class HostDosView : public DosView {
     std::vector<std::pair<std::string, std::string>> env_all() override;
     void console_write(std::string_view bytes) override;
     void clear_screen() override;
-    std::string read_line(int capacity) override;
+    std::string read_line(int capacity, bool& broken) override;
     uint8_t read_key() override;
     uint16_t exec(std::string_view dos_path, std::string_view tail, int& exit_code,
                   const pc::OutputRedirect* output) override;

@@ -102,9 +102,11 @@ int Shell::run_prompt() {
     bool first = true;
     while (!finished_ && !dos_.halting()) {
         if (echo_on_) dos_.console_write((first ? "" : "\r\n") + prompt_text());
-        const std::string line = dos_.read_line(max_line_length);
+        bool broken = false;
+        const std::string line = dos_.read_line(max_line_length, broken);
         if (dos_.halting()) break;
-        first = strip_leading_delimiters(line).empty();
+        first = !broken && strip_leading_delimiters(line).empty();
+        if (broken) continue;  // Ctrl-C or Ctrl-Break: the line is dropped, a fresh prompt
         execute(line);
     }
     return errorlevel_;
