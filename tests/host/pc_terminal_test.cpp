@@ -19,13 +19,20 @@ namespace {
 
 struct TerminalRun {
     int exit_code = -1;
-    std::string shown;  // everything the launcher sent to the terminal
+    std::string shown;             // everything the launcher sent to the terminal
+    size_t shown_before_keys = 0;  // how much of it came before the keys were typed
+};
+
+struct WindowSize {
+    int columns, rows;
 };
 
 // Runs the launcher on a pseudo-terminal of the given size, types `keys` once it has taken the
-// terminal over, and collects what it draws until it ends (at most 10 seconds).
+// terminal over (after giving the window each of `resizes` for a moment), and collects what it
+// draws until it ends (at most 10 seconds).
 TerminalRun run_on_terminal(const e2e::Pc& pc, const std::string& line, const std::string& keys,
-                            int columns = 80, int rows = 25) {
+                            int columns = 80, int rows = 25,
+                            const std::vector<WindowSize>& resizes = {}) {
     struct winsize size {};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -41,6 +48,8 @@ TerminalRun run_on_terminal(const e2e::Pc& pc, const std::string& line, const st
     }
     TerminalRun run;
     bool typed = false;
+    size_t resized = 0;
+    auto resized_at = std::chrono::steady_clock::now();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         struct pollfd output {
@@ -53,8 +62,20 @@ TerminalRun run_on_terminal(const e2e::Pc& pc, const std::string& line, const st
             run.shown.append(bytes, static_cast<size_t>(count));
         }
         // Type only once the PC has the terminal in raw mode (it has drawn its screen).
-        if (!typed && run.shown.find("\x1b[?1049h") != std::string::npos &&
-            run.shown.find("\x1b[?25h") != std::string::npos) {
+        bool drawn = run.shown.find("\x1b[?1049h") != std::string::npos &&
+                     run.shown.find("\x1b[?25h") != std::string::npos;
+        if (drawn && resized < resizes.size() &&
+            std::chrono::steady_clock::now() - resized_at > std::chrono::milliseconds(300)) {
+            size.ws_col = static_cast<unsigned short>(resizes[resized].columns);
+            size.ws_row = static_cast<unsigned short>(resizes[resized].rows);
+            ioctl(terminal, TIOCSWINSZ, &size);  // the PC gets SIGWINCH
+            ++resized;
+            resized_at = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (!typed && drawn && resized == resizes.size() &&
+            std::chrono::steady_clock::now() - resized_at > std::chrono::milliseconds(300)) {
+            run.shown_before_keys = run.shown.size();
             ssize_t written = write(terminal, keys.data(), keys.size());
             (void)written;
             typed = true;
@@ -110,6 +131,17 @@ TEST_F(PcOnTerminal, TooSmallATerminalGetsAClearMessage) {
     EXPECT_NE(run.shown.find("79 columns and 25 rows"), std::string::npos);
     EXPECT_NE(run.shown.find("80 x 25"), std::string::npos);
     EXPECT_EQ(run.shown.find("\x1b[?1049h"), std::string::npos);
+}
+
+TEST_F(PcOnTerminal, WindowMadeTooSmallWhileRunningShowsAMessageThenThePcAgain) {
+    TerminalRun run = run_on_terminal(pc_, "PROBE t:Hello k", "x", 80, 25, {{60, 20}, {80, 25}});
+    EXPECT_EQ(run.exit_code, 0);
+    const size_t message = run.shown.find("this window has 60 x 20.");
+    ASSERT_NE(message, std::string::npos) << testing::PrintToString(run.shown);
+    // Drawn afresh once the window is large enough again, while the program waits for its key.
+    const size_t redrawn = run.shown.find("Hello", message);
+    ASSERT_NE(redrawn, std::string::npos);
+    EXPECT_LT(redrawn, run.shown_before_keys);
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ InputResult pump_input(bool block) {
             continue;
         }
         if (!block && !input_ready(0)) return InputResult::nothing;
+        // Waiting for a key on a terminal: a change of the window's size redraws the screen.
+        while (block && terminal && !input_ready(100)) {
+            if (!machine().image->host.shadow.valid) render_screen(true);
+        }
         uint8_t byte = 0;
         ssize_t count = read(0, &byte, 1);
         if (count <= 0) {

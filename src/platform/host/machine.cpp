@@ -10,6 +10,7 @@
 
 #include "common/platform.h"
 #include "platform/host/renderer.h"
+#include "platform/host/terminal.h"
 #include "platform/host/video.h"
 
 namespace pc {
@@ -129,6 +130,41 @@ int64_t monotonic_ns() {
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+namespace {
+
+void send_all(const std::string& out) {
+    size_t written = 0;
+    while (written < out.size()) {
+        ssize_t count = write(1, out.data() + written, out.size() - written);
+        if (count <= 0) break;
+        written += static_cast<size_t>(count);
+    }
+}
+
+// A window made smaller than the PC's screen while the PC runs shows a message instead of a cut
+// screen (once for each size); the screen comes back whole when the window is large enough.
+bool window_too_small() {
+    static int told_columns = 0, told_rows = 0;
+    int columns = 0, rows = 0;
+    if (terminal_large_enough(columns, rows)) {
+        told_columns = told_rows = 0;
+        return false;
+    }
+    if (columns == told_columns && rows == told_rows) return true;
+    told_columns = columns;
+    told_rows = rows;
+    char message[160];
+    // Short lines: the terminal does not wrap while it shows the PC.
+    std::snprintf(message, sizeof message,
+                  "\x1b[0m\x1b[2J\x1b[H\x1b[?25lThe PC's screen needs 80 x 25;\r\n"
+                  "this window has %d x %d.\r\nPlease enlarge it.",
+                  columns, rows);
+    send_all(message);
+    return true;
+}
+
+}  // namespace
+
 void render_screen(bool now) {
     Machine& pc = machine();
     if (!pc.terminal || !pc.image->host.shadow.active) return;
@@ -136,17 +172,14 @@ void render_screen(bool now) {
     if (!now && at - pc.last_render_ns < 15000000) return;
     pc.last_render_ns = at;
     Image& image = *pc.image;
+    // After a change of the window's size the terminal is drawn afresh, if it can show the PC.
+    if (!image.host.shadow.valid && window_too_small()) return;
     CursorPosition cursor = cursor_position(image);
     ScreenState screen{video_memory(image), cursor.column, cursor.row,
                        (bios_data(image)[bda::cursor_start_line] & 0x20) == 0};
     std::string out;
     render_difference(screen, image.host.shadow, pc.truecolor, out);
-    size_t written = 0;
-    while (written < out.size()) {
-        ssize_t count = write(1, out.data() + written, out.size() - written);
-        if (count <= 0) break;
-        written += static_cast<size_t>(count);
-    }
+    send_all(out);
 }
 
 void check_break() {
