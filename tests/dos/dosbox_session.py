@@ -4,6 +4,7 @@ so every result comes back through files in the folder."""
 import os
 import shutil
 import subprocess
+import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # The test package: DOSBox 0.74 refuses the CP437 bytes of the cipher tools' names in paths, so
@@ -92,18 +93,36 @@ class Session:
                 "[speaker]\npcspeaker=false\n[autoexec]\n" + "\n".join(autoexec) + "\n"
             )
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        try:
-            subprocess.run(
-                ["dosbox", "-conf", config, "-noconsole", "-exit"],
-                env=env,
-                stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL,
-                timeout=timeout_s,
-                check=False,
-            )
-        except subprocess.TimeoutExpired:
-            return False
-        return True
+        keys_out = self.path("\\KEYSOUT.BIN")
+        if os.path.exists(keys_out):
+            os.remove(keys_out)
+        process = subprocess.Popen(
+            ["dosbox", "-conf", config, "-noconsole", "-exit"],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        deadline = time.monotonic() + timeout_s
+        self.outcome = "timeout"
+        while time.monotonic() < deadline:
+            if process.poll() is not None:
+                self.outcome = "ended"
+                break
+            if os.path.exists(keys_out):
+                time.sleep(0.3)  # the feeder closes the file
+                self.outcome = "waiting for keys"
+                break
+            time.sleep(0.05)
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        return self.outcome == "ended"
+
+    def waiting_screen(self):
+        """What the screen showed when the program asked for a key beyond those given."""
+        if not self.exists("\\KEYSOUT.BIN"):
+            return "(no screen)"
+        return Screen(self.read("\\KEYSOUT.BIN") + b"\0\0").dump()
 
 
 class Screen:

@@ -106,9 +106,18 @@ uint16_t run_command(TextSpan program, TextSpan tail) {
     if (program.size > 79) program.size = 79;
     if (tail.size > 126) tail.size = 126;
     if (!as_asciiz(program, path_a)) return 2;
-    command_line[0] = static_cast<char>(tail.size);
-    for (int at = 0; at < tail.size; ++at) command_line[1 + at] = tail.data[at];
-    command_line[1 + tail.size] = '\r';
+    // "/CC:" and "/C C:" mean the same to COMMAND.COM, but DOSBox's interpreter knows /C only as
+    // a word of its own and would stay at its prompt: a blank goes after a /C that has none.
+    Text255 line(tail);
+    if (line.size() > 2 && line[0] == '/' && (line[1] == 'C' || line[1] == 'c') && line[2] != ' ') {
+        line.assign(TextSpan(tail.data, 2));
+        line.push_back(' ');
+        line.append(TextSpan(tail.data + 2, tail.size - 2));
+        line.truncate(126);
+    }
+    command_line[0] = static_cast<char>(line.size());
+    for (int at = 0; at < line.size(); ++at) command_line[1 + at] = line.data()[at];
+    command_line[1 + line.size()] = '\r';
     const uint16_t segment = dos::own_segment();
     block = ParameterBlock{0, dos::offset_of(command_line), segment, 0x5C, segment, 0x6C, segment};
     uint32_t result = dos_exec(path_a, &block);

@@ -1,6 +1,8 @@
 // KEYFEED.COM, a test tool: stays resident and serves the key words of a file (two bytes each,
-// character then scan code) through INT 16h functions 00h, 01h, 10h and 11h, one per read; when
-// they run out, the calls go to the BIOS again. Usage: KEYFEED file
+// character then scan code) through INT 16h functions 00h, 01h, 10h and 11h, one per read. When
+// they run out, the first read that finds none saves the screen (B800h:0000h, 4000 bytes) to
+// C:\KEYSOUT.BIN, so that the test sees at once that the program waits for more, and what it
+// shows; then the calls go to the BIOS again. Usage: KEYFEED file
     .code16
     .section .text.start, "ax"
     .globl _start
@@ -30,7 +32,7 @@ serve_read:
     pushw %bx
     movw %cs:next_key, %bx
     cmpw %cs:key_bytes, %bx
-    jae no_key
+    jae out_of_keys
     movw %cs:keys(%bx), %ax
     addw $2, %cs:next_key
     popw %bx
@@ -49,9 +51,43 @@ serve_peek:
     popw %bp
     iret
 
+out_of_keys:
+    cmpb $0, %cs:screen_saved
+    jne no_key
+    movb $1, %cs:screen_saved
+    pushw %ax
+    pushw %cx
+    pushw %dx
+    pushw %ds
+    pushw %cs
+    popw %ds
+    movw $0x3C00, %ax
+    xorw %cx, %cx
+    movw $out_name, %dx
+    int $0x21
+    jc 1f
+    movw %ax, %bx
+    movw $0xB800, %ax
+    movw %ax, %ds
+    movw $0x4000, %ax
+    movb $0x40, %ah
+    movw $4000, %cx
+    xorw %dx, %dx
+    int $0x21
+    movb $0x3E, %ah
+    int $0x21
+1:  popw %ds
+    popw %dx
+    popw %cx
+    popw %ax
 no_key:
     popw %bx
     jmp to_bios
+
+screen_saved:
+    .byte 0
+out_name:
+    .asciz "C:\\KEYSOUT.BIN"
 
     .equ KEY_ROOM, 4096
 keys:

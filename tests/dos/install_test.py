@@ -1,0 +1,33 @@
+"""SETTLER in DOS: a new user installs from the floppy image in A: with the offered answers, up to
+the restart; the installed files and the rewritten start-up files are checked afterwards."""
+import os
+
+from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, PACKAGE, Session,
+                            batch, dos_name)
+
+PACKAGE_FILES = ["VELDRIX.EXE", "KEYSET.EXE", "WANDEL.EXE", "MORVANE.EXE", "FILEWARD.EXE",
+                 "SETTLER.EXE", CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, "LOCKON.COM", "LOCKOFF.COM",
+                 CIPHER_BATCH, "VELDRIX.DOC"]
+PASSWORD = "Tulip42"
+# Thirty lines of an ordinary start-up file.
+OLD_AUTOEXEC = (b"PROMPT $P$G\r\nPATH C:\\DOS\r\n" +
+                b"".join(b"SET OLD%d=line %d\r\n" % (i, i) for i in range(3, 30)) +
+                b"ECHO The old start-up goes on\r\n")
+ADDED_LINES = b"@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n"
+
+
+def test_install_from_floppy(work):
+    s = Session(work)
+    s.write("\\AUTOEXEC.BAT", OLD_AUTOEXEC)
+    s.write("\\INSTALL.BAT", batch(["@ECHO OFF", "A:", "SETTLER", "C:", "ECHO ended >C:\\ENDED.TXT"]))
+    keys = "\r" + "\r\r\r" + "N" + "1%s\r%s\r" % (PASSWORD, PASSWORD) + "\r"
+    s.run(["CALL C:\\INSTALL.BAT"], keys=keys, timeout_s=60, floppy=True)
+
+    assert not s.exists("\\ENDED.TXT"), "SETTLER ended instead of restarting"
+    for name in PACKAGE_FILES:
+        with open(os.path.join(os.fsencode(PACKAGE), dos_name(name)), "rb") as f:
+            assert s.read("\\VDX\\" + name) == f.read(), name
+    assert s.read("\\VDX\\VELDRIX.CFG") == b"1\r\n"
+    assert PASSWORD.encode() not in s.read("\\VDX\\PW1.DAT")
+    assert s.read("\\AUTOEXEC.VDX") == OLD_AUTOEXEC
+    assert s.read("\\AUTOEXEC.BAT") == ADDED_LINES + OLD_AUTOEXEC
