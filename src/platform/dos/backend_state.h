@@ -6,8 +6,8 @@
 namespace dos {
 
 struct BackendState {
-    uint8_t text_attr = 0x07;      // colours of the next text and of clearing
-    int pending_scan_code = -1;    // the scan code of an extended key, given at the next read_key
+    uint8_t text_attr = 0x07;    // colours of the next text and of clearing
+    int pending_scan_code = -1;  // the scan code of an extended key, given at the next read_key
     bool vectors_saved = false;
 };
 

@@ -68,12 +68,15 @@ void platform_start() {
         dos::saved_vectors[at] = vector_get(dos::SWAP_SET[at]);
     backend.vectors_saved = true;
     uint16_t segment = dos::own_psp();
-    vector_set(0x1B, FarAddress{segment, dos::offset_of(
-                                             reinterpret_cast<void*>(dos_runtime_break_handler))});
-    vector_set(0x23, FarAddress{segment, dos::offset_of(
-                                             reinterpret_cast<void*>(dos_runtime_ctrl_c_handler))});
-    vector_set(0x24, FarAddress{segment, dos::offset_of(
-                                             reinterpret_cast<void*>(dos_critical_error_handler))});
+    vector_set(
+        0x1B,
+        FarAddress{segment, dos::offset_of(reinterpret_cast<void*>(dos_runtime_break_handler))});
+    vector_set(
+        0x23,
+        FarAddress{segment, dos::offset_of(reinterpret_cast<void*>(dos_runtime_ctrl_c_handler))});
+    vector_set(
+        0x24,
+        FarAddress{segment, dos::offset_of(reinterpret_cast<void*>(dos_critical_error_handler))});
     uint8_t column = dos::far_read8(dos::BIOS_DATA_SEGMENT, 0x50);
     uint8_t row = dos::far_read8(dos::BIOS_DATA_SEGMENT, 0x51);
     if (column >= screen_columns) column = screen_columns - 1;

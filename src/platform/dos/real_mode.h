@@ -75,7 +75,8 @@ inline void far_write16(uint16_t segment, uint16_t offset, uint16_t value) {
 constexpr uint16_t BIOS_DATA_SEGMENT = 0x0040;
 constexpr uint16_t VIDEO_SEGMENT = 0xB800;
 
-// ---- Ports and interrupts ------------------------------------------------------------------------
+// ---- Ports and interrupts
+// ------------------------------------------------------------------------
 
 inline void port_out(uint16_t port, uint8_t value) {
     asm volatile("outb %0, %1" ::"a"(value), "Nd"(port));

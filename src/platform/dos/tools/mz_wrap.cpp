@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (image.size() < 4 || image[0] != 0xEB) {
         std::fprintf(stderr, "mz_wrap: %s is not a program image\n", argv[1]);
         return 1;
@@ -44,11 +45,11 @@ int main(int argc, char** argv) {
     header[1] = 'Z';
     put_word(header, 0x02, file_bytes % 512);
     put_word(header, 0x04, (file_bytes + 511) / 512);
-    put_word(header, 0x06, 0);                 // relocations
+    put_word(header, 0x06, 0);                  // relocations
     put_word(header, 0x08, header_bytes / 16);  // header paragraphs
-    put_word(header, 0x0A, extra_paragraphs);  // least memory beyond the load module
-    put_word(header, 0x0C, extra_paragraphs);  // and no more
-    put_word(header, 0x0E, 0xFFF0);            // SS = PSP
+    put_word(header, 0x0A, extra_paragraphs);   // least memory beyond the load module
+    put_word(header, 0x0C, extra_paragraphs);   // and no more
+    put_word(header, 0x0E, 0xFFF0);             // SS = PSP
     put_word(header, 0x10, stack_top);
     put_word(header, 0x14, 0x100);   // IP
     put_word(header, 0x16, 0xFFF0);  // CS = PSP
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
 
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()), header.size());
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
     return out ? 0 : 1;
 }
