@@ -124,6 +124,21 @@ TEST_F(InternalCommands, CopyPatternsJoinAndDevices) {
 
     EXPECT_EQ(run("COPY OUT C:\\"), lines({"A.TXT", "B.TXT", "        2 file(s) copied"}));
 
+    // A "+" list joins its files, with or without blanks around the "+"; without a destination,
+    // or with the first file as destination, the others are appended to the first.
+    EXPECT_EQ(run("COPY C.DAT+A.TXT J.DOC"), lines({"C.DAT", "A.TXT", "        1 file(s) copied"}));
+    EXPECT_EQ(dos.read_file("C:\\J.DOC"), "ccaa");
+    EXPECT_EQ(run("COPY A.TXT + MISSING.TXT + *.DAT J.DOC"),
+              lines({"A.TXT", "C.DAT", "        1 file(s) copied"}));
+    EXPECT_EQ(dos.read_file("C:\\J.DOC"), "aacc");
+    EXPECT_EQ(run("COPY J.DOC+B.TXT"), lines({"J.DOC", "B.TXT", "        1 file(s) copied"}));
+    EXPECT_EQ(dos.read_file("C:\\J.DOC"), "aaccbb");
+    EXPECT_EQ(run("COPY J.DOC+C.DAT j.doc"), lines({"J.DOC", "C.DAT", "        1 file(s) copied"}));
+    EXPECT_EQ(dos.read_file("C:\\J.DOC"), "aaccbbcc");
+    EXPECT_EQ(dos.read_file("C:\\C.DAT"), "cc");
+    EXPECT_EQ(run("COPY NONE.TXT+NOTHING.TXT J.DOC"),
+              "File not found\r\n        0 file(s) copied\r\n");
+
     std::ofstream(dos.machine_dir() + "/PRN.TXT") << "before;";
     EXPECT_EQ(run("COPY A.TXT PRN"), "        1 file(s) copied\r\n");
     EXPECT_EQ(run("COPY C.DAT NUL"), "        1 file(s) copied\r\n");

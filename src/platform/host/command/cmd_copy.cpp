@@ -1,6 +1,7 @@
 // COPY: one file or a pattern of files to a file, a directory or a device. A destination that is
 // an existing directory takes the files under their own names; several files copied to one file
-// name are joined into it.
+// name are joined into it, as are the files of a "+" list ("COPY A+B C"; without a destination
+// the others are appended to the first).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,41 @@ bool copy_one(Shell& shell, const std::string& source, const std::string& target
     return true;
 }
 
+// The names of the line with the blanks around a "+" taken out: "A + B C" gives "A+B" and "C".
+std::vector<std::string> joined_by_plus(const std::vector<std::string>& names) {
+    std::vector<std::string> joined;
+    for (const std::string& name : names) {
+        bool continues = !joined.empty() && (joined.back().back() == '+' || name.front() == '+');
+        if (continues)
+            joined.back() += name;
+        else
+            joined.push_back(name);
+    }
+    return joined;
+}
+
+struct Source {
+    std::string path;  // as DOS finds it
+    std::string name;  // as COPY shows it
+};
+
+// The files that a source names: each part of a "+" list, each pattern with its matches.
+std::vector<Source> sources_of(Shell& shell, const std::string& source_spec) {
+    std::vector<Source> sources;
+    size_t start = 0;
+    while (start <= source_spec.size()) {
+        size_t end = source_spec.find('+', start);
+        if (end == std::string::npos) end = source_spec.size();
+        const std::string part = source_spec.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        std::string directory;
+        for (const std::string& name : matching_files(shell, part, directory))
+            sources.push_back({directory + name, name});
+    }
+    return sources;
+}
+
 bool copy_to_device(Shell& shell, Device device, const std::string& source) {
     std::string host_path, bytes;
     shell.files().find_file(source, host_path);
@@ -120,20 +156,29 @@ int run_copy(Shell& shell, const Invocation& invocation) {
         for (const char* known : ACCEPTED_SWITCHES) accepted = accepted || given == known;
         if (!accepted) return report(shell, message::INVALID_SWITCH + given);
     }
+    names = joined_by_plus(names);
     if (names.empty()) return report(shell, message::REQUIRED_PARAMETER_MISSING);
     if (names.size() > 2) return report(shell, message::TOO_MANY_PARAMETERS);
     const std::string& source_spec = names[0];
-    const std::string dest = names.size() > 1 ? names[1] : std::string();
+    const bool plus_list = source_spec.find('+') != std::string::npos;
+    std::string dest = names.size() > 1 ? names[1] : std::string();
     if (!check_drive(shell, source_spec) || !check_drive(shell, dest)) return 1;
 
-    std::string source_directory;
-    const std::vector<std::string> sources = matching_files(shell, source_spec, source_directory);
+    const std::vector<Source> sources = sources_of(shell, source_spec);
     if (sources.empty()) {
         report(shell, message::FILE_NOT_FOUND);
         shell.out().line(count_line(0));
         return 1;
     }
-    const bool several = sources.size() > 1 || has_wildcard(source_spec);
+    // "COPY A+B" (or "COPY A+B A"): B is appended to A, which stays where it is.
+    std::string first_full, dest_full;
+    const bool onto_first =
+        plus_list &&
+        (dest.empty() || (shell.files().full_path(dest, dest_full) == dosfs::ok &&
+                          shell.files().full_path(sources[0].path, first_full) == dosfs::ok &&
+                          dest_full == first_full));
+    if (onto_first) dest = sources[0].path;
+    const bool several = sources.size() > 1 || has_wildcard(source_spec) || plus_list;
     const Destination destination = destination_of(shell, dest);
     const bool joining = several && destination.device == Device::none && !destination.directory &&
                          !destination.pattern;
@@ -141,17 +186,19 @@ int run_copy(Shell& shell, const Invocation& invocation) {
     int copied = 0;
     int result = 0;
     for (size_t i = 0; i < sources.size(); ++i) {
-        const std::string source = source_directory + sources[i];
-        if (several) shell.out().line(sources[i]);
+        const std::string& source = sources[i].path;
+        if (several) shell.out().line(sources[i].name);
         bool done;
-        if (destination.device != Device::none) {
+        if (onto_first && i == 0) {
+            done = true;
+        } else if (destination.device != Device::none) {
             done = copy_to_device(shell, destination.device, source);
         } else {
             std::string target = destination.prefix;
             if (destination.directory)
-                target += sources[i];
+                target += sources[i].name;
             else if (destination.pattern)
-                target += rename_by_pattern(destination.name, sources[i]);
+                target += rename_by_pattern(destination.name, sources[i].name);
             else
                 target += destination.name;
             done = copy_one(shell, source, target, joining && i > 0);
