@@ -153,6 +153,7 @@ TEST_F(InternalCommands, TypeStopsAtCtrlZ) {
     EXPECT_EQ(run("type note.txt"), "one\r\ntwo");
     EXPECT_EQ(run("TYPE MISSING.TXT"), "File not found\r\n");
     EXPECT_EQ(run("TYPE *.TXT"), "File not found\r\n");
+    EXPECT_EQ(run("TYPE NUL"), "");
     EXPECT_EQ(run("TYPE"), "Required parameter missing\r\n");
     EXPECT_EQ(run("TYPE Q:NOTE.TXT"), "Invalid drive specification\r\n");
     dos.make_directory("C:\\DIR.TXT");

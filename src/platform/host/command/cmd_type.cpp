@@ -13,6 +13,7 @@ int run_type(Shell& shell, const Invocation& invocation) {
     if (names.empty()) return report(shell, message::REQUIRED_PARAMETER_MISSING);
     if (names.size() > 1) return report(shell, message::TOO_MANY_PARAMETERS);
     if (!check_drive(shell, names[0])) return 1;
+    if (device_of(names[0]) == Device::null) return 0;  // the null device holds nothing
     std::string host_path;
     if (has_wildcard(names[0]) || shell.files().find_file(names[0], host_path) != dosfs::ok)
         return report(shell, message::FILE_NOT_FOUND);
