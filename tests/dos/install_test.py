@@ -21,7 +21,9 @@ def test_install_from_floppy(work):
     s.write("\\AUTOEXEC.BAT", OLD_AUTOEXEC)
     s.write("\\INSTALL.BAT", batch(["@ECHO OFF", "A:", "SETTLER", "C:", "ECHO ended >C:\\ENDED.TXT"]))
     keys = "\r" + "\r\r\r" + "N" + "1%s\r%s\r" % (PASSWORD, PASSWORD) + "\r"
-    s.run(["CALL C:\\INSTALL.BAT"], keys=keys, timeout_s=60, floppy=True)
+    # The restart ends the DOSBox session: SETTLER never comes back to the batch.
+    ended = s.run(["CALL C:\\INSTALL.BAT"], keys=keys, timeout_s=60, floppy=True)
+    assert ended, s.outcome + "\n" + s.waiting_screen()
 
     assert not s.exists("\\ENDED.TXT"), "SETTLER ended instead of restarting"
     for name in PACKAGE_FILES:

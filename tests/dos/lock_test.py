@@ -13,7 +13,7 @@ def test_wrong_then_right_password(work):
     s.install(LOCK_FILES, "\\VDX")
     # KEYSET, run in DOS, configures one key and enciphers PW1.DAT with the cipher tools.
     assert s.run(["CD \\VDX", "KEYSET", "CD \\"], keys="1%s\r%s\r" % (PASSWORD, PASSWORD),
-                 timeout_s=30), "KEYSET did not end"
+                 timeout_s=30), s.outcome + "\n" + s.waiting_screen()
     assert s.read("\\VDX\\VELDRIX.CFG") == b"1\r\n"
     enciphered = s.read("\\VDX\\PW1.DAT")
     assert PASSWORD.encode() not in enciphered
@@ -22,7 +22,7 @@ def test_wrong_then_right_password(work):
     s.write("\\AUTOEXEC.BAT", batch(["@ECHO OFF", "C:", "CD \\VDX", "VELDRIX"] +
                                     exit_code_lines("C:\\RC.TXT") + ["CD \\"]))
     assert s.run(["CALL C:\\AUTOEXEC.BAT", "SCRSAVE C:\\SCREEN.BIN"],
-                 keys="Wrong1\r%s\r" % PASSWORD, timeout_s=90), "the lock did not end"
+                 keys="Wrong1\r%s\r" % PASSWORD, timeout_s=90), s.outcome + "\n" + s.waiting_screen()
     assert s.read("\\RC.TXT").strip() == b"0"
     assert s.read("\\VDX\\PW1.DAT") == enciphered, "PW1.DAT changed"
 

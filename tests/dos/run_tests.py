@@ -3,6 +3,7 @@
 import concurrent.futures
 import importlib
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -45,7 +46,11 @@ def main():
             if error:
                 failures += 1
                 print(error)
-    print("%d of %d DOSBox tests passed; sessions in %s" % (len(tests) - failures, len(tests), root))
+    if failures:
+        print("%d of %d DOSBox tests failed; sessions kept in %s" % (failures, len(tests), root))
+    else:
+        shutil.rmtree(root, ignore_errors=True)
+        print("%d DOSBox tests passed" % len(tests))
     return 1 if failures or not tests else 0
 
 
