@@ -11,7 +11,7 @@ import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-MODULES = ["lock_test", "fileward_test", "install_test"]
+MODULES = ["backend_test", "lock_test", "fileward_test", "install_test"]
 
 
 def collect(selected):

@@ -1,0 +1,132 @@
+// BCHECK.COM, a test tool: runs the DOS backend's operations against DOS itself and writes one
+// line per check to CHECK.TXT, "ok <name>" or "FAIL <name>". Started with the command tail
+// " tail words"; the environment holds VDX_CHECK=Found It; the current directory holds nothing
+// but this program and the test's own files.
+#include "common/platform.h"
+#include "platform/dos/real_mode.h"
+
+namespace {
+
+int report = no_file;
+
+void check(const char* name, bool passed) {
+    const char* verdict = passed ? "ok " : "FAIL ";
+    file_write(report, verdict, TextSpan(verdict).size);
+    file_write(report, name, TextSpan(name).size);
+    file_write(report, "\r\n", 2);
+}
+
+bool same(TextSpan a, TextSpan b) {
+    return a.equals(b);
+}
+
+// Whole hundredths of a second since midnight, from DOS's clock.
+int32_t hundredths_now() {
+    TimeOfDay t = time_now();
+    return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
+}
+
+uint8_t big_buffer[40000];
+
+void check_files() {
+    // Create, append, read back across more than one 32 KiB transfer.
+    for (int32_t at = 0; at < int32_t(sizeof big_buffer); ++at)
+        big_buffer[at] = static_cast<uint8_t>(at * 7);
+    int handle = file_open("BIG.DAT", FileMode::create);
+    bool written = file_write(handle, big_buffer, sizeof big_buffer) == sizeof big_buffer;
+    written = file_write(handle, big_buffer, 0) == 0 && written;  // no truncation at 0 bytes
+    check("create and write 40000 bytes",
+          handle != no_file && written && file_commit(handle) && file_close(handle));
+    handle = file_open("BIG.DAT", FileMode::append);
+    check("append", handle != no_file && file_write(handle, "END", 3) == 3 && file_close(handle));
+    for (auto& byte : big_buffer) byte = 0;
+    handle = file_open("BIG.DAT", FileMode::read);
+    int32_t count = file_read(handle, big_buffer, sizeof big_buffer);
+    bool intact = count == int32_t(sizeof big_buffer);
+    for (int32_t at = 0; intact && at < count; ++at)
+        intact = big_buffer[at] == static_cast<uint8_t>(at * 7);
+    char tail[8];
+    int32_t rest = file_read(handle, tail, sizeof tail);
+    check("read back across transfers",
+          intact && rest == 3 && same(TextSpan(tail, 3), "END") && file_read(handle, tail, 1) == 0);
+    file_close(handle);
+    check("open of a missing file fails", file_open("NONE.DAT", FileMode::read) == no_file);
+    check("rename",
+          file_rename("BIG.DAT", "MOVED.DAT") && file_open("BIG.DAT", FileMode::read) == no_file);
+    check("delete", file_delete("MOVED.DAT") && !file_delete("MOVED.DAT"));
+}
+
+void check_lookup() {
+    check("locate: the name itself", same(locate_file("BCHECK.COM", "\\SUB"), "BCHECK.COM"));
+    check("locate: in a listed directory",
+          same(locate_file("INSUB.TXT", "\\NOWHERE;C:\\SUB"), "C:\\SUB\\INSUB.TXT"));
+    check("locate: a directory never matches", locate_file("SUB", "\\").empty());
+    check("locate: wildcards never match", locate_file("*.COM", "").empty());
+    check("environment, any case", same(env_lookup("vdx_check"), "Found It"));
+    check("environment, absent", env_lookup("VDX_CHEC").empty());
+    check("command tail", same(command_tail(), " tail words"));
+}
+
+void check_machine() {
+    // The guard's handler clears the break flag and leaves the registers as they were.
+    FarAddress before = vector_get(0x1B);
+    vector_set(0x1B, break_handler_address());
+    bios_data_write(0x71, 0x8F);  // the break flag and the bits it keeps
+    uint32_t ax = 0x12345678, bx = 0x9ABCDEF0;
+    asm volatile("int $0x1B" : "+a"(ax), "+b"(bx)::"memory");
+    vector_set(0x1B, before);
+    check("break handler", bios_data_read(0x71) == 0x0E && ax == 0x12345678 && bx == 0x9ABCDEF0);
+
+    FarAddress original = vector_get(0x60);
+    vector_set(0x60, FarAddress{0x1234, 0x5678});
+    check("vector set and get", vector_get(0x60) == FarAddress{0x1234, 0x5678});
+    vector_set(0x60, original);
+    FarAddress divide = vector_get(0x00);
+    vector_set(0x00, FarAddress{0x1111, 0x2222});
+    vectors_swap();
+    bool swapped = vector_get(0x00) != FarAddress{0x1111, 0x2222};
+    vectors_swap();
+    check("vectors swap", swapped && vector_get(0x00) == FarAddress{0x1111, 0x2222});
+    vector_set(0x00, divide);
+
+    // wait_ms against DOS's clock (which moves in steps of 55 ms).
+    int32_t start = hundredths_now();
+    wait_ms(1000);
+    int32_t passed = hundredths_now() - start;
+    check("wait_ms 1000", passed >= 94 && passed <= 106);
+    start = hundredths_now();
+    for (int i = 0; i < 100; ++i) wait_ms(5);
+    passed = hundredths_now() - start;
+    check("wait_ms 5, 100 times", passed >= 44 && passed <= 56);
+
+    Date today = date_today();
+    check("date", today.year >= 2000 && today.month >= 1 && today.month <= 12 && today.day >= 1 &&
+                      today.weekday <= 6);
+}
+
+void check_command() {
+    // A command tail with no blank after /C, as the installer gives it.
+    Text255 interpreter = env_lookup("COMSPEC");
+    vectors_swap();
+    uint16_t code = run_command(interpreter, "/CECHO ran>RAN.TXT");
+    vectors_swap();
+    int handle = file_open("RAN.TXT", FileMode::read);
+    char text[3] = {};
+    bool ran =
+        handle != no_file && file_read(handle, text, 3) == 3 && same(TextSpan(text, 3), "ran");
+    file_close(handle);
+    check("run_command", code == 0 && ran);
+    check("run_command of a missing program", run_command("C:\\NONE.COM", "") == 2);
+}
+
+}  // namespace
+
+void backend_check_main() {
+    report = file_open("CHECK.TXT", FileMode::create);
+    if (report == no_file) end_program(1);
+    check_files();
+    check_lookup();
+    check_machine();
+    check_command();
+    file_close(report);
+}

@@ -1,0 +1,25 @@
+"""The DOS backend's operations against DOSBox's DOS itself, through BCHECK.COM."""
+import os
+import shutil
+
+from dosbox_session import TOOLS, Session
+
+CHECKS = [
+    "create and write 40000 bytes", "append", "read back across transfers",
+    "open of a missing file fails", "rename", "delete",
+    "locate: the name itself", "locate: in a listed directory",
+    "locate: a directory never matches", "locate: wildcards never match",
+    "environment, any case", "environment, absent", "command tail",
+    "break handler", "vector set and get", "vectors swap",
+    "wait_ms 1000", "wait_ms 5, 100 times", "date",
+    "run_command", "run_command of a missing program",
+]
+
+
+def test_backend_operations(work):
+    s = Session(work)
+    shutil.copyfile(os.path.join(TOOLS, "backend_check.com"), s.path("\\BCHECK.COM"))
+    s.write("\\SUB\\INSUB.TXT", "here")
+    assert s.run(["SET VDX_CHECK=Found It", "BCHECK tail words"], timeout_s=30), s.outcome
+    lines = s.read("\\CHECK.TXT").decode("cp437").split("\r\n")
+    assert lines == ["ok " + name for name in CHECKS] + [""], "\n".join(lines)
