@@ -11,6 +11,14 @@ Text255 password_file_key();
 // The key that FILEWARD hands to the cipher batch: FILEWARD_KEY, default "38".
 Text255 file_key();
 
+// Whether a key can be handed to the cipher batch between the quotes of a command: 1 to
+// CIPHER_KEY_MAX_SIZE characters, none of them a blank, a control character or one of
+// CIPHER_KEY_FORBIDDEN, which would end the quoted word, split the batch's arguments, redirect
+// or pipe. The longest key still leaves room in the 126-character tail for a 12-character name.
+bool cipher_key_usable(TextSpan key);
+constexpr int CIPHER_KEY_MAX_SIZE = 99;
+constexpr const char* CIPHER_KEY_FORBIDDEN = "\",;<=>|";
+
 constexpr const char* PASSWORD_FILE_KEY_VARIABLE = "VELDRIX_PWKEY";
 constexpr const char* PASSWORD_FILE_KEY_DEFAULT = "KESTRA61";
 constexpr const char* FILE_KEY_VARIABLE = "FILEWARD_KEY";

@@ -41,8 +41,6 @@ constexpr PlacedLine NOT_READABLE = {23, "Failed! The File Could Not Be Read."};
 constexpr PlacedLine FAILURE_HINT = {
     11, "Check The Key (FILEWARD_KEY), The File And The Free Disk Space."};
 // A key setting that would change what the command does, or push the name out of the tail.
-constexpr int KEY_MAX_SIZE = 99;  // 126 characters of tail for "/C", the batch, key and name
-constexpr const char* KEY_FORBIDDEN = "\",;<=>|";
 constexpr PlacedLine KEY_UNUSABLE = {17, "Failed! The Key In FILEWARD_KEY Cannot Be Used."};
 constexpr PlacedLine KEY_HINT = {
     9, "At Most 99 Characters, Without Blanks And Without \" , ; < = > |"};

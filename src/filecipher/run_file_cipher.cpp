@@ -10,23 +10,10 @@
 
 namespace {
 
-// Whether the key can stand between the quotes of the tail: nothing in it may end the quoted
-// word, split the batch's arguments, redirect or pipe, and the name must still fit behind it.
-bool key_usable(TextSpan key) {
-    if (key.size > text::KEY_MAX_SIZE) return false;
-    for (int i = 0; i < key.size; ++i) {
-        if (key[i] <= ' ') return false;  // control characters and the blank
-        for (const char* forbidden = text::KEY_FORBIDDEN; *forbidden != 0; ++forbidden) {
-            if (key[i] == static_cast<uint8_t>(*forbidden)) return false;
-        }
-    }
-    return true;
-}
-
 // A key setting that cannot be handed over ends the run before any command.
 void require_usable_key() {
     Text255 key = file_key();
-    bool usable = key_usable(key);
+    bool usable = cipher_key_usable(key);
     key.wipe();
     if (usable) return;
     put_line();

@@ -33,6 +33,15 @@ bool typed_matches(const PasswordText& stored) {
     return equal && !lock.typed_too_long;
 }
 
+// Whether the key setting can stand between the quotes of the command. One that could end the
+// quoted word, split the batch's arguments, redirect or pipe is never handed over.
+bool password_file_key_usable() {
+    Text255 key = password_file_key();
+    const bool usable = cipher_key_usable(key);
+    key.wipe();
+    return usable;
+}
+
 }  // namespace
 
 bool read_stored_password(TextSpan path, PasswordText& into) {
@@ -49,6 +58,8 @@ void check_password(KeySlot slot) {
     const LookupResult& path = slot == '2' ? lock.password_path_2 : lock.password_path_1;
     PasswordText& stored = slot == '2' ? lock.stored_password_2 : lock.stored_password_1;
     set_fore(colour::black);
+    // Without a usable key the file cannot be deciphered: the key is not configured.
+    if (!password_file_key_usable()) stop_not_configured();
     const bool enciphered_before = file_carries_cipher_header(path);
     run_cipher_on(path);
     // Still enciphered after the first run (it did not start, the key does not fit, the file is

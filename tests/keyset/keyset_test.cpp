@@ -74,6 +74,15 @@ TEST(Keyset, EnciphersWithThePasswordFileKeySetting) {
     EXPECT_EQ(deciphered(PW1), "");
 }
 
+TEST(Keyset, AKeySettingTheBootLockCannotUseWritesNothing) {
+    LockRig rig;
+    rig.machine.set_env("VELDRIX_PWKEY", "two words");
+    EXPECT_EQ(run_keyset(rig, "1pw\rpw\r").exit_code, 1);
+    EXPECT_FALSE(rig.machine.file_exists(CFG));
+    EXPECT_FALSE(rig.machine.file_exists(PW1));
+    EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "The Key In VELDRIX_PWKEY Cannot Be Used.");
+}
+
 TEST(Keyset, TheBootLockAcceptsWhatKeysetWrote) {
     struct Case {
         const char* what;

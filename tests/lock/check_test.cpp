@@ -95,6 +95,19 @@ TEST(PasswordCheck, TheKeySettingReachesTheBatch) {
     EXPECT_EQ(rig.tails(), (std::vector<std::string>{tail, tail}));
 }
 
+TEST(PasswordCheck, AKeySettingThatWouldChangeTheCommandIsNeverHandedOver) {
+    LockRig rig;
+    rig.machine.set_env("VELDRIX_PWKEY", "K\" > NUL & DEL PW1.DAT");
+    rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+    rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n");
+    const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
+    rig.machine.type("secret\r");
+    EXPECT_EQ(rig.run().exit_code, 1);
+    EXPECT_TRUE(rig.tails().empty());
+    EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
+    EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
+}
+
 TEST(PasswordCheck, ABatchThatDoesNothingIsNotNoticed) {
     LockRig rig;
     rig.cipher_acts = false;

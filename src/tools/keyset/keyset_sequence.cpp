@@ -1,11 +1,28 @@
 #include "cipher/file_cipher.h"
 #include "common/break_guard.h"
 #include "common/platform.h"
+#include "common/settings.h"
 #include "common/types.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/keyset/keyset.h"
 #include "tools/keyset/keyset_state.h"
 #include "tools/keyset/keyset_texts.h"
+
+namespace {
+
+// A password-file key that the boot lock cannot hand to the cipher batch would give a
+// configuration that it can never open: nothing is written with it.
+void require_usable_key() {
+    Text255 key = password_file_key();
+    const bool usable = cipher_key_usable(key);
+    key.wipe();
+    if (usable) return;
+    show_tool_message(OUTCOME_ROW, text::KEY_UNUSABLE, colour::yellow);
+    disarm_break_guard();
+    end_keyset(1);
+}
+
+}  // namespace
 
 void keyset_main() {
     reset_keyset_state();
@@ -14,6 +31,7 @@ void keyset_main() {
     recover_replacement(text::PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
     show_tool_title(text::PAGE_NAME);
+    require_usable_key();
     require_current_password();
     ask_key_count();
     ask_new_password('1');

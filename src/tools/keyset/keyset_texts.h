@@ -23,6 +23,7 @@ constexpr const char* CTRL_Z_REFUSED = "Ctrl-Z Cannot Be Part Of A Password. Typ
 constexpr const char* NOT_SAME = "The Two Passwords Differ. Type Them Again.";
 constexpr const char* NOTHING_CHANGED = "Esc Pressed. Nothing Was Changed.";
 constexpr const char* WRITE_FAILED = "Could Not Write The Configuration: ";
+constexpr const char* KEY_UNUSABLE = "The Key In VELDRIX_PWKEY Cannot Be Used.";
 constexpr const char* CONFIGURED_1 = "Configured With One Key.";
 constexpr const char* CONFIGURED_2 = "Configured With Two Keys.";
 
