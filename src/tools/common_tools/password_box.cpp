@@ -12,16 +12,21 @@ constexpr const char* BOX_FIELD =
     "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1";
 constexpr const char* BOX_BOTTOM = "\xC0\xC4\xC4\xC4\xC4 21 Char Max \xC4\xC4\xC4\xC4\xD9";
 constexpr int BOX_COLUMN = 30;
-constexpr int BOX_ROW = 10;
+constexpr int BOX_ROW = PASSWORD_BOX_FIRST_ROW;
 constexpr const char* ESC_HINT = "Esc Leaves Everything As It Was";
 constexpr int ESC_HINT_ROW = 22;
 constexpr uint8_t ENTER = 13;
 constexpr uint8_t ESC = 27;
 
-void draw_box(TextSpan label) {
+void clear_row(int row) {
     set_back(colour::black);
-    cursor_to(1, BOX_ROW + 3);
+    cursor_to(1, row);
     clear_line_end();
+}
+
+// The box's rows are cleared first: a question drawn there before (KEYSET's key count) goes.
+void draw_box(TextSpan label) {
+    for (int row = PASSWORD_BOX_FIRST_ROW; row <= PASSWORD_BOX_LAST_ROW; ++row) clear_row(row);
     cursor_to(BOX_COLUMN, BOX_ROW);
     set_fore(colour::white);
     put_line(BOX_TOP);
@@ -35,22 +40,29 @@ void draw_box(TextSpan label) {
     put_line(BOX_BOTTOM);
     cursor_to((screen_columns - label.size) / 2 + 1, BOX_ROW + 3);
     put_text(label);
-    cursor_to((screen_columns - TextSpan(ESC_HINT).size) / 2 + 1, ESC_HINT_ROW);
-    set_fore(colour::dark_grey);
-    put_text(ESC_HINT);
+    show_esc_hint();
     cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
 }
 
 // The hint is for the entry only; once it has ended it would mislead.
 EntryEnd entry_ended(EntryEnd end, PasswordText& into) {
     if (end != EntryEnd::typed) into.wipe();
-    set_back(colour::black);
-    cursor_to(1, ESC_HINT_ROW);
-    clear_line_end();
+    clear_esc_hint();
     return end;
 }
 
 }  // namespace
+
+void show_esc_hint() {
+    cursor_to((screen_columns - TextSpan(ESC_HINT).size) / 2 + 1, ESC_HINT_ROW);
+    set_fore(colour::dark_grey);
+    set_back(colour::black);
+    put_text(ESC_HINT);
+}
+
+void clear_esc_hint() {
+    clear_row(ESC_HINT_ROW);
+}
 
 EntryEnd read_password_entry(TextSpan label, PasswordText& into) {
     into.wipe();

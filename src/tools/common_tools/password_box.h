@@ -11,5 +11,15 @@ enum class EntryEnd : uint8_t {
     escaped,   // Esc: the run is to leave everything as it was; the entry is wiped
 };
 
-// Draws the box with `label` under it and reads one entry into `into`.
+// Draws the box with `label` under it and reads one entry into `into`. The Esc hint shows on
+// row 22 while the entry is typed.
 EntryEnd read_password_entry(TextSpan label, PasswordText& into);
+
+// The rows of the box and its label.
+constexpr int PASSWORD_BOX_FIRST_ROW = 10;
+constexpr int PASSWORD_BOX_LAST_ROW = 13;
+
+// The grey hint that Esc leaves everything as it was, for a question of a tool's own, and its
+// removal once the question has its answer.
+void show_esc_hint();
+void clear_esc_hint();

@@ -7,19 +7,6 @@
 
 void keyset_main();
 
-// How a masked entry ended.
-enum class KeysetEntry : uint8_t {
-    typed,     // Enter after at least one key
-    empty,     // Enter as the first key
-    too_long,  // a 22nd key that is not Enter
-    escaped,   // Esc: the run is to leave everything as it was
-};
-
-// The boot lock's 21-cell box with `label` under it, one star per key; Esc ends the entry.
-KeysetEntry read_keyset_entry(TextSpan label, PasswordText& into);
-
-// The hint under every question that Esc leaves everything as it was.
-void show_esc_hint();
 // Takes the box and the hint off the page once the run has its outcome.
 void clear_questions();
 

@@ -1,5 +1,6 @@
 #include "common/platform.h"
 #include "common/types.h"
+#include "tools/common_tools/password_box.h"
 #include "tools/common_tools/password_check.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/keyset/keyset.h"
@@ -31,11 +32,11 @@ bool holds_ctrl_z(const PasswordText& password) {
 // One entry that is usable as a password, asked again until it is; Esc leaves.
 void read_usable(TextSpan label, PasswordText& into) {
     for (;;) {
-        KeysetEntry end = read_keyset_entry(label, into);
-        if (end == KeysetEntry::escaped) leave_unchanged();
-        if (end == KeysetEntry::empty) {
+        EntryEnd end = read_password_entry(label, into);
+        if (end == EntryEnd::escaped) leave_unchanged();
+        if (end == EntryEnd::empty) {
             refuse(text::EMPTY_PASSWORD);
-        } else if (end == KeysetEntry::too_long) {
+        } else if (end == EntryEnd::too_long) {
             refuse(text::TOO_LONG);
         } else if (holds_ctrl_z(into)) {
             into.wipe();
@@ -48,16 +49,25 @@ void read_usable(TextSpan label, PasswordText& into) {
 
 }  // namespace
 
+void clear_questions() {
+    for (int row = PASSWORD_BOX_FIRST_ROW; row <= PASSWORD_BOX_LAST_ROW; ++row) {
+        set_back(colour::black);
+        cursor_to(1, row);
+        clear_line_end();
+    }
+    clear_esc_hint();
+}
+
 // A readable PW1.DAT is a configuration in force: only who knows key 1 may replace it. A file
 // that cannot be deciphered is no configuration; the boot lock refuses it just the same.
 void require_current_password() {
     if (check_key_password(text::PASSWORD_FILE_1, "") == PasswordCheck::unreadable) return;
     for (;;) {
-        KeysetEntry end = read_keyset_entry(text::ASK_CURRENT, keyset.current_password);
-        if (end == KeysetEntry::escaped) leave_unchanged();
+        EntryEnd end = read_password_entry(text::ASK_CURRENT, keyset.current_password);
+        if (end == EntryEnd::escaped) leave_unchanged();
         PasswordCheck check = check_key_password(text::PASSWORD_FILE_1, keyset.current_password);
         keyset.current_password.wipe();
-        if (end == KeysetEntry::typed && check == PasswordCheck::matches) break;
+        if (end == EntryEnd::typed && check == PasswordCheck::matches) break;
         refuse(text::WRONG_PASSWORD);
     }
     clear_refusal();
