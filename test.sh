@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, the 16-bit freestanding check of the
 # core, the AddressSanitizer + UndefinedBehaviorSanitizer build, the fuzzers for a bounded time,
-# and the format check.
+# the format check, and the DOS build with its DOSBox tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -28,4 +28,6 @@ echo "== sanitizer build and tests"
 configure build-asan -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
+echo "== DOS build and DOSBox tests"
+./scripts/dos-test.sh
 echo "== all tests passed"
