@@ -6,4 +6,5 @@ void wipe_tool_secrets() {
     tool_secrets.typed.wipe();
     tool_secrets.new_typed.wipe();
     tool_secrets.new_again.wipe();
+    tool_secrets.new_password.wipe();
 }

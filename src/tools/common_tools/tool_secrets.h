@@ -5,9 +5,10 @@
 #include "common/bounded_string.h"
 
 struct ToolSecrets {
-    PasswordText typed;      // the current password, as typed
-    PasswordText new_typed;  // a new password
-    PasswordText new_again;  // the new password typed a second time
+    PasswordText typed;         // the current password, as typed
+    PasswordText new_typed;     // a new password, as typed the first time
+    PasswordText new_again;     // and the second time
+    PasswordText new_password;  // the new password, once both entries agree
 };
 
 extern ToolSecrets tool_secrets;

@@ -1,5 +1,6 @@
 #include "common/platform.h"
 #include "common/types.h"
+#include "tools/common_tools/new_password.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/password_check.h"
 #include "tools/common_tools/tool_screen.h"
@@ -10,42 +11,6 @@
 namespace {
 
 constexpr uint8_t ESC = 27;
-constexpr char CTRL_Z = 26;  // would end the password file for the boot lock's line read
-
-void refuse(TextSpan why) {
-    show_tool_message(OUTCOME_ROW, why, colour::yellow);
-}
-
-void clear_refusal() {
-    set_back(colour::black);
-    cursor_to(1, OUTCOME_ROW);
-    clear_line_end();
-}
-
-bool holds_ctrl_z(const PasswordText& password) {
-    for (int i = 0; i < password.size(); ++i) {
-        if (password[i] == CTRL_Z) return true;
-    }
-    return false;
-}
-
-// One entry that is usable as a password, asked again until it is; Esc leaves.
-void read_usable(TextSpan label, PasswordText& into) {
-    for (;;) {
-        EntryEnd end = read_password_entry(label, into);
-        if (end == EntryEnd::escaped) leave_unchanged();
-        if (end == EntryEnd::empty) {
-            refuse(text::EMPTY_PASSWORD);
-        } else if (end == EntryEnd::too_long) {
-            refuse(text::TOO_LONG);
-        } else if (holds_ctrl_z(into)) {
-            into.wipe();
-            refuse(text::CTRL_Z_REFUSED);
-        } else {
-            return;
-        }
-    }
-}
 
 }  // namespace
 
@@ -68,7 +33,7 @@ void require_current_password() {
         PasswordCheck check = check_key_password(text::PASSWORD_FILE_1, keyset.current_password);
         keyset.current_password.wipe();
         if (end == EntryEnd::typed && check == PasswordCheck::matches) break;
-        refuse(text::WRONG_PASSWORD);
+        show_refusal(WRONG_PASSWORD);
     }
     clear_refusal();
 }
@@ -96,16 +61,9 @@ void ask_key_count() {
 
 void ask_new_password(KeySlot key) {
     bool second = key == '2';
-    PasswordText& password = keyset.new_passwords[second ? 1 : 0];
-    for (;;) {
-        read_usable(second ? text::ASK_NEW_2 : text::ASK_NEW_1, keyset.first_entry);
-        read_usable(second ? text::ASK_AGAIN_2 : text::ASK_AGAIN_1, keyset.second_entry);
-        bool same = equal_in_constant_time(keyset.first_entry, keyset.second_entry);
-        if (same) password.assign(keyset.first_entry);
-        keyset.first_entry.wipe();
-        keyset.second_entry.wipe();
-        if (same) break;
-        refuse(text::NOT_SAME);
+    if (!read_new_password_twice(second ? text::ASK_NEW_2 : text::ASK_NEW_1,
+                                 second ? text::ASK_AGAIN_2 : text::ASK_AGAIN_1,
+                                 keyset.new_passwords[second ? 1 : 0])) {
+        leave_unchanged();
     }
-    clear_refusal();
 }

@@ -7,8 +7,6 @@ KeysetState keyset;
 void reset_keyset_state() {
     keyset.key_count = '1';
     keyset.current_password.wipe();
-    keyset.first_entry.wipe();
-    keyset.second_entry.wipe();
     for (PasswordText& password : keyset.new_passwords) password.wipe();
 }
 

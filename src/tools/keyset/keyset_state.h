@@ -7,8 +7,6 @@
 struct KeysetState {
     KeySlot key_count = '1';        // "1" or "2", as pressed
     PasswordText current_password;  // key 1's password, as typed to prove it
-    PasswordText first_entry;       // a new password as typed the first time
-    PasswordText second_entry;      // and the second time
     PasswordText new_passwords[2];  // the new passwords of key 1 and key 2
 };
 

@@ -16,11 +16,6 @@ constexpr const char* ASK_AGAIN_2 = "Key 2 Password Again";
 constexpr const char* ESC_HINT = "Esc Leaves Everything As It Was";
 constexpr int ESC_HINT_ROW = 22;
 
-constexpr const char* WRONG_PASSWORD = "Wrong Password. Type It Again.";
-constexpr const char* EMPTY_PASSWORD = "An Empty Password Is Not Allowed. Type It Again.";
-constexpr const char* TOO_LONG = "More Than 21 Characters. Type It Again.";
-constexpr const char* CTRL_Z_REFUSED = "Ctrl-Z Cannot Be Part Of A Password. Type It Again.";
-constexpr const char* NOT_SAME = "The Two Passwords Differ. Type Them Again.";
 constexpr const char* NOTHING_CHANGED = "Esc Pressed. Nothing Was Changed.";
 constexpr const char* WRITE_FAILED = "Could Not Write The Configuration: ";
 constexpr const char* KEY_UNUSABLE = "The Key In VELDRIX_PWKEY Cannot Be Used.";

@@ -15,11 +15,6 @@ constexpr const char* ASK_NEW = "New Password";
 constexpr const char* ASK_NEW_AGAIN = "New Password Again";
 // Refusals that ask again, and the ends of a run that change nothing.
 constexpr const char* NO_PASSWORD = "No Password Typed. Type It Again.";
-constexpr const char* WRONG_PASSWORD = "Wrong Password. Type It Again.";
-constexpr const char* EMPTY_PASSWORD = "An Empty Password Is Not Allowed. Type It Again.";
-constexpr const char* TOO_LONG = "More Than 21 Characters. Type It Again.";
-constexpr const char* CTRL_Z_REFUSED = "Ctrl-Z Cannot Be Part Of A Password. Type It Again.";
-constexpr const char* NOT_SAME = "The Two Passwords Differ. Type Them Again.";
 constexpr const char* NOTHING_CHANGED = "Esc Pressed. Nothing Was Changed.";
 constexpr const char* CHANGED_1 = "The Password Of Key 1 Has Been Changed.";
 constexpr const char* CHANGED_2 = "The Password Of Key 2 Has Been Changed.";
