@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the DOSBox tests in parallel, each in its own folder, and reports each one."""
+"""Runs the DOS tests (most of them DOSBox sessions) in parallel, each in its own folder, and
+reports each one."""
 import concurrent.futures
 import importlib
 import os
@@ -11,7 +12,7 @@ import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-MODULES = ["backend_test", "lock_test", "fileward_test", "install_test"]
+MODULES = ["package_test", "backend_test", "lock_test", "fileward_test", "install_test"]
 
 
 def collect(selected):
@@ -47,10 +48,10 @@ def main():
                 failures += 1
                 print(error)
     if failures:
-        print("%d of %d DOSBox tests failed; sessions kept in %s" % (failures, len(tests), root))
+        print("%d of %d DOS tests failed; sessions kept in %s" % (failures, len(tests), root))
     else:
         shutil.rmtree(root, ignore_errors=True)
-        print("%d DOSBox tests passed" % len(tests))
+        print("%d DOS tests passed" % len(tests))
     return 1 if failures or not tests else 0
 
 
