@@ -13,6 +13,8 @@ CHECKS = [
     "break handler", "vector set and get", "vectors swap",
     "wait_ms 1000", "wait_ms 5, 100 times", "date",
     "run_command", "run_command of a missing program",
+    "put_text wraps after column 80 and scrolls past row 25", "put_cells stops at the last cell",
+    "clear_line_end and put_line",
 ]
 
 

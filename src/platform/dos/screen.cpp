@@ -51,15 +51,8 @@ void next_row(Position& at) {
     }
 }
 
-void text_write(TextSpan text) {
-    check_break();
-    for (int at = 0; at < text.size; ++at) teletype_glyph(text[at]);
-}
-
-}  // namespace
-
-void teletype_glyph(uint8_t character) {
-    Position at = cursor();
+// A glyph at `at`, which then moves on as teletype output does.
+void glyph_at(Position& at, uint8_t character) {
     far_write16(VIDEO_SEGMENT, static_cast<uint16_t>((at.row * screen_columns + at.column) * 2),
                 static_cast<uint16_t>((backend.text_attr << 8) | character));
     if (at.column == screen_columns - 1) {
@@ -68,6 +61,22 @@ void teletype_glyph(uint8_t character) {
     } else {
         ++at.column;
     }
+}
+
+// The whole text, with the cursor moved once at the end.
+void text_write(TextSpan text) {
+    check_break();
+    if (text.empty()) return;
+    Position at = cursor();
+    for (int index = 0; index < text.size; ++index) glyph_at(at, text[index]);
+    set_cursor(at);
+}
+
+}  // namespace
+
+void teletype_glyph(uint8_t character) {
+    Position at = cursor();
+    glyph_at(at, character);
     set_cursor(at);
 }
 

@@ -119,6 +119,36 @@ void check_command() {
     check("run_command of a missing program", run_command("C:\\NONE.COM", "") == 2);
 }
 
+uint16_t cell(int column, int row) {
+    return dos::far_read16(dos::VIDEO_SEGMENT,
+                           static_cast<uint16_t>(((row - 1) * screen_columns + column - 1) * 2));
+}
+
+void check_screen() {
+    set_fore(14);
+    set_back(1);
+    screen_clear();
+    cursor_to(79, 25);
+    put_text("AB");
+    set_fore(15 + 16);
+    put_text("C", 3);  // two blanks first
+    check("put_text wraps after column 80 and scrolls past row 25",
+          cell(79, 24) == 0x1E41 && cell(80, 24) == 0x1E42 && cell(1, 25) == 0x9F20 &&
+              cell(3, 25) == 0x9F43 && cell(4, 25) == 0x1E20 && bios_data_read(0x50) == 3 &&
+              bios_data_read(0x51) == 24);
+    const uint8_t pairs[] = {'x', 0x70, 'y', 0x07};
+    put_cells(screen_cells - 1, pairs, 2);
+    check("put_cells stops at the last cell", cell(80, 25) == 0x7078 && cell(1, 1) != 0x0779);
+    cursor_to(5, 2);
+    set_fore(15);
+    set_back(0);
+    clear_line_end();
+    put_line("Z");
+    check("clear_line_end and put_line", cell(4, 2) == 0x1E20 && cell(5, 2) == 0x0F5A &&
+                                             cell(80, 2) == 0x0F20 && bios_data_read(0x50) == 0 &&
+                                             bios_data_read(0x51) == 2);
+}
+
 }  // namespace
 
 void backend_check_main() {
@@ -128,5 +158,6 @@ void backend_check_main() {
     check_lookup();
     check_machine();
     check_command();
+    check_screen();
     file_close(report);
 }
