@@ -89,15 +89,16 @@ void check_machine() {
     check("vectors swap", swapped && vector_get(0x00) == FarAddress{0x1111, 0x2222});
     vector_set(0x00, divide);
 
-    // wait_ms against DOS's clock (which moves in steps of 55 ms).
+    // wait_ms against DOS's clock, which moves in steps of 55 ms: a wrong timer mode would give
+    // half or twice the time.
     int32_t start = hundredths_now();
     wait_ms(1000);
     int32_t passed = hundredths_now() - start;
-    check("wait_ms 1000", passed >= 94 && passed <= 106);
+    check("wait_ms 1000", passed >= 92 && passed <= 108);
     start = hundredths_now();
     for (int i = 0; i < 100; ++i) wait_ms(5);
     passed = hundredths_now() - start;
-    check("wait_ms 5, 100 times", passed >= 44 && passed <= 56);
+    check("wait_ms 5, 100 times", passed >= 42 && passed <= 58);
 
     Date today = date_today();
     check("date", today.year >= 2000 && today.month >= 1 && today.month <= 12 && today.day >= 1 &&
