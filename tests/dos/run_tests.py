@@ -37,6 +37,23 @@ def run_one(entry, root):
         return name, traceback.format_exc(), time.monotonic() - start
 
 
+def check_stack_use(root):
+    """The test build's programs note their deepest stack use in C:\\STACK.LOG; fails (1) when
+    one came within 1 KiB of the end of its stack."""
+    deepest, size = 0, 0
+    for folder, _, files in os.walk(root):
+        if "STACK.LOG" in files:
+            with open(os.path.join(folder, "STACK.LOG")) as f:
+                for line in f:
+                    used, room = (int(word) for word in line.split())
+                    if used > deepest:
+                        deepest, size = used, room
+    if not size:
+        return 0
+    print("deepest stack use: %d of %d bytes" % (deepest, size))
+    return 1 if deepest > size - 1024 else 0
+
+
 def main():
     tests = collect(set(sys.argv[1:]))
     root = tempfile.mkdtemp(prefix="veldrix-dos-")
@@ -47,6 +64,7 @@ def main():
             if error:
                 failures += 1
                 print(error)
+    failures += check_stack_use(root)
     if failures:
         print("%d of %d DOS tests failed; sessions kept in %s" % (failures, len(tests), root))
     else:

@@ -88,7 +88,42 @@ void platform_start() {
     dos::restart_timer();
 }
 
+#ifdef VELDRIX_DOS_STACK_REPORT
+namespace {
+// Test builds: appends the program's deepest stack use to C:\STACK.LOG ("<bytes> <size>").
+void report_stack_use() {
+    const char* bottom = __bss_end;
+    const char* deepest = bottom;
+    while (deepest < dos_stack_top && static_cast<uint8_t>(*deepest) == 0xA5) ++deepest;
+    char line[16];
+    int length = 0;
+    auto put_number = [&](uint16_t value) {
+        char digits[6];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value = static_cast<uint16_t>(value / 10);
+        } while (value != 0);
+        while (count > 0) line[length++] = digits[--count];
+    };
+    put_number(static_cast<uint16_t>(dos_stack_top - deepest));
+    line[length++] = ' ';
+    put_number(static_cast<uint16_t>(dos_stack_top - bottom));
+    line[length++] = '\r';
+    line[length++] = '\n';
+    int handle = file_open("C:\\STACK.LOG", FileMode::append);
+    if (handle == no_file) handle = file_open("C:\\STACK.LOG", FileMode::create);
+    if (handle == no_file) return;
+    file_write(handle, line, length);
+    file_close(handle);
+}
+}  // namespace
+#endif
+
 void end_program(int exit_code) {
+#ifdef VELDRIX_DOS_STACK_REPORT
+    report_stack_use();
+#endif
     if (backend.vectors_saved) {
         for (unsigned at = 0; at < sizeof dos::SWAP_SET; ++at)
             vector_set(dos::SWAP_SET[at], dos::saved_vectors[at]);

@@ -110,6 +110,8 @@ extern volatile uint8_t dos_break_pending;
 uint32_t dos_exec(const char* path, const void* parameter_block);
 // Far jump to FFFF:0000h.
 [[noreturn]] void dos_jump_to_reset();
-// End of the program's memory (offset from the PSP): the top of its stack.
+// End of the program's memory (offset from the PSP): the top of its stack. Below it, down to the
+// end of .bss, the stack is painted with A5h at the start.
 extern char dos_stack_top[];
+extern char __bss_end[];
 }

@@ -22,6 +22,10 @@ _start:
     subw %di, %cx
     xorb %al, %al
     rep stosb
+    movw $dos_stack_top - 16, %cx   // paint the stack, so that its deepest use can be measured
+    subw %di, %cx
+    movb $0xA5, %al
+    rep stosb
     calll dos_start                 // C++: memory, constructors, program; never returns
 
     .text
