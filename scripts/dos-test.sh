@@ -14,8 +14,7 @@ build() {  # build-dir extra-args...
   local dir=$1; shift
   cmake -S src/platform/dos/project -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_ASM_COMPILER=clang "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)" | grep -v '^\[' || true
-  [ -f "$dir/veldrix_144.img" ] || { echo "dos-test: the DOS build in $dir failed"; exit 1; }
+  cmake --build "$dir" -j "$(nproc)" | { grep -v '^\[' || true; }
 }
 
 echo "== DOS package (build/dos/package, floppy image build/dos/veldrix_144.img)"
