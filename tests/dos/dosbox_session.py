@@ -80,9 +80,8 @@ class Session:
             autoexec.append('IMGMOUNT A "%s" -t floppy' % os.path.join(self.folder, "floppy.img"))
             shutil.copyfile(FLOPPY, os.path.join(self.folder, "floppy.img"))
         autoexec.append("C:")
-        if keys:
-            self.write("KEYS.BIN", key_words(keys))
-            autoexec.append("KEYFEED C:\\KEYS.BIN")
+        self.write("KEYS.BIN", key_words(keys))
+        autoexec.append("KEYFEED C:\\KEYS.BIN")
         autoexec += lines
         autoexec.append("EXIT")
         config = os.path.join(self.folder, "dosbox.conf")

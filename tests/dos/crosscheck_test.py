@@ -1,0 +1,95 @@
+"""The same programs on both backends: each tool of the package started in DOSBox and on the
+simulated PC (build/veldrix-pc, the host build) from the same files and keys, up to the point
+where it waits for a key beyond those given or ends; the two screens must agree cell by cell."""
+import concurrent.futures
+import os
+import shutil
+import subprocess
+
+from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, PACKAGE, ROOT,
+                            Screen, Session, batch)
+
+HOST_BUILD = os.path.join(ROOT, "build")
+HOST_NAMES = {CIPHER_BATCH: "\u25a0" * 8 + ".BAT",
+              CIPHER_PROGRAM_A: "\u2500\u2500\u2500Q7\u2500\u2500\u2500.COM",
+              CIPHER_PROGRAM_B: "\u2550\u2550\u2550Q7\u2550\u2550\u2550.COM"}
+TOOLS = ["KEYSET.EXE", "WANDEL.EXE", "MORVANE.EXE", "LOCKON.COM", "LOCKOFF.COM", CIPHER_BATCH,
+         CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, "VELDRIX.EXE", "FILEWARD.EXE", "SETTLER.EXE"]
+PASSWORD = "Tulip42"
+AUTOEXEC = b"@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\nPROMPT $P$G\r\n"
+LOG = "".join("Line %d of the access log\r\n" % n for n in range(1, 40))
+# (program, keys): each ends while the program waits for another key.
+RUNS = [("MORVANE", ""), ("WANDEL", "Tul"), ("LOCKOFF", "Tulip"), ("LOCKON", ""),
+        ("KEYSET", "Tu"), ("VELDRIX", "Tul"), ("FILEWARD", "NOFILE.TXT\r"), ("SETTLER", "")]
+
+
+def host_screen(folder, c_files, program, keys):
+    """Runs `program` in C:\\VDX of a new simulated PC; gives its screen as (text rows, attrs)."""
+    machine = os.path.join(folder, "host")
+    shutil.rmtree(machine, ignore_errors=True)
+    os.makedirs(os.path.join(machine, "C", "VDX"))
+    for name, data in c_files.items():
+        with open(os.path.join(machine, "C", "VDX", HOST_NAMES.get(name, name)), "wb") as f:
+            f.write(data)
+    with open(os.path.join(machine, "C", "AUTOEXEC.BAT"), "wb") as f:
+        f.write(AUTOEXEC)
+    with open(os.path.join(machine, "C", "T.BAT"), "wb") as f:
+        f.write(batch(["@ECHO OFF", "CD\\VDX", "CLS", program]))
+    pc = os.path.join(HOST_BUILD, "veldrix-pc")
+    subprocess.run([pc, "--machine", machine, "run", "T"], input=keys.encode("cp437"),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    shown = subprocess.run([pc, "--machine", machine, "screen", "--attrs"], capture_output=True,
+                           check=True, timeout=10).stdout.decode("utf-8").split("\n")
+    return shown[:25], [bytes.fromhex(row) for row in shown[25:50]]
+
+
+def dos_screen(folder, c_files, program, keys):
+    s = Session(os.path.join(folder, "dos"))
+    for name, data in c_files.items():
+        s.write("\\VDX\\" + name, data)
+    s.write("\\AUTOEXEC.BAT", AUTOEXEC)
+    s.write("\\T.BAT", batch(["@ECHO OFF", "CD\\VDX", "CLS", program, "C:\\SCRSAVE C:\\SCREEN.BIN"]))
+    s.run(["CALL C:\\T.BAT"], keys=keys, timeout_s=30)
+    if s.outcome == "ended":  # the program ended by itself: the screen it left
+        return Screen(s.read("\\SCREEN.BIN"))
+    assert s.outcome == "waiting for keys", program + ": " + s.outcome
+    return Screen(s.read("\\KEYSOUT.BIN") + b"\0\0")
+
+
+def test_tools_show_the_same_screens(work):
+    if not os.path.exists(os.path.join(HOST_BUILD, "veldrix-pc")):
+        print("crosscheck: no host build in build/, skipped")
+        return
+    # One key configured by KEYSET in DOS; the files it wrote go to both machines.
+    setup = Session(os.path.join(work, "setup"))
+    setup.install(TOOLS, "\\VDX")
+    assert setup.run(["CD \\VDX", "KEYSET"], keys="1%s\r%s\r" % (PASSWORD, PASSWORD),
+                     timeout_s=30), setup.outcome + "\n" + setup.waiting_screen()
+    c_files = {name: setup.read("\\VDX\\" + name) for name in TOOLS}
+    for name in ["VELDRIX.CFG", "PW1.DAT"]:
+        c_files[name] = setup.read("\\VDX\\" + name)
+    c_files["VELDRIX.LOG"] = LOG.encode("cp437")
+    host_files = dict(c_files)  # the host machine runs the host build's programs
+    for name in TOOLS:
+        if name.endswith((".EXE", ".COM")):
+            with open(os.path.join(os.fsencode(HOST_BUILD), b"package",
+                                   HOST_NAMES.get(name, name).encode("utf-8")), "rb") as f:
+                host_files[name] = f.read()
+        elif name == CIPHER_BATCH:
+            with open(os.path.join(os.fsencode(HOST_BUILD), b"package",
+                                   HOST_NAMES[name].encode("utf-8")), "rb") as f:
+                host_files[name] = f.read()
+
+    def compare(run):
+        program, keys = run
+        folder = os.path.join(work, program)
+        dos = dos_screen(folder, c_files, program, keys)
+        text, attrs = host_screen(folder, host_files, program, keys)
+        for row in range(1, 26):
+            assert dos.text(row) == text[row - 1].ljust(80), (
+                "%s row %d\nDOS:  %r\nhost: %r" % (program, row, dos.text(row), text[row - 1]))
+            for column in range(1, 81):
+                assert dos.attr(column, row) == attrs[row - 1][column - 1], (program, column, row)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(RUNS)) as pool:
+        list(pool.map(compare, RUNS))
