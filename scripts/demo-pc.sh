@@ -26,6 +26,7 @@ if [ ! -d "$machine/C" ]; then
   printf '%s\r\n' \
     'PROMPT $P$G' \
     'PATH C:\;C:\VDX' \
+    'CLS' \
     'ECHO VELDRIX guards this PC. Try FILEWARD, MORVANE, WANDEL, LOCKOFF and LOCKON.' \
     > "$machine/C/AUTOEXEC.BAT"
   VELDRIX_BUILD="$build" ./scripts/demo-install-lock.sh "$machine" >/dev/null
