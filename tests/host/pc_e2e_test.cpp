@@ -85,6 +85,23 @@ TEST_F(SimulatedPc, CtrlBreakUnderTheGuardIsTheKeyThree) {
     EXPECT_EQ(row(1).substr(0, 12), "a98 3 122   ");
 }
 
+TEST_F(SimulatedPc, BreakFlagAfterTheHandlerThatHeldInterrupt1Bh) {
+    struct Case {
+        const char* line;
+        uint8_t flag_after;
+    };
+    const Case CASES[] = {
+        {"PROBE y:113=127 G k e:0", 0x0E},  // the guard keeps bits 1 to 3 only
+        {"PROBE y:113=14 G k e:0", 0x0E},
+        {"PROBE y:113=113 G k e:0", 0x00},
+        {"PROBE y:113=5 k", 0x85},  // the run-time's handler leaves the flag as the BIOS set it
+    };
+    for (const Case& c : CASES) {
+        pc_.run(c.line, "\x1c");
+        EXPECT_EQ(pc_.bios_byte(0x71), c.flag_after) << c.line;
+    }
+}
+
 TEST_F(SimulatedPc, CtrlBreakTypedForAChildEndsOnlyTheChild) {
     // The guard is swapped out while the child runs; the child's own run-time handler ends it.
     e2e::RunResult result = pc_.run("PROBE G S x:C:\\PROBE.EXE|k~t:child S k", "\x1cq");

@@ -9,6 +9,7 @@
 //   T shows date and time   E:NAME shows the variable   e:N end_program   r warm_reboot
 //   F:NAME shows <contents> or <none>   W:NAME=TEXT creates   A:NAME=TEXT appends
 //   D:NAME deletes   R:OLD=NEW renames   (each file verb shows its letter, with ! on failure)
+//   y:OFFSET=VALUE writes a byte of the BIOS data area (decimal)
 #include <cstdlib>
 #include <string>
 
@@ -129,6 +130,9 @@ void act(const std::string& word) {
         std::string old_name = value.substr(0, value.find('='));
         std::string new_name = value.substr(value.find('=') + 1);
         show(std::string("R") + (file_rename(span(old_name), span(new_name)) ? "" : "!"));
+    } else if (verb == "y") {
+        bios_data_write(static_cast<uint16_t>(std::atoi(value.c_str())),
+                        static_cast<uint8_t>(std::atoi(value.substr(value.find('=') + 1).c_str())));
     } else if (verb == "e") {
         end_program(std::atoi(value.c_str()));
     } else if (verb == "r") {
