@@ -48,7 +48,8 @@ def dos_screen(folder, c_files, program, keys):
     for name, data in c_files.items():
         s.write("\\VDX\\" + name, data)
     s.write("\\AUTOEXEC.BAT", AUTOEXEC)
-    s.write("\\T.BAT", batch(["@ECHO OFF", "CD\\VDX", "CLS", program, "C:\\SCRSAVE C:\\SCREEN.BIN"]))
+    s.write("\\T.BAT",
+            batch(["@ECHO OFF", "CD\\VDX", "CLS", program, "C:\\SCRSAVE C:\\SCREEN.BIN"]))
     s.run(["CALL C:\\T.BAT"], keys=keys, timeout_s=30)
     if s.outcome == "ended":  # the program ended by itself: the screen it left
         return Screen(s.read("\\SCREEN.BIN"))

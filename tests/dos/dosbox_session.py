@@ -45,7 +45,8 @@ class Session:
         os.makedirs(os.path.join(folder, "C"))
         self.c = os.path.join(folder, "C")
         shutil.copyfile(os.path.join(TOOLS, "key_feeder.com"), os.path.join(self.c, "KEYFEED.COM"))
-        shutil.copyfile(os.path.join(TOOLS, "screen_saver.com"), os.path.join(self.c, "SCRSAVE.COM"))
+        shutil.copyfile(os.path.join(TOOLS, "screen_saver.com"),
+                        os.path.join(self.c, "SCRSAVE.COM"))
 
     def path(self, dos_path):
         """The host path of a file on drive C: (a DOS path from the root, \\ separated)."""

@@ -13,7 +13,8 @@ def test_encipher_and_decipher(work):
         ["@ECHO OFF", "FILEWARD"] + exit_code_lines("C:\\RC1.TXT", "FIRST") +
         ["COPY DATA.BIN ENC.BIN >NUL", "SCRSAVE C:\\SCREEN1.BIN", "FILEWARD"] +
         exit_code_lines("C:\\RC2.TXT", "SECOND")))
-    assert s.run(["CALL RUN.BAT"], keys="DATA.BIN\rDATA.BIN\r", timeout_s=60), s.outcome + "\n" + s.waiting_screen()
+    ended = s.run(["CALL RUN.BAT"], keys="DATA.BIN\rDATA.BIN\r", timeout_s=60)
+    assert ended, s.outcome + "\n" + s.waiting_screen()
 
     assert s.read("\\RC1.TXT").strip() == b"0"
     assert s.read("\\RC2.TXT").strip() == b"0"

@@ -19,7 +19,8 @@ ADDED_LINES = b"@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n"
 def test_install_from_floppy(work):
     s = Session(work)
     s.write("\\AUTOEXEC.BAT", OLD_AUTOEXEC)
-    s.write("\\INSTALL.BAT", batch(["@ECHO OFF", "A:", "SETTLER", "C:", "ECHO ended >C:\\ENDED.TXT"]))
+    s.write("\\INSTALL.BAT",
+            batch(["@ECHO OFF", "A:", "SETTLER", "C:", "ECHO ended >C:\\ENDED.TXT"]))
     keys = "\r" + "\r\r\r" + "N" + "1%s\r%s\r" % (PASSWORD, PASSWORD) + "\r"
     # The restart ends the DOSBox session: SETTLER never comes back to the batch.
     ended = s.run(["CALL C:\\INSTALL.BAT"], keys=keys, timeout_s=60, floppy=True)

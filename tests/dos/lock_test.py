@@ -21,8 +21,9 @@ def test_wrong_then_right_password(work):
     # The start-up file as the installer writes it, with the exit code noted after the lock.
     s.write("\\AUTOEXEC.BAT", batch(["@ECHO OFF", "C:", "CD \\VDX", "VELDRIX"] +
                                     exit_code_lines("C:\\RC.TXT") + ["CD \\"]))
-    assert s.run(["CALL C:\\AUTOEXEC.BAT", "SCRSAVE C:\\SCREEN.BIN"],
-                 keys="Wrong1\r%s\r" % PASSWORD, timeout_s=90), s.outcome + "\n" + s.waiting_screen()
+    ended = s.run(["CALL C:\\AUTOEXEC.BAT", "SCRSAVE C:\\SCREEN.BIN"],
+                  keys="Wrong1\r%s\r" % PASSWORD, timeout_s=90)
+    assert ended, s.outcome + "\n" + s.waiting_screen()
     assert s.read("\\RC.TXT").strip() == b"0"
     assert s.read("\\VDX\\PW1.DAT") == enciphered, "PW1.DAT changed"
 
@@ -47,12 +48,12 @@ def test_wrong_then_right_password(work):
                 assert screen.char(column, row) == 0x20, (column, row, screen.dump())
 
 
-RULE = "\u2500" * 76
+RULE = "─" * 76
 EXPECTED_LOG = "\r\n".join([
     RULE,
-    " " * 29 + "\u2565\u2565 \u2553\u2500 \u2565  \u2553\u2556 \u2553\u2556 \u2565  \u2559\u2565\u255c",
-    " " * 29 + "\u2551\u2551 \u255f\u2500 \u2551  \u2551\u2551 \u255f\u255c \u2551   \u2551 ",
-    " " * 29 + "\u2559\u255c \u2559\u2500 \u2559\u2500 \u2559\u255c \u2568\u2559 \u2568  \u2553\u2568\u2556",
+    " " * 29 + "╥╥ ╓─ ╥  ╓╖ ╓╖ ╥  ╙╥╜",
+    " " * 29 + "║║ ╟─ ║  ║║ ╟╜ ║   ║ ",
+    " " * 29 + "╙╜ ╙─ ╙─ ╙╜ ╨╙ ╨  ╓╨╖",
     " " * 37 + "V 2.0",
     " " * 22 + "Veldrix Support BBS  (555) 555-0142",
     RULE,
@@ -60,12 +61,12 @@ EXPECTED_LOG = "\r\n".join([
     "New Log Started On <DATE>.",
     " " * 35 + "<TIME> ",
     RULE,
-    " " * 26 + "\u250c\u2500\u2500\u2500\u2500\u2500\u2500[ WARNING ]\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510",
-    " " * 26 + "\u2502  Illegal Attempt Made  \u2502",
-    " " * 26 + "\u2514" + "\u2500" * 24 + "\u2518",
+    " " * 26 + "┌──────[ WARNING ]───────┐",
+    " " * 26 + "│  Illegal Attempt Made  │",
+    " " * 26 + "└" + "─" * 24 + "┘",
     "<DATE>.",
     " " * 35 + "<TIME> ",
-    " " * 16 + "Key # 1 Attempted Password \u2550\u2550\u2550\u2550\u2550\x10 ",
+    " " * 16 + "Key # 1 Attempted Password ═════\x10 ",  # 10h: the arrow glyph
     RULE,
     "System Access By Key # 1 On <DATE>.",
     " " * 35 + "<TIME> ",
@@ -75,12 +76,12 @@ EXPECTED_LOG = "\r\n".join([
 
 # The lock's last page as it leaves it: (column, row, text, attribute).
 FINAL_SCREEN = [
-    (33, 1, "\u2500" * 17, 0x0B),
+    (33, 1, "─" * 17, 0x0B),
     (35, 2, "VELDRIX V 2.0", 0x0F),
-    (33, 3, "\u2500" * 17, 0x0B),
+    (33, 3, "─" * 17, 0x0B),
     (32, 6, "Password Protection", 0x0F),
-    (30, 10, "\u250c" + "\u2500" * 21 + "\u2510", 0x0F),
-    (30, 11, "\u2502*******", 0x0F),
-    (30, 12, "\u2514\u2500\u2500\u2500\u2500 21 Char Max \u2500\u2500\u2500\u2500\u2518", 0x0F),
+    (30, 10, "┌" + "─" * 21 + "┐", 0x0F),
+    (30, 11, "│*******", 0x0F),
+    (30, 12, "└──── 21 Char Max ────┘", 0x0F),
     (34, 13, "Enter Password", 0x0F),
 ]

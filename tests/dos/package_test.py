@@ -30,7 +30,8 @@ def floppy_files(image):
         if entry[0] in (0, 0xE5) or entry[11] & 0x18:
             continue
         name = entry[:8].rstrip(b" ") + b"." + entry[8:11].rstrip(b" ")
-        cluster, size = struct.unpack_from("<H", entry, 26)[0], struct.unpack_from("<I", entry, 28)[0]
+        cluster = struct.unpack_from("<H", entry, 26)[0]
+        size = struct.unpack_from("<I", entry, 28)[0]
         contents = b""
         while 2 <= cluster < 0xFF8 and len(contents) < size:
             start = data + (cluster - 2) * per_cluster * sector

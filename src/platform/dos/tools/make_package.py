@@ -44,7 +44,8 @@ def main():
             f.write(data)
         rows.append((name, len(data), memory_needed(path, data)))
 
-    print("%-14s %8s %10s   (memory: bytes from the PSP to the top of the stack)" % ("file", "bytes", "memory"))
+    print("%-14s %8s %10s   (memory: bytes from the PSP to the top of the stack)"
+          % ("file", "bytes", "memory"))
     for name, size, memory in sorted(rows):
         print("%-14s %8d %10s" % (name, size, "%d" % memory if memory else "-"))
 
