@@ -30,12 +30,14 @@ if [ ! -d "$machine/C" ]; then
     'ECHO VELDRIX guards this PC. Try FILEWARD, MORVANE, WANDEL, LOCKOFF and LOCKON.' \
     > "$machine/C/AUTOEXEC.BAT"
   VELDRIX_BUILD="$build" ./scripts/demo-install-lock.sh "$machine" >/dev/null
-  for file in "$build/package/"*; do
-    cp -n "$file" "$machine/C/VDX/" 2>/dev/null || true
-  done
   echo "demo PC made in ./$machine: the boot lock's password is VELDRIX"
 fi
+# The package as built: on A: as an installation disk, and the programs in C:\VDX kept up to date
+# (the package holds no configuration, password file or log, so those stay as they are).
 if [ -d "$build/package" ]; then
   cp -f "$build/package/"* "$machine/A/"
+  if [ -d "$machine/C/VDX" ]; then
+    cp -f "$build/package/"* "$machine/C/VDX/"
+  fi
 fi
 exec "$build/veldrix-pc" --machine "$machine" boot
