@@ -1,30 +1,37 @@
 """The same programs on both backends: each tool of the package started in DOSBox and on the
 simulated PC (build/veldrix-pc, the host build) from the same files and keys, up to the point
-where it waits for a key beyond those given or ends; the two screens must agree cell by cell."""
+where it waits for a key beyond those given or ends; the two screens must agree cell by cell,
+and the exit codes of those that end."""
 import concurrent.futures
 import os
 import shutil
 import subprocess
 
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, PACKAGE, ROOT,
-                            Screen, Session, batch)
+from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, CTRL_BREAK, ROOT,
+                            Screen, Session, batch, exit_code_lines)
 
 HOST_BUILD = os.path.join(ROOT, "build")
 HOST_NAMES = {CIPHER_BATCH: "\u25a0" * 8 + ".BAT",
               CIPHER_PROGRAM_A: "\u2500\u2500\u2500Q7\u2500\u2500\u2500.COM",
               CIPHER_PROGRAM_B: "\u2550\u2550\u2550Q7\u2550\u2550\u2550.COM"}
 TOOLS = ["KEYSET.EXE", "WANDEL.EXE", "MORVANE.EXE", "LOCKON.COM", "LOCKOFF.COM", CIPHER_BATCH,
-         CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, "VELDRIX.EXE", "FILEWARD.EXE", "SETTLER.EXE"]
+         CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, "VELDRIX.EXE", "FILEWARD.EXE", "SETTLER.EXE",
+         "VELDRIX.DOC"]
 PASSWORD = "Tulip42"
 AUTOEXEC = b"@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\nPROMPT $P$G\r\n"
 LOG = "".join("Line %d of the access log\r\n" % n for n in range(1, 40))
-# (program, keys): each ends while the program waits for another key.
+# (program, keys): each run ends where the program waits for another key, or where it ends.
+# Ctrl-Break is CTRL_BREAK here and Ctrl-\ at the simulated PC's keyboard: the guarded programs
+# take it as a key, SETTLER ends with ^C and exit code 255.
 RUNS = [("MORVANE", ""), ("WANDEL", "Tul"), ("LOCKOFF", "Tulip"), ("LOCKON", ""),
-        ("KEYSET", "Tu"), ("VELDRIX", "Tul"), ("FILEWARD", "NOFILE.TXT\r"), ("SETTLER", "")]
+        ("KEYSET", "Tu"), ("VELDRIX", "Tu" + CTRL_BREAK + "\x03li"),
+        ("FILEWARD", "NO" + CTRL_BREAK + "FILE.TXT\r"), ("SETTLER", ""),
+        ("SETTLER", "\r" + CTRL_BREAK)]
 
 
 def host_screen(folder, c_files, program, keys):
-    """Runs `program` in C:\\VDX of a new simulated PC; gives its screen as (text rows, attrs)."""
+    """Runs `program` in C:\\VDX of a new simulated PC; gives its screen (text rows, attribute
+    rows) and the exit code of the run."""
     machine = os.path.join(folder, "host")
     shutil.rmtree(machine, ignore_errors=True)
     os.makedirs(os.path.join(machine, "C", "VDX"))
@@ -36,11 +43,12 @@ def host_screen(folder, c_files, program, keys):
     with open(os.path.join(machine, "C", "T.BAT"), "wb") as f:
         f.write(batch(["@ECHO OFF", "CD\\VDX", "CLS", program]))
     pc = os.path.join(HOST_BUILD, "veldrix-pc")
-    subprocess.run([pc, "--machine", machine, "run", "T"], input=keys.encode("cp437"),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    host_keys = keys.replace(CTRL_BREAK, "\x1c").encode("cp437")
+    ran = subprocess.run([pc, "--machine", machine, "run", "T"], input=host_keys,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     shown = subprocess.run([pc, "--machine", machine, "screen", "--attrs"], capture_output=True,
                            check=True, timeout=10).stdout.decode("utf-8").split("\n")
-    return shown[:25], [bytes.fromhex(row) for row in shown[25:50]]
+    return shown[:25], [bytes.fromhex(row) for row in shown[25:50]], ran.returncode
 
 
 def dos_screen(folder, c_files, program, keys):
@@ -49,12 +57,13 @@ def dos_screen(folder, c_files, program, keys):
         s.write("\\VDX\\" + name, data)
     s.write("\\AUTOEXEC.BAT", AUTOEXEC)
     s.write("\\T.BAT",
-            batch(["@ECHO OFF", "CD\\VDX", "CLS", program, "C:\\SCRSAVE C:\\SCREEN.BIN"]))
+            batch(["@ECHO OFF", "CD\\VDX", "CLS", program] + exit_code_lines("C:\\RC.TXT") +
+                  ["C:\\SCRSAVE C:\\SCREEN.BIN"]))
     s.run(["CALL C:\\T.BAT"], keys=keys, timeout_s=30)
-    if s.outcome == "ended":  # the program ended by itself: the screen it left
-        return Screen(s.read("\\SCREEN.BIN"))
+    if s.outcome == "ended":  # the program ended by itself: the screen it left, its exit code
+        return Screen(s.read("\\SCREEN.BIN")), int(s.read("\\RC.TXT"))
     assert s.outcome == "waiting for keys", program + ": " + s.outcome
-    return Screen(s.read("\\KEYSOUT.BIN") + b"\0\0")
+    return Screen(s.read("\\KEYSOUT.BIN") + b"\0\0"), None
 
 
 def test_tools_show_the_same_screens(work):
@@ -81,11 +90,13 @@ def test_tools_show_the_same_screens(work):
                                    HOST_NAMES[name].encode("utf-8")), "rb") as f:
                 host_files[name] = f.read()
 
-    def compare(run):
-        program, keys = run
-        folder = os.path.join(work, program)
-        dos = dos_screen(folder, c_files, program, keys)
-        text, attrs = host_screen(folder, host_files, program, keys)
+    def compare(numbered_run):
+        number, (program, keys) = numbered_run
+        folder = os.path.join(work, "%d-%s" % (number, program))
+        dos, dos_code = dos_screen(folder, c_files, program, keys)
+        text, attrs, host_code = host_screen(folder, host_files, program, keys)
+        if dos_code is not None:
+            assert dos_code == host_code, (program, dos_code, host_code)
         for row in range(1, 26):
             assert dos.text(row) == text[row - 1].ljust(80), (
                 "%s row %d\nDOS:  %r\nhost: %r" % (program, row, dos.text(row), text[row - 1]))
@@ -93,4 +104,4 @@ def test_tools_show_the_same_screens(work):
                 assert dos.attr(column, row) == attrs[row - 1][column - 1], (program, column, row)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(RUNS)) as pool:
-        list(pool.map(compare, RUNS))
+        list(pool.map(compare, enumerate(RUNS)))

@@ -22,11 +22,14 @@ CIPHER_PROGRAM_B = "___Q7___.COM"
 SCAN_CODES = {"\r": 0x1C, "\x1b": 0x01, "\b": 0x0E, " ": 0x39}
 
 
+CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break (key word 0000h after INT 1Bh)
+
+
 def key_words(keys):
     """The key file of KEYFEED.COM for a text of keys (CP437)."""
     data = bytearray()
     for byte in keys.encode("cp437"):
-        scan = SCAN_CODES.get(chr(byte), 0x02)
+        scan = 0 if byte == 0 else SCAN_CODES.get(chr(byte), 0x02)
         data += bytes([byte, scan])
     return bytes(data)
 

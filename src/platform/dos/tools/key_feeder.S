@@ -1,5 +1,6 @@
 // KEYFEED.COM, a test tool: stays resident and serves the key words of a file (two bytes each,
-// character then scan code) through INT 16h functions 00h, 01h, 10h and 11h, one per read. When
+// character then scan code) through INT 16h functions 00h, 01h, 10h and 11h, one per read; the
+// word 0000h is Ctrl-Break, served after a call of INT 1Bh as the BIOS does. When
 // they run out, the first read that finds none saves the screen (B800h:0000h, 4000 bytes) to
 // C:\KEYSOUT.BIN, so that the test sees at once that the program waits for more, and what it
 // shows; then the calls go to the BIOS again. Usage: KEYFEED file
@@ -36,7 +37,11 @@ serve_read:
     movw %cs:keys(%bx), %ax
     addw $2, %cs:next_key
     popw %bx
-    iret
+    testw %ax, %ax                  // 0000h is Ctrl-Break: the keyboard-break interrupt first,
+    jnz 1f                          // as the BIOS's keyboard handler calls it
+    int $0x1B
+    xorw %ax, %ax
+1:  iret
 
 serve_peek:
     pushw %bx
