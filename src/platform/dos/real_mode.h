@@ -19,7 +19,8 @@ struct Registers {
 template <uint8_t N>
 inline void interrupt(Registers& r) {
     bool carry;
-    asm volatile("int %[number]"
+    // BP is kept by hand: some BIOSes lose it in their video functions.
+    asm volatile("pushl %%ebp\n\tint %[number]\n\tpopl %%ebp"
                  : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di),
                    "=@ccc"(carry)
                  : [number] "i"(N)
