@@ -2,6 +2,11 @@
 // in the same run. Usage: cipher_bench [MiB] (256 by default). Uses a temporary folder ($TMPDIR).
 // The file cipher reads the file twice (the tag over the plain text seeds the stream), adds
 // HMAC-SHA-256 and flushes its result to the disk; openssl makes one pass and does not flush.
+// When the simulated PC is built, the same file also goes through FILEWARD as a user runs it:
+// the program, the command interpreter, the cipher batch and both cipher programs, on the
+// virtual clock so that FILEWARD's closing sweeps cost nothing.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +24,50 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+#ifdef CIPHER_BENCH_LAUNCHER
+// One FILEWARD run on C:\BIG.DAT in the machine folder; its wall time, or a negative value when
+// the run did not end with exit code 0.
+double fileward_run(const std::string& machine_dir) {
+    const std::string command = std::string("printf 'BIG.DAT\\r' | VELDRIX_PC_CLOCK=virtual '") +
+                                CIPHER_BENCH_LAUNCHER + "' --machine '" + machine_dir +
+                                "' run FILEWARD >/dev/null 2>&1";
+    const Clock::time_point start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return status == 0 ? seconds : -1;
+}
+
+// A PC whose C:\ holds FILEWARD, the cipher tools and the file, then FILEWARD twice: it
+// enciphers the file and gives it back.
+void fileward_path(const std::string& plain_path, double size_mib, double openssl_s) {
+    namespace fs = std::filesystem;
+    const fs::path machine =
+        fs::temp_directory_path() / ("cipher_bench_pc_" + std::to_string(getpid()));
+    fs::create_directories(machine / "C");
+    for (const char* name : {"FILEWARD.EXE", "\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0.BAT",
+                             "\u2500\u2500\u2500Q7\u2500\u2500\u2500.COM",
+                             "\u2550\u2550\u2550Q7\u2550\u2550\u2550.COM"}) {
+        fs::copy_file(fs::path(CIPHER_BENCH_PACKAGE) / fs::u8path(name),
+                      machine / "C" / fs::u8path(name));
+    }
+    fs::rename(plain_path, machine / "C" / "BIG.DAT");
+    const double encipher_s = fileward_run(machine.string());
+    const double decipher_s = encipher_s < 0 ? -1 : fileward_run(machine.string());
+    fs::rename(machine / "C" / "BIG.DAT", plain_path);
+    fs::remove_all(machine);
+    if (encipher_s < 0 || decipher_s < 0) {
+        std::printf("FILEWARD in the simulated PC: the run failed\n");
+        return;
+    }
+    std::printf("FILEWARD, encipher    %8.1f MiB/s  (%.2f s)\n", size_mib / encipher_s, encipher_s);
+    std::printf("FILEWARD, decipher    %8.1f MiB/s  (%.2f s)\n", size_mib / decipher_s, decipher_s);
+    if (openssl_s > 0) {
+        std::printf("throughput ratio, FILEWARD / openssl: encipher %.2f, decipher %.2f\n",
+                    openssl_s / encipher_s, openssl_s / decipher_s);
+    }
+}
+#endif
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -103,5 +152,8 @@ int main(int argc, char** argv) {
         std::printf("openssl enc -chacha20: not available\n");
     }
     std::printf("in memory: ChaCha20 %.1f MiB/s, SHA-256 %.1f MiB/s\n", in_memory[0], in_memory[1]);
+#ifdef CIPHER_BENCH_LAUNCHER
+    fileward_path(plain_path, size_mib, openssl_status == 0 ? openssl_s : -1);
+#endif
     return 0;
 }
