@@ -49,10 +49,10 @@ TEST(ReadLine, EditingKeysActOnTheHeldLine) {
         {"ctrl-d one", "\x04\x04\r", 255, "PR", "PR    "},
         {"ctrl-f rest", "AB\x06\r", 255, "ABEVIOUS", "ABEVIOUS"},
         {"ctrl-d past the end", "PREVIOUSx\x04\x06\r", 255, "PREVIOUSx", "PREVIOUSx"},
+        // (a 0 from read_key is always the lead of an extended key, tested below)
         {"other control keys",
-         std::string("a\t\x02\x03\x07\x00"
-                     "b\r",
-                     8),
+         "a\t\x02\x03\x07"
+         "b\r",
          255, "ab", "ab    "},
         {"cut to capacity", "abcdef\r", 3, "abc", "abcdef"},
         {"high bytes", "\xFE\x80 \r", 255, "\xFE\x80 ", "\xFE\x80    "},

@@ -1,4 +1,5 @@
 // The keyboard of the DOS backend: keys through INT 16h, the echoed line input on top of them.
+#include "common/line_editor.h"
 #include "common/platform.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
@@ -21,46 +22,27 @@ uint8_t read_key() {
     return character;
 }
 
-Text255 read_line(int capacity) {
-    // The previous line, for Ctrl-D and Ctrl-F, as DOS keeps it for the program.
-    static BoundedString<126> previous;
-    constexpr int most_held = 126;
-    BoundedString<126> line;
-    auto drop_one = [&]() {
-        if (line.empty()) return;
-        line.truncate(line.size() - 1);
-        dos::teletype_byte('\b');
-        dos::teletype_glyph(' ');
-        dos::teletype_byte('\b');
-    };
-    for (;;) {
-        uint8_t key = read_key();
-        if (key == 0) {
-            read_key();  // an extended key: ignored
-            continue;
-        }
-        if (key == '\r') break;
-        if (key == 8 || key == 19) {  // Backspace, Ctrl-S
-            drop_one();
-        } else if (key == 27 || key == 1) {  // Esc, Ctrl-A
-            while (!line.empty()) drop_one();
-        } else if (key == 4 || key == 6) {  // Ctrl-D: one, Ctrl-F: all of the rest of the last line
-            while (line.size() < previous.size() && line.size() < most_held) {
-                uint8_t byte = previous[line.size()];
-                line.push_back(static_cast<char>(byte));
-                dos::teletype_glyph(byte);
-                if (key == 4) break;
-            }
-        } else if (key >= 32 && line.size() < most_held) {
-            line.push_back(static_cast<char>(key));
-            dos::teletype_glyph(key);
-        }
-    }
-    previous = line;
+namespace {
+
+void show_glyph(uint8_t glyph) {
+    dos::teletype_glyph(glyph);
+}
+
+void rub_out_glyph() {
+    dos::teletype_byte('\b');
+    dos::teletype_glyph(' ');
+    dos::teletype_byte('\b');
+}
+
+void end_edited_line() {
     dos::teletype_byte('\r');
     dos::teletype_byte('\n');
-    if (capacity < 1) capacity = 1;
-    Text255 result(line.span());
-    result.truncate(capacity);
-    return result;
+}
+
+constexpr LineEcho SCREEN_ECHO = {show_glyph, rub_out_glyph, end_edited_line};
+
+}  // namespace
+
+Text255 read_line(int capacity) {
+    return edit_line_cut(SCREEN_ECHO, capacity);
 }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "common/line_editor.h"
 #include "common/platform.h"
 #include "platform/host/dos_services.h"
 #include "platform/host/key_decoder.h"
@@ -166,72 +167,37 @@ void rub_out(Image& image, uint8_t attr) {
     set_cursor_position(image, column, row);
 }
 
-// The line editor of read_line. With `stop_on_break`, Ctrl-C or Ctrl-Break (both read as 3)
-// abandons the line as DOS buffered input does: "^C" and a line end, `broken` set, nothing given.
-Text255 edit_line(int capacity, bool stop_on_break, bool& broken) {
-    // The previous line, for Ctrl-D and Ctrl-F, as DOS keeps it for the program.
-    static BoundedString<126> previous;
-    constexpr int most_held = 126;
-    BoundedString<126> line;
+void show_glyph(uint8_t glyph) {
     Machine& machine = pc::machine();
-    broken = false;
-    auto echo = [&](uint8_t byte) { teletype_glyph(*machine.image, byte, machine.attr); };
-    auto drop_one = [&]() {
-        if (line.empty()) return;
-        line.truncate(line.size() - 1);
-        rub_out(*machine.image, machine.attr);
-    };
-    for (;;) {
-        uint8_t key = read_key();
-        if (key == 0) {
-            read_key();  // an extended key: ignored
-            continue;
-        }
-        if (key == '\r') break;
-        if (key == 3 && stop_on_break) {
-            echo('^');
-            echo('C');
-            broken = true;
-            break;
-        }
-        if (key == 8 || key == 19) {  // Backspace, Ctrl-S
-            drop_one();
-        } else if (key == 27 || key == 1) {  // Esc, Ctrl-A
-            while (!line.empty()) drop_one();
-        } else if (key == 4 || key == 6) {  // Ctrl-D: one, Ctrl-F: all of the rest of the last line
-            while (line.size() < previous.size() && line.size() < most_held) {
-                uint8_t byte = previous[line.size()];
-                line.push_back(static_cast<char>(byte));
-                echo(byte);
-                if (key == 4) break;
-            }
-        } else if (key >= 32 && line.size() < most_held) {
-            line.push_back(static_cast<char>(key));
-            echo(key);
-        }
-        render_screen(false);
-    }
+    teletype_glyph(*machine.image, glyph, machine.attr);
+    render_screen(false);
+}
+
+void rub_out_glyph() {
+    Machine& machine = pc::machine();
+    rub_out(*machine.image, machine.attr);
+    render_screen(false);
+}
+
+void end_edited_line() {
+    Machine& machine = pc::machine();
     teletype_byte(*machine.image, '\r', machine.attr);
     teletype_byte(*machine.image, '\n', machine.attr);
     render_screen(true);
-    if (broken) return Text255();
-    previous = line;
-    if (capacity < 1) capacity = 1;
-    Text255 result(line.span());
-    result.truncate(capacity);
-    return result;
 }
+
+constexpr LineEcho SCREEN_ECHO = {show_glyph, rub_out_glyph, end_edited_line};
 
 }  // namespace
 
 std::string read_dos_line(int capacity, bool& broken) {
-    Text255 line = edit_line(capacity, true, broken);
+    HeldLine line = edit_line(SCREEN_ECHO, true, broken);
+    line.truncate(capacity < 1 ? 1 : capacity);
     return std::string(line.data(), static_cast<size_t>(line.size()));
 }
 
 }  // namespace pc
 
 Text255 read_line(int capacity) {
-    bool broken = false;
-    return pc::edit_line(capacity, false, broken);
+    return edit_line_cut(pc::SCREEN_ECHO, capacity);
 }

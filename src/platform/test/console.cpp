@@ -1,18 +1,11 @@
 // The screen and the keyboard of the test machine.
+#include "common/line_editor.h"
 #include "platform/test/machine_state.h"
 
 namespace testpc {
 namespace {
 
-constexpr uint8_t KEY_CTRL_A = 1;
 constexpr uint8_t KEY_CTRL_BREAK = 3;
-constexpr uint8_t KEY_CTRL_D = 4;
-constexpr uint8_t KEY_CTRL_F = 6;
-constexpr uint8_t KEY_BACKSPACE = 8;
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_CTRL_S = 19;
-constexpr uint8_t KEY_ESC = 27;
-constexpr size_t LINE_HELD_MAX = 126;
 
 void put_cell(TestMachine::State& state, int column, int row, uint8_t glyph, uint8_t attribute) {
     const int index = (row - 1) * screen_columns + (column - 1);
@@ -152,49 +145,24 @@ uint8_t read_key() {
     return testpc::next_key().code;
 }
 
+namespace {
+
+void show_glyph(uint8_t glyph) {
+    testpc::teletype_glyph(glyph);
+}
+
+void rub_out_glyph() {
+    testpc::rub_out(testpc::machine());
+}
+
+void end_edited_line() {
+    testpc::teletype_line_end();
+}
+
+constexpr LineEcho SCREEN_ECHO = {show_glyph, rub_out_glyph, end_edited_line};
+
+}  // namespace
+
 Text255 read_line(int capacity) {
-    using namespace testpc;
-    auto& state = machine();
-    std::string held;
-    auto add = [&](uint8_t byte) {
-        held += static_cast<char>(byte);
-        teletype_glyph(byte);
-    };
-    for (;;) {
-        const ScriptKey key = next_key();
-        if (key.kind == ScriptKey::extended_lead) {
-            if (!state.keys.empty() && state.keys.front().kind == ScriptKey::extended_scan) {
-                state.keys.pop_front();
-            }
-            continue;
-        }
-        const uint8_t code = key.code;
-        if (code == KEY_ENTER) break;
-        if (code >= 32) {
-            if (held.size() < LINE_HELD_MAX) add(code);
-        } else if (code == KEY_BACKSPACE || code == KEY_CTRL_S) {
-            if (!held.empty()) {
-                held.pop_back();
-                rub_out(state);
-            }
-        } else if (code == KEY_ESC || code == KEY_CTRL_A) {
-            while (!held.empty()) {
-                held.pop_back();
-                rub_out(state);
-            }
-        } else if (code == KEY_CTRL_D || code == KEY_CTRL_F) {
-            // The rest of the previous line, from the position of the next character.
-            do {
-                if (held.size() >= state.previous_line.size() || held.size() >= LINE_HELD_MAX)
-                    break;
-                add(static_cast<uint8_t>(state.previous_line[held.size()]));
-            } while (code == KEY_CTRL_F);
-        }
-    }
-    teletype_line_end();
-    state.previous_line = held;
-    Text255 line;
-    line.assign(TextSpan(held.data(), static_cast<int>(held.size())));
-    line.truncate(capacity);
-    return line;
+    return edit_line_cut(SCREEN_ECHO, capacity);
 }

@@ -56,7 +56,6 @@ struct TestMachine::State {
 
     // ---- Keyboard
     std::deque<ScriptKey> keys;
-    std::string previous_line;  // the template of read_line
 
     // ---- Clock, calendar, speaker
     uint32_t now_ms = 0;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/break_guard.h"
+#include "common/line_editor.h"
 #include "platform/test/machine_state.h"
 
 namespace testpc {
@@ -112,7 +113,7 @@ Outcome TestMachine::run(void (*entry)()) {
     State& state = *state_;
     // A new program: its own data starts afresh, as after a load from disk.
     break_guard_reset();
-    state.previous_line.clear();
+    forget_previous_line();
     state.outcome = Outcome();
     state.running = true;
     if (setjmp(state.jump) == 0) {
