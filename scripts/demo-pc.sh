@@ -27,7 +27,7 @@ if [ ! -d "$machine/C" ]; then
     'PROMPT $P$G' \
     'PATH C:\;C:\VDX' \
     'CLS' \
-    'ECHO VELDRIX guards this PC. Try FILEWARD, MORVANE, WANDEL, LOCKOFF and LOCKON.' \
+    'ECHO VELDRIX guards this PC. Type CD \VDX to try FILEWARD, MORVANE, WANDEL.' \
     > "$machine/C/AUTOEXEC.BAT"
   VELDRIX_BUILD="$build" ./scripts/demo-install-lock.sh "$machine" >/dev/null
   echo "demo PC made in ./$machine: the boot lock's password is VELDRIX"
