@@ -7,10 +7,11 @@
 #   scripts/demo-pc.sh            boot ./pc (made on first use)
 #   scripts/demo-pc.sh --fresh    throw the old ./pc away first
 #   scripts/demo-pc.sh --install  a fresh PC without VELDRIX (./pc-install) to try the installer
+#   VELDRIX_MACHINE=DIR           another machine folder than ./pc; VELDRIX_BUILD=DIR another build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${VELDRIX_BUILD:-build}"
-machine="pc"
+machine="${VELDRIX_MACHINE:-pc}"
 case "${1:-}" in
   --install)
     exec env VELDRIX_BUILD="$build" ./scripts/demo-install.sh ;;
@@ -30,7 +31,7 @@ if [ ! -d "$machine/C" ]; then
     'ECHO VELDRIX guards this PC. Type CD \VDX to try FILEWARD, MORVANE, WANDEL.' \
     > "$machine/C/AUTOEXEC.BAT"
   VELDRIX_BUILD="$build" ./scripts/demo-install-lock.sh "$machine" >/dev/null
-  echo "demo PC made in ./$machine: the boot lock's password is VELDRIX"
+  echo "demo PC made in $machine: the boot lock's password is VELDRIX"
 fi
 # The package as built: on A: as an installation disk, and the programs in C:\VDX kept up to date
 # (the package holds no configuration, password file or log, so those stay as they are).
