@@ -14,6 +14,8 @@ namespace {
 using command_test::ShellFixture;
 
 constexpr const char* CRLF = "\r\n";
+// What DOS says for a drive that does not exist.
+constexpr const char* INVALID_DRIVE = "Invalid drive specification\r\n";
 
 std::string lines(std::initializer_list<std::string> texts) {
     std::string joined;
@@ -39,7 +41,7 @@ TEST_F(InternalCommands, ChangeDirectoryQuirksAndMessages) {
         {"CHDIR ..", "", "C:\\"},
         {"cd.", "", "C:\\"},
         {"CD NOWHERE", "Invalid directory\r\n", "C:\\"},
-        {"CD Q:\\", "Invalid drive specification\r\n", "C:\\"},
+        {"CD Q:\\", INVALID_DRIVE, "C:\\"},
         {"CD A:\\DATA", "", "C:\\"},  // the other drive's directory changes, not the drive
         {"CD A:", "A:\\DATA\r\n", "C:\\"},
         {"CD A B", "Too many parameters\r\n", "C:\\"},
@@ -57,7 +59,7 @@ TEST_F(InternalCommands, DriveChange) {
     EXPECT_EQ(dos.current(), "A:\\");
     EXPECT_EQ(run("c:"), "");
     EXPECT_EQ(dos.current(), "C:\\");
-    EXPECT_EQ(run("Q:"), "Invalid drive specification\r\n");
+    EXPECT_EQ(run("Q:"), INVALID_DRIVE);
     EXPECT_EQ(dos.current(), "C:\\");
 }
 
@@ -68,7 +70,7 @@ TEST_F(InternalCommands, MakeAndRemoveDirectory) {
     EXPECT_EQ(run("mkdir \\VDX\\SUB"), "");
     EXPECT_EQ(run("MD \\NONE\\SUB"), "Unable to create directory\r\n");
     EXPECT_EQ(run("MD"), "Required parameter missing\r\n");
-    EXPECT_EQ(run("MD Q:\\X"), "Invalid drive specification\r\n");
+    EXPECT_EQ(run("MD Q:\\X"), INVALID_DRIVE);
     dos.write_file("C:\\FILE.TXT", "x");
     EXPECT_EQ(run("MD FILE.TXT"), "Unable to create directory\r\n");
 
@@ -97,7 +99,7 @@ TEST_F(InternalCommands, CopyToFilesDirectoriesAndItself) {
     EXPECT_EQ(run("COPY MISSING.EXE C:\\VDX"), "File not found\r\n        0 file(s) copied\r\n");
     EXPECT_EQ(run("COPY VELDRIX.EXE C:\\NONE\\X.EXE"),
               "Path not found\r\n        0 file(s) copied\r\n");
-    EXPECT_EQ(run("COPY VELDRIX.EXE Q:\\"), "Invalid drive specification\r\n");
+    EXPECT_EQ(run("COPY VELDRIX.EXE Q:\\"), INVALID_DRIVE);
     EXPECT_EQ(run("COPY"), "Required parameter missing\r\n");
     EXPECT_EQ(run("COPY A B C"), "Too many parameters\r\n");
     EXPECT_EQ(run("COPY /Z A B"), "Invalid switch - /Z\r\n");
@@ -155,7 +157,7 @@ TEST_F(InternalCommands, TypeStopsAtCtrlZ) {
     EXPECT_EQ(run("TYPE *.TXT"), "File not found\r\n");
     EXPECT_EQ(run("TYPE NUL"), "");
     EXPECT_EQ(run("TYPE"), "Required parameter missing\r\n");
-    EXPECT_EQ(run("TYPE Q:NOTE.TXT"), "Invalid drive specification\r\n");
+    EXPECT_EQ(run("TYPE Q:NOTE.TXT"), INVALID_DRIVE);
     dos.make_directory("C:\\DIR.TXT");
     EXPECT_EQ(run("TYPE DIR.TXT"), "File not found\r\n");
 }
@@ -270,7 +272,7 @@ TEST_F(InternalCommands, DirectoryListing) {
                                        "                       1,234,567 bytes free"}));
     EXPECT_EQ(run("DIR *.COM"), lines({" Volume in drive C has no label", " Directory of C:\\VDX",
                                        "", "File not found"}));
-    EXPECT_EQ(run("DIR Q:"), "Invalid drive specification\r\n");
+    EXPECT_EQ(run("DIR Q:"), INVALID_DRIVE);
     EXPECT_EQ(run("DIR /X"), "Invalid switch - /X\r\n");
 }
 
