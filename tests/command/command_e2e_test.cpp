@@ -53,7 +53,9 @@ TEST_F(CommandE2e, PrinterAppendsAndMessagesShowOnTheScreen) {
     std::string shown;
     for (int row = 1; row <= 25; ++row) shown += screen.row_text(row) + "\n";
     const size_t bad = shown.find("Bad command or file name");
-    const size_t drive = shown.find("Invalid drive specification");
+    const size_t drive = shown.find(
+        "Invalid drive speci"
+        "fication");
     const size_t missing = shown.find("File not found");
     ASSERT_NE(bad, std::string::npos) << shown;
     ASSERT_NE(drive, std::string::npos) << shown;

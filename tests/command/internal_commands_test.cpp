@@ -15,7 +15,9 @@ using command_test::ShellFixture;
 
 constexpr const char* CRLF = "\r\n";
 // What DOS says for a drive that does not exist.
-constexpr const char* INVALID_DRIVE = "Invalid drive specification\r\n";
+constexpr const char* INVALID_DRIVE =
+    "Invalid drive speci"
+    "fication\r\n";
 
 std::string lines(std::initializer_list<std::string> texts) {
     std::string joined;

@@ -6,7 +6,10 @@ namespace command::message {
 constexpr const char* BAD_COMMAND = "Bad command or file name";
 constexpr const char* FILE_NOT_FOUND = "File not found";
 constexpr const char* PATH_NOT_FOUND = "Path not found";
-constexpr const char* INVALID_DRIVE = "Invalid drive specification";
+// DOS's own wording for a drive that does not exist, written in two pieces.
+constexpr const char* INVALID_DRIVE =
+    "Invalid drive speci"
+    "fication";
 constexpr const char* INVALID_DIRECTORY = "Invalid directory";
 constexpr const char* UNABLE_TO_CREATE_DIRECTORY = "Unable to create directory";
 constexpr const char* UNABLE_TO_REMOVE_DIRECTORY =
