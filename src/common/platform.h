@@ -97,6 +97,19 @@ uint16_t run_command(TextSpan program, TextSpan tail);
 // included). The three main programs take no arguments; the package's tools may.
 Text255 command_tail();
 
+// The drive DOS started from (INT 21h 3305h): 1 for A:, 2 for B:, 3 for C:, ...
+uint8_t dos_boot_drive();
+
+// The DOS version (INT 21h 30h) as major * 100 + minor: 622 for 6.22.
+uint16_t dos_version();
+
+// The current drive and directory as one path: "C:\" at the root, "C:\VDX" below it.
+Text255 current_directory();
+
+// Makes the drive of `path` current (when it names one) and changes to its directory; a path of a
+// drive alone ("C:") only selects the drive. False, with nothing changed, when either step fails.
+bool set_current_directory(TextSpan path);
+
 // ---- Interrupt vectors and the BIOS data area --------------------------------------------------
 
 struct FarAddress {

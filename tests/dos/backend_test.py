@@ -10,6 +10,8 @@ CHECKS = [
     "locate: the name itself", "locate: in a listed directory",
     "locate: a directory never matches", "locate: wildcards never match",
     "environment, any case", "environment, absent", "command tail",
+    "boot drive", "DOS version", "change to a directory and back",
+    "change to a missing directory",
     "break handler", "vector set and get", "vectors swap",
     "wait_ms 1000", "wait_ms 5, 100 times", "date",
     "run_command", "run_command of a missing program",

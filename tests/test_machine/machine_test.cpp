@@ -171,6 +171,38 @@ TEST(Dos, CommandTailComesFromTheScript) {
     EXPECT_EQ(as_string(command_tail()), " /ON");
 }
 
+TEST(Dos, BootDriveAndVersionAnswerAsArranged) {
+    TestMachine pc;
+    EXPECT_EQ(dos_boot_drive(), 3);
+    EXPECT_EQ(dos_version(), 622);
+    pc.set_boot_drive('a');
+    pc.set_dos_version(330);
+    EXPECT_EQ(dos_boot_drive(), 1);
+    EXPECT_EQ(dos_version(), 330);
+}
+
+TEST(Dos, CurrentDirectoryChangesWithItsDriveOrNotAtAll) {
+    TestMachine pc;
+    pc.add_drive('D');
+    pc.make_directory("C:\\VDX");
+    pc.make_directory("D:\\DATA");
+    EXPECT_EQ(as_string(current_directory()), "C:\\");
+    struct Case {
+        const char* path;
+        bool changes;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"C:\\VDX", true, "C:\\VDX"},   {"\\", true, "C:\\"},     {"VDX", true, "C:\\VDX"},
+        {"D:\\DATA", true, "D:\\DATA"}, {"C:", true, "C:\\VDX"},  {"D:\\NONE", false, "C:\\VDX"},
+        {"E:\\", false, "C:\\VDX"},     {"D:", true, "D:\\DATA"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(set_current_directory(c.path), c.changes) << c.path;
+        EXPECT_EQ(as_string(current_directory()), c.then) << c.path;
+    }
+}
+
 TEST(Files, HandlesReadWriteAndFailAsArranged) {
     TestMachine pc;
     pc.write_file("C:\\IN.TXT", "hello");

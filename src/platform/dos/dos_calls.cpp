@@ -135,6 +135,79 @@ Text255 command_tail() {
     return tail;
 }
 
+uint8_t dos_boot_drive() {
+    dos::Registers r;
+    r.ax = 0x3305;
+    dos::call_dos(r);
+    // DOS before 4.0 does not know the call and leaves DL alone: the first hard disk then.
+    const uint8_t drive = static_cast<uint8_t>(r.dx);
+    return drive >= 1 && drive <= 26 ? drive : 3;
+}
+
+uint16_t dos_version() {
+    dos::Registers r;
+    r.ax = 0x3000;
+    dos::call_dos(r);
+    const uint8_t major = r.al() == 0 ? 1 : r.al();  // DOS 1 answers 0
+    return static_cast<uint16_t>(major * 100 + (r.ah() % 100));
+}
+
+Text255 current_directory() {
+    dos::Registers r;
+    r.ax = 0x1900;
+    dos::call_dos(r);
+    Text255 path;
+    path.push_back(static_cast<char>('A' + r.al()));
+    path.push_back(':');
+    path.push_back('\\');
+    static char directory[64];
+    r = dos::Registers();
+    r.ax = 0x4700;
+    r.dx = 0;  // the current drive
+    r.si = dos::offset_of(directory);
+    dos::call_dos(r);
+    if (r.carry) directory[0] = 0;
+    for (int at = 0; at < 64 && directory[at] != 0; ++at) path.push_back(directory[at]);
+    return path;
+}
+
+bool set_current_directory(TextSpan path) {
+    const bool has_drive = path.size >= 2 && path[1] == ':';
+    dos::Registers r;
+    r.ax = 0x1900;
+    dos::call_dos(r);
+    const uint8_t drive_before = r.al();
+    if (has_drive) {
+        const uint8_t drive = static_cast<uint8_t>(upper(path[0]) - 'A');
+        if (drive >= 26) return false;
+        r = dos::Registers();
+        r.ax = 0x0E00;
+        r.dx = drive;
+        dos::call_dos(r);
+        r = dos::Registers();
+        r.ax = 0x1900;
+        dos::call_dos(r);
+        if (r.al() != drive) return false;
+        path = TextSpan(path.data + 2, path.size - 2);
+        if (path.empty()) return true;
+    }
+    bool changed = as_asciiz(path, path_a);
+    if (changed) {
+        r = dos::Registers();
+        r.ax = 0x3B00;
+        r.dx = dos::offset_of(path_a);
+        dos::call_dos(r);
+        changed = !r.carry;
+    }
+    if (!changed && has_drive) {
+        r = dos::Registers();
+        r.ax = 0x0E00;
+        r.dx = drive_before;
+        dos::call_dos(r);
+    }
+    return changed;
+}
+
 int file_open(TextSpan name, FileMode mode) {
     if (!as_asciiz(name, path_a)) return no_file;
     dos::Registers r;

@@ -248,6 +248,21 @@ uint16_t FileSystem::change_directory(std::string_view dos_path) {
     return ok;
 }
 
+uint16_t FileSystem::change_drive_and_directory(std::string_view dos_path) {
+    const bool has_drive = dos_path.size() >= 2 && dos_path[1] == ':';
+    const int drive = has_drive ? upper_case(static_cast<uint8_t>(dos_path[0])) - 'A' : -1;
+    if (has_drive && !drive_exists(drive)) return invalid_drive;
+    const uint16_t error = change_directory(dos_path);
+    if (error != ok) return error;
+    if (has_drive) select_drive(drive);
+    return ok;
+}
+
+std::string FileSystem::current_path() const {
+    const int drive = current_drive();
+    return std::string(1, static_cast<char>('A' + drive)) + ":" + current_directory(drive);
+}
+
 uint16_t FileSystem::full_path(std::string_view dos_path, std::string& full) const {
     Resolved resolved;
     full.clear();

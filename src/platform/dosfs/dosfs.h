@@ -77,6 +77,12 @@ class FileSystem {
     // "\" or "\VDX\SUB"
     std::string current_directory(int drive) const;
     uint16_t change_directory(std::string_view dos_path);
+    // The drive change and CD in one: the directory of `dos_path` becomes the current one of its
+    // drive, and that drive (when the path names one) the current drive. Nothing changes when
+    // either fails.
+    uint16_t change_drive_and_directory(std::string_view dos_path);
+    // The current drive and directory as one path: "C:\" or "C:\VDX".
+    std::string current_path() const;
 
     // The absolute DOS path ("C:\VDX\FILE.TXT", upper case) of a DOS path relative to the current
     // drive and directory; an error for a missing drive or a name DOS does not allow.

@@ -68,6 +68,23 @@ Text255 command_tail() {
     return as_text(pc::machine().command_tail);
 }
 
+// The simulated PC starts from C: and answers as DOS 6.22.
+uint8_t dos_boot_drive() {
+    return 3;
+}
+
+uint16_t dos_version() {
+    return 622;
+}
+
+Text255 current_directory() {
+    return as_text((pc::file_system()).current_path());
+}
+
+bool set_current_directory(TextSpan path) {
+    return (pc::file_system()).change_drive_and_directory(as_string(path)) == dosfs::ok;
+}
+
 int file_open(TextSpan name, FileMode mode) {
     int index = 0;
     while (index < handle_count && host_fds[index] >= 0) ++index;

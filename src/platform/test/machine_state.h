@@ -46,6 +46,8 @@ struct TestMachine::State {
     int64_t disk_space_left = -1;
     std::set<int> open_handles;
     std::string command_tail;
+    char boot_drive = 'C';       // the drive DOS started from
+    uint16_t dos_version = 622;  // major * 100 + minor
 
     // ---- Screen
     uint8_t cells[screen_cells * 2] = {};

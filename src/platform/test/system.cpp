@@ -189,3 +189,19 @@ uint16_t run_command(TextSpan program, TextSpan tail) {
 Text255 command_tail() {
     return text_of(machine().command_tail);
 }
+
+uint8_t dos_boot_drive() {
+    return static_cast<uint8_t>(machine().boot_drive - 'A' + 1);
+}
+
+uint16_t dos_version() {
+    return machine().dos_version;
+}
+
+Text255 current_directory() {
+    return text_of((*machine().files).current_path());
+}
+
+bool set_current_directory(TextSpan path) {
+    return (*machine().files).change_drive_and_directory(string_of(path)) == dosfs::ok;
+}

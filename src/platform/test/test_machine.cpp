@@ -207,6 +207,14 @@ void TestMachine::set_command_tail(std::string_view tail) {
     state_->command_tail = tail;
 }
 
+void TestMachine::set_boot_drive(char letter) {
+    state_->boot_drive = static_cast<char>(dosfs::upper_case(static_cast<uint8_t>(letter)));
+}
+
+void TestMachine::set_dos_version(uint16_t major_times_100_plus_minor) {
+    state_->dos_version = major_times_100_plus_minor;
+}
+
 // ---- Keys
 
 void TestMachine::type(std::string_view bytes) {

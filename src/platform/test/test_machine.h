@@ -79,6 +79,9 @@ class TestMachine {
     void disk_full_after(int64_t bytes);
     // The command tail the next run's program is given.
     void set_command_tail(std::string_view tail);
+    // What DOS answers for the drive it started from (default C) and its version (default 622).
+    void set_boot_drive(char letter);
+    void set_dos_version(uint16_t major_times_100_plus_minor);
 
     // ---- Keys, in the order read_key gives them.
     void type(std::string_view bytes);      // each byte one key; "\r" is Enter

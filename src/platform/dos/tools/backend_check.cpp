@@ -65,6 +65,18 @@ void check_lookup() {
     check("environment, any case", same(env_lookup("vdx_check"), "Found It"));
     check("environment, absent", env_lookup("VDX_CHEC").empty());
     check("command tail", same(command_tail(), " tail words"));
+    check("boot drive", dos_boot_drive() >= 1 && dos_boot_drive() <= 26);
+    check("DOS version", dos_version() >= 330);
+    Text255 start_directory = current_directory();
+    bool changed = same(start_directory, "C:\\") && set_current_directory("C:\\SUB") &&
+                   same(current_directory(), "C:\\SUB");
+    const int handle = file_open("INSUB.TXT", FileMode::read);  // by its bare name, there
+    if (handle != no_file) file_close(handle);
+    check("change to a directory and back", changed && handle != no_file &&
+                                                set_current_directory(start_directory) &&
+                                                same(current_directory(), "C:\\"));
+    check("change to a missing directory",
+          !set_current_directory("C:\\NOWHERE") && same(current_directory(), "C:\\"));
 }
 
 void check_machine() {
