@@ -63,7 +63,8 @@ function(veldrix_finish_freestanding_check)
       COMMAND ${VELDRIX_CLANGXX} -std=c++17 -m16 -march=i386 -Os -ffreestanding -fno-exceptions
               -fno-rtti -nostdlib -nostdlibinc -fno-threadsafe-statics
               -fno-asynchronous-unwind-tables -mno-sse -mno-mmx -mno-80387
-              -Wall -Wextra -Werror -I${VELDRIX_SRC} -c ${source} -o ${output}
+              -Wall -Wextra $<$<BOOL:${VELDRIX_WERROR}>:-Werror> -I${VELDRIX_SRC} -c ${source}
+              -o ${output}
       DEPENDS ${source}
       IMPLICIT_DEPENDS CXX ${source}
       COMMENT "freestanding 16-bit: ${rel}" VERBATIM)

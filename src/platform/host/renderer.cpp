@@ -22,7 +22,7 @@ int ansi_index(int bios_colour) {
 }
 
 void move_to(std::string& out, int column, int row) {
-    char sequence[24];
+    char sequence[32];  // room for any two ints
     std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
     out += sequence;
 }
