@@ -19,10 +19,10 @@ function(veldrix_core_library name)
   endforeach()
 endfunction()
 
-# veldrix_host_program(target DOS_NAME entry LIBRARIES lib...): a program of the package built for
-# the simulated PC. `entry` is the program's entry function (void entry()); the executable is also
+# veldrix_program(target DOS_NAME entry LIBRARIES lib...): a program of the package, here built for
+# the simulated PC (cmake/DosBuild.cmake defines the same call for the DOS build). `entry` is the program's entry function (void entry()); the executable is also
 # copied into build/package under its DOS name (UTF-8 on the host).
-function(veldrix_host_program target dos_name entry)
+function(veldrix_program target dos_name entry)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   set(main_source ${CMAKE_CURRENT_BINARY_DIR}/host_main/${target}.cpp)
   file(WRITE ${main_source}.in
