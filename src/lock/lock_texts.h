@@ -2,8 +2,8 @@
 // CP437 box characters are written as escapes; artwork as readable rows (see box_art.h).
 #pragma once
 
+#include "common/box_art.h"
 #include "common/types.h"
-#include "lock/box_art.h"
 
 namespace text {
 
