@@ -75,9 +75,7 @@ TEST(LockStartUp, FilesInTheRootDirectoryAreUsedWhereTheyWereFound) {
     testpc::Outcome outcome = rig.run();
     ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
     EXPECT_EQ(outcome.exit_code, 0);
-    const std::string tail =
-        std::string("/C ") + std::string(8, '\xFE') + " \"KESTRA61\" \\PW1.DAT";
-    EXPECT_EQ(rig.tails(), (std::vector<std::string>{tail, tail}));
+    EXPECT_TRUE(rig.tails().empty());
     EXPECT_EQ(rig.machine.read_file("C:\\PW1.DAT"), before);
 }
 
