@@ -11,7 +11,7 @@ constexpr uint8_t ESC = 27;
 
 }  // namespace
 
-int read_key_count() {
+int read_configured_key_count() {
     LookupResult found = find_required("VELDRIX.CFG");
     if (found.empty()) fail_tool(text::NOT_CONFIGURED);
     TextFile config;
