@@ -212,16 +212,39 @@ TEST(ConfigSysStart, AMalformedTailNeverOpens) {
     }
 }
 
-TEST(ConfigSysStart, ClearsAStaleMarkEvenWhenNotConfigured) {
-    LockRig rig;  // no VELDRIX.CFG
-    set_mark_now(rig.machine);
-    as_config_sys_start(rig, BOOT_TAIL);
-    testpc::Outcome outcome = rig.run();
-    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-    EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_EQ(mark_bytes(rig.machine), NO_MARK);
-    EXPECT_EQ(directory_now(rig.machine), "C:\\");
-    EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
+// Every way out with exit code 1 clears the mark of an earlier start and changes back.
+TEST(ConfigSysStart, ClearsAStaleMarkAndChangesBackOnEveryStop) {
+    struct Case {
+        const char* what;
+        void (*arrange)(LockRig&);
+        const char* shown;  // on row 12
+    };
+    const std::vector<Case> cases = {
+        {"not configured", [](LockRig&) {}, nullptr},
+        {"a tool missing",
+         [](LockRig& rig) {
+             rig.configure("1\r\n", "secret");
+             rig.remove("C:\\VDX\\KEYSET.EXE");
+         },
+         "KEYSET.EXE Not Found In Current Directory!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockRig rig;
+        c.arrange(rig);
+        set_mark_now(rig.machine);
+        as_config_sys_start(rig, BOOT_TAIL);
+        testpc::Outcome outcome = rig.run();
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(mark_bytes(rig.machine), NO_MARK);
+        EXPECT_EQ(directory_now(rig.machine), "C:\\");
+        if (c.shown == nullptr) {
+            EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
+        } else {
+            EXPECT_NE(rig.machine.row_text(12).find(c.shown), std::string::npos);
+        }
+    }
 }
 
 TEST(ConfigSysStart, NoMarkWithoutACorrectPassword) {
