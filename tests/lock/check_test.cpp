@@ -289,6 +289,27 @@ TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
     }
 }
 
+// A full disk: nothing the lock must write can be written, yet it holds and opens only with the
+// password.
+TEST(PasswordCheck, AFullDiskAtStartStillLocks) {
+    for (const std::string& keys : {std::string("wrong\r"), std::string("wrong\rsecret\r")}) {
+        SCOPED_TRACE(keys);
+        LockRig rig;
+        rig.configure("1\r\n", "secret");
+        const std::string before = rig.machine.read_file(PW1);
+        rig.machine.disk_full_after(0);
+        rig.machine.type(keys);
+        testpc::Outcome outcome = rig.run();
+        if (keys.find("secret") == std::string::npos) {
+            EXPECT_EQ(outcome.kind, testpc::Outcome::out_of_keys);
+        } else {
+            ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+            EXPECT_EQ(outcome.exit_code, 0);
+        }
+        EXPECT_EQ(rig.machine.read_file(PW1), before);
+    }
+}
+
 // The check runs nothing: without COMSPEC, and with every command start failing, the right
 // password opens and a wrong one is answered as always.
 TEST(PasswordCheck, NeedsNoCommandInterpreter) {

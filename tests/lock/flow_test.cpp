@@ -164,8 +164,8 @@ TEST(LockKeyPage, OnlyOneAndTwoAreTakenEachByteByItself) {
         ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
         EXPECT_EQ(outcome.exit_code, 0);
         EXPECT_NE(rig.log().find(std::string("Key # ") + c.key + " On "), std::string::npos);
-        std::string file = c.key == '2' ? "PW2.DAT" : "PW1.DAT";
-        for (const std::string& tail : rig.tails()) EXPECT_EQ(tail.substr(tail.size() - 7), file);
+        // The password typed is the chosen key's only, so the file read was that key's.
+        EXPECT_TRUE(rig.tails().empty());
     }
 }
 
