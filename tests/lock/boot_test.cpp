@@ -171,7 +171,9 @@ TEST(ConfigSysStart, TheKeyComesFromTheTailElseTheDefault) {
         EXPECT_EQ(outcome.exit_code, c.exit_code);
         EXPECT_EQ(directory_now(rig.machine), "C:\\");
         EXPECT_EQ(mark_bytes(rig.machine) != NO_MARK, c.exit_code == 0);
-        if (c.exit_code == 1) EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
+        if (c.exit_code == 1) {
+            EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
+        }
     }
 }
 

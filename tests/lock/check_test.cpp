@@ -205,14 +205,18 @@ TEST(PasswordCheck, APowerLossWhileAPlainFileIsEncipheredLeavesOneWholeForm) {
         testpc::Outcome cut = rig.run();  // no keys: it stops at the prompt when not cut
         rig.machine.power_loss_after(-1);
         finished = cut.kind == testpc::Outcome::out_of_keys;
-        if (!finished) ASSERT_EQ(cut.kind, testpc::Outcome::power_lost);
+        if (!finished) {
+            ASSERT_EQ(cut.kind, testpc::Outcome::power_lost);
+        }
         // Cut before the new form took the name: the plain file as it was (or renamed away for a
         // moment, which the next start undoes); after it: enciphered, at every later cut too.
         const bool enciphered_by_then = deciphered(rig, PW1) == plain;
         if (!enciphered_by_then && rig.machine.file_exists(PW1)) {
             EXPECT_EQ(rig.machine.read_file(PW1), plain);
         }
-        if (enciphered_at_an_earlier_cut) EXPECT_TRUE(enciphered_by_then);
+        if (enciphered_at_an_earlier_cut) {
+            EXPECT_TRUE(enciphered_by_then);
+        }
         enciphered_at_an_earlier_cut = enciphered_at_an_earlier_cut || enciphered_by_then;
         // The next start.
         rig.machine.type("plain\r");
