@@ -23,7 +23,7 @@ struct LockState {
     Text255 password_key;              // the key of PW1.DAT and PW2.DAT for this run
     bool started_from_config = false;  // the run that CONFIG.SYS starts (command tail /BOOT)
     Text255 return_directory;          // where that run changes back to at its end
-    TextFile data_file;                // VELDRIX.CFG, PW1.DAT and PW2.DAT in turn
+    TextFile data_file;                // VELDRIX.CFG (the password files are read in memory)
     TextFile log_file;                 // VELDRIX.LOG
 };
 
