@@ -38,27 +38,62 @@ struct Row {
     constexpr operator TextSpan() const { return span(); }
 };
 
-// UTF-8 (one to three bytes a character) to CP437.
+// The code point of the UTF-8 character (one to three bytes) at `utf8[at]`; `at` moves past it.
+constexpr uint32_t next_code_point(const char* utf8, int& at) {
+    const uint8_t lead = static_cast<uint8_t>(utf8[at]);
+    if (lead >= 0xE0) {
+        const uint32_t code_point = ((lead & 0x0Fu) << 12) |
+                                    ((static_cast<uint8_t>(utf8[at + 1]) & 0x3Fu) << 6) |
+                                    (static_cast<uint8_t>(utf8[at + 2]) & 0x3Fu);
+        at += 3;
+        return code_point;
+    }
+    if (lead >= 0xC0) {
+        const uint32_t code_point =
+            ((lead & 0x1Fu) << 6) | (static_cast<uint8_t>(utf8[at + 1]) & 0x3Fu);
+        at += 2;
+        return code_point;
+    }
+    at += 1;
+    return lead;
+}
+
+// UTF-8 to CP437, at most 80 cells: the form for tables of rows.
 constexpr Row row(const char* utf8) {
     Row out;
-    int i = 0;
-    while (utf8[i] != 0 && out.size < 80) {
-        uint8_t lead = static_cast<uint8_t>(utf8[i]);
-        uint32_t code_point = lead;
-        if (lead >= 0xE0) {
-            code_point = ((lead & 0x0Fu) << 12) |
-                         ((static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu) << 6) |
-                         (static_cast<uint8_t>(utf8[i + 2]) & 0x3Fu);
-            i += 3;
-        } else if (lead >= 0xC0) {
-            code_point = ((lead & 0x1Fu) << 6) | (static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu);
-            i += 2;
-        } else {
-            i += 1;
-        }
-        out.bytes[out.size++] = static_cast<char>(cp437_of(code_point));
-    }
+    int at = 0;
+    while (utf8[at] != 0 && out.size < 80)
+        out.bytes[out.size++] = static_cast<char>(cp437_of(next_code_point(utf8, at)));
+    return out;
+}
+
+// The cells a UTF-8 text takes on the screen.
+constexpr int cells_of(const char* utf8) {
+    int cells = 0;
+    for (int at = 0; utf8[at] != 0; ++cells) next_code_point(utf8, at);
+    return cells;
+}
+
+// A row that takes no more memory than its cells and the end byte: for texts that stand alone.
+template <int Cells>
+struct FittedRow {
+    char bytes[Cells + 1] = {};
+
+    constexpr TextSpan span() const { return TextSpan(bytes, Cells); }
+    constexpr operator TextSpan() const { return span(); }
+    constexpr operator const char*() const { return bytes; }
+};
+
+template <int Cells>
+constexpr FittedRow<Cells> fitted_row(const char* utf8) {
+    FittedRow<Cells> out;
+    int at = 0;
+    for (int cell = 0; cell < Cells; ++cell)
+        out.bytes[cell] = static_cast<char>(cp437_of(next_code_point(utf8, at)));
     return out;
 }
 
 }  // namespace box_art
+
+// One row of artwork as readable UTF-8, stored as its CP437 bytes and no more.
+#define BOX_ART(utf8) (box_art::fitted_row<box_art::cells_of(utf8)>(utf8))

@@ -6,13 +6,13 @@
 namespace {
 
 constexpr int TITLE_COLUMN = 33;
-constexpr box_art::Row TITLE_RULE = box_art::row("─────────────────");
+constexpr auto TITLE_RULE = BOX_ART("─────────────────");
 constexpr const char* TITLE_NAME = "  VELDRIX V 2.0 ";
 
-constexpr box_art::Row BOX_TOP = box_art::row("┌─────────────────────┐");
-constexpr box_art::Row BOX_SIDES = box_art::row("│                     │");
-constexpr box_art::Row BOX_FIELD = box_art::row("▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒");
-constexpr box_art::Row BOX_BOTTOM = box_art::row("└──── 21 Char Max ────┘");
+constexpr auto BOX_TOP = BOX_ART("┌─────────────────────┐");
+constexpr auto BOX_SIDES = BOX_ART("│                     │");
+constexpr auto BOX_FIELD = BOX_ART("▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒");
+constexpr auto BOX_BOTTOM = BOX_ART("└──── 21 Char Max ────┘");
 
 }  // namespace
 
@@ -60,9 +60,16 @@ void draw_password_box(int column, int row) {
     cursor_to(column + 1, row + 1);
 }
 
+void text_at(const PageLine& line) {
+    text_at(line.column, line.row, line.colour, line.text);
+}
+
+void line_at(const PageLine& line) {
+    line_at(line.column, line.row, line.colour, line.text);
+}
+
 void draw_lines(const PageLine* lines, int count) {
-    for (int at = 0; at < count; ++at)
-        line_at(lines[at].column, lines[at].row, lines[at].colour, lines[at].text);
+    for (int at = 0; at < count; ++at) line_at(lines[at]);
 }
 
 Text255 after_blanks(int count, TextSpan text) {

@@ -34,6 +34,9 @@ struct PageLine {
     int colour;
     const char* text;
 };
+// One line's text at its place in its colour: the cursor stays after it, or goes to the next row.
+void text_at(const PageLine& line);
+void line_at(const PageLine& line);
 // Each line with line_at, in order.
 void draw_lines(const PageLine* lines, int count);
 template <int N>

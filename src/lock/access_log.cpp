@@ -34,9 +34,9 @@ Text255 log_time_line() {
 }
 
 void write_warning_box(TextSpan middle) {
-    lock.log_file.write_line(text::WARNING_TOP);
-    lock.log_file.write_line(middle);
-    lock.log_file.write_line(text::WARNING_BOTTOM);
+    g_lock.log_file.write_line(text::WARNING_TOP);
+    g_lock.log_file.write_line(middle);
+    g_lock.log_file.write_line(text::WARNING_BOTTOM);
 }
 
 }  // namespace
@@ -49,14 +49,14 @@ void log_new() {
     Date today = date_today();
     set_fore(colour::white);
     set_back(colour::black);
-    lock.log_file.create(text::LOG_NAME);
-    lock.log_file.write_line(text::LOG_RULE);
-    for (const box_art::Row& row : text::LOG_HEADER_ART) lock.log_file.write_line(row);
-    lock.log_file.write_line(text::LOG_RULE);
-    lock.log_file.write_line(text::LOG_NOT_FOUND);
+    g_lock.log_file.create(text::LOG_NAME);
+    g_lock.log_file.write_line(text::LOG_RULE);
+    for (const box_art::Row& row : text::LOG_HEADER_ART) g_lock.log_file.write_line(row);
+    g_lock.log_file.write_line(text::LOG_RULE);
+    g_lock.log_file.write_line(text::LOG_NOT_FOUND);
     Text255 started(text::LOG_STARTED_ON);
     started.append(log_date(today));
-    lock.log_file.write_line(started);
+    g_lock.log_file.write_line(started);
 
     cursor_to(28, 11);
     set_fore(colour::white);
@@ -71,50 +71,50 @@ void log_new() {
     clear_line_end();
     put_line();
 
-    lock.log_file.write_line(log_time_line());
-    lock.log_file.close();
+    g_lock.log_file.write_line(log_time_line());
+    g_lock.log_file.close();
     wait_ms(3000);
 }
 
 void log_access() {
     Date today = date_today();
-    lock.log_file.open_append(text::LOG_NAME);
-    lock.log_file.write_line(text::LOG_RULE);
+    g_lock.log_file.open_append(text::LOG_NAME);
+    g_lock.log_file.write_line(text::LOG_RULE);
     Text255 line(text::ACCESS_BY_KEY);
-    line.push_back(lock.key_number);
+    line.push_back(g_lock.key_number);
     line.append(text::ACCESS_ON);
     line.append(log_date(today));
-    lock.log_file.write_line(line);
-    lock.log_file.write_line(log_time_line());
-    lock.log_file.close();
+    g_lock.log_file.write_line(line);
+    g_lock.log_file.write_line(log_time_line());
+    g_lock.log_file.close();
 }
 
 void log_correct() {
-    lock.log_file.open_append(text::LOG_NAME);
-    lock.log_file.write_line(text::CORRECT_PASSWORD);
-    lock.log_file.close();
+    g_lock.log_file.open_append(text::LOG_NAME);
+    g_lock.log_file.write_line(text::CORRECT_PASSWORD);
+    g_lock.log_file.close();
 }
 
 // The record of a wrong password; what was typed never reaches the log.
 void log_attempt() {
     set_fore(colour::black);
     Date today = date_today();
-    lock.log_file.open_append(text::LOG_NAME);
-    lock.log_file.write_line(text::LOG_RULE);
+    g_lock.log_file.open_append(text::LOG_NAME);
+    g_lock.log_file.write_line(text::LOG_RULE);
     write_warning_box(text::WARNING_ILLEGAL_ATTEMPT);
     Text255 date_line(text::ATTEMPT_DATE_INDENT);
     date_line.append(log_date(today));
-    lock.log_file.write_line(date_line);
-    lock.log_file.write_line(log_time_line());
+    g_lock.log_file.write_line(date_line);
+    g_lock.log_file.write_line(log_time_line());
     Text255 key_line(text::ATTEMPT_KEY);
-    key_line.push_back(lock.key_number);
+    key_line.push_back(g_lock.key_number);
     key_line.append(text::ATTEMPT_PASSWORD);
-    lock.log_file.write_line(key_line);
-    lock.log_file.close();
+    g_lock.log_file.write_line(key_line);
+    g_lock.log_file.close();
 }
 
 void log_config_missing() {
-    lock.log_file.open_append(text::LOG_NAME);
+    g_lock.log_file.open_append(text::LOG_NAME);
     write_warning_box(text::WARNING_NOT_FOUND);
-    lock.log_file.close();
+    g_lock.log_file.close();
 }

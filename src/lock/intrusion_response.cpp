@@ -1,12 +1,18 @@
+// The answer to a wrong password, and the first run's splash.
 #include "common/platform.h"
 #include "common/sound_effects.h"
-#include "common/types.h"
 #include "lock/lock_texts.h"
+#include "lock/splash_image.h"
 #include "lock/veldrix.h"
 
 namespace {
 
 constexpr int ALARM_REPEATS = 9;
+
+// The picture goes into the screen memory from column 2 of row 2, so it stands one column right
+// and one row down; what would fall past the last cell of the screen is not written.
+constexpr int SPLASH_FIRST_CELL = 81;
+constexpr uint32_t SPLASH_WAIT_MS = 4050;
 
 }  // namespace
 
@@ -44,4 +50,11 @@ void intrusion_response() {
     screen_clear();
     show_lock_banner();
     read_password();
+}
+
+void show_splash() {
+    screen_clear();
+    put_cells(SPLASH_FIRST_CELL, SPLASH_IMAGE.pairs, screen_cells - SPLASH_FIRST_CELL);
+    beep();
+    wait_ms(SPLASH_WAIT_MS);
 }

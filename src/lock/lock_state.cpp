@@ -2,32 +2,29 @@
 
 #include "common/platform.h"
 
-LockState lock;
+LockState g_lock;
 
 void wipe_passwords() {
-    lock.typed_password.wipe();
-    lock.stored_password_1.wipe();
-    lock.stored_password_2.wipe();
-    lock.typed_too_long = false;
-    lock.password_key.wipe();
+    g_lock.typed_password.wipe();
+    g_lock.stored_password_1.wipe();
+    g_lock.stored_password_2.wipe();
+    g_lock.typed_too_long = false;
+    g_lock.password_key.wipe();
 }
 
 void reset_lock_state() {
-    lock.data_file.close();
-    lock.log_file.close();
+    g_lock.log_file.close();
     wipe_passwords();
-    lock.key_number = '1';
-    lock.key_count = 0;
-    lock.key_accepted = false;
-    lock.config_path.clear();
-    lock.password_path_1.clear();
-    lock.password_path_2.clear();
-    lock.started_from_config = false;
-    lock.return_directory.clear();
+    g_lock.key_number = '1';
+    g_lock.config_path.clear();
+    g_lock.password_path_1.clear();
+    g_lock.password_path_2.clear();
+    g_lock.started_from_config = false;
+    g_lock.return_directory.clear();
 }
 
 void end_lock(int exit_code) {
     wipe_passwords();
-    if (lock.started_from_config) set_current_directory(lock.return_directory);
+    if (g_lock.started_from_config) set_current_directory(g_lock.return_directory);
     end_program(exit_code);
 }

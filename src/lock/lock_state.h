@@ -1,4 +1,5 @@
-// The boot lock's program-wide state: everything that lives for the whole run, in one place.
+// The boot lock's program-wide state: what outlives a step of the run or must be wiped on every
+// way out, in one place.
 #pragma once
 
 #include <stdint.h>
@@ -9,8 +10,6 @@
 
 struct LockState {
     KeySlot key_number = '1';        // the key whose password is asked for
-    int16_t key_count = 0;           // the number read from VELDRIX.CFG
-    bool key_accepted = false;       // the key page has accepted a key
     PasswordText typed_password;     // the password typed last
     bool typed_too_long = false;     // the last entry ran past 21 keys: it matches nothing
     PasswordText stored_password_1;  // first line of PW1.DAT
@@ -23,11 +22,10 @@ struct LockState {
     Text255 password_key;              // the key of PW1.DAT and PW2.DAT for this run
     bool started_from_config = false;  // the run that CONFIG.SYS starts (command tail /BOOT)
     Text255 return_directory;          // where that run changes back to at its end
-    TextFile data_file;                // VELDRIX.CFG (the password files are read in memory)
     TextFile log_file;                 // VELDRIX.LOG
 };
 
-extern LockState lock;
+extern LockState g_lock;
 
 // Back to the state of a fresh start (the passwords wiped, the files closed).
 void reset_lock_state();

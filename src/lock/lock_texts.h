@@ -1,41 +1,45 @@
 // The boot lock's own texts: pages, the password box, the log records and the alarm banner.
-// CP437 box characters are written as escapes; artwork as readable rows (see box_art.h).
+// Each page's texts stand beside their places; box characters and artwork are readable rows that
+// box_art.h turns into CP437.
 #pragma once
 
 #include "common/box_art.h"
 #include "common/config_file.h"
+#include "common/page_kit.h"
 #include "common/types.h"
 
 namespace text {
 
-// Title.
-constexpr const char* BANNER_RULE =
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
-constexpr const char* BANNER_NAME = "  VELDRIX V 2.0 ";
-constexpr const char* BANNER_SUBTITLE = "Password Protection";
+// Title: the package's framed name (the page kit's), then the lock's subtitle.
+constexpr PageLine SUBTITLE = {32, 6, colour::white, "Password Protection"};
 
-// Key page.
-constexpr const char* KEY_PROMPT = "Enter Key Number ";
-constexpr const char* KEY_FIELD = "\xB1";
+// Key page: the cursor waits on the field.
+constexpr PageLine KEY_PROMPT = {33, 12, colour::white, "Enter Key Number "};
+constexpr PageLine KEY_FIELD = {50, 12, colour::light_cyan, "\xB1"};
 
-// Password box.
-constexpr const char* BOX_TOP =
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF";
-constexpr const char* BOX_MIDDLE = "\xB3                     \xB3";
-constexpr const char* BOX_FIELD =
-    "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1";
-constexpr const char* BOX_BOTTOM = "\xC0\xC4\xC4\xC4\xC4 21 Char Max \xC4\xC4\xC4\xC4\xD9";
-constexpr const char* PASSWORD_PROMPT = "Enter Password";
+// Password entry: the page kit's box, the prompt below it; the k-th star stands in column
+// STAR_COLUMN + k of the field's row.
+constexpr int BOX_COLUMN = 30;
+constexpr int BOX_ROW = 10;
+constexpr PageLine PASSWORD_PROMPT = {34, 13, colour::white, "Enter Password"};
+constexpr int STAR_COLUMN = BOX_COLUMN;
+constexpr int STAR_ROW = BOX_ROW + 1;
 constexpr const char* STAR = "*";
 
-// Not-found page.
-constexpr const char* NOT_FOUND_ERROR = "                                    Error!";
+// Not-found page: the error, then the missing file's name between these two pieces.
+constexpr PageLine NOT_FOUND_ERROR = {1, 10, colour::white + colour::blink,
+                                      "                                    Error!"};
+constexpr int NOT_FOUND_ROW = 12;
 constexpr const char* NOT_FOUND_INDENT = "                 ";
 constexpr const char* NOT_FOUND_TAIL = " Not Found In Current Directory!";
+constexpr int NOT_FOUND_WAIT_MS = 2000;
 
 // Not-configured page.
-constexpr const char* NOT_CONFIGURED_ERROR = "Error!";
-constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEYSET.EXE";
+constexpr PageLine NOT_CONFIGURED_LINES[] = {
+    {38, 10, colour::yellow + colour::blink, "Error!"},
+    {17, 12, colour::white, "Program Has Not Been Configured. Run KEYSET.EXE"},
+};
+constexpr int NOT_CONFIGURED_WAIT_MS = 5000;
 
 // The command tail of the run that CONFIG.SYS starts: the switch, the directory, and the key
 // setting as an optional third word.
@@ -52,11 +56,8 @@ constexpr const char* TOOL_FILES[] = {CIPHER_BATCH_NAME, KEYSET_NAME, CIPHER_PRO
 
 // ---- Log ----
 
-constexpr const char* LOG_RULE =
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
+constexpr auto LOG_RULE =
+    BOX_ART("────────────────────────────────────────────────────────────────────────────");
 
 constexpr const char* DAY_NAMES[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
@@ -87,19 +88,14 @@ constexpr const char* ACCESS_ON = " On ";
 constexpr const char* CORRECT_PASSWORD = "                           Correct Password Entered!";
 
 // Warning boxes.
-constexpr const char* WARNING_TOP =
-    "                          \xDA\xC4\xC4\xC4\xC4\xC4\xC4[ WARNING "
-    "]\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF";
-constexpr const char* WARNING_BOTTOM =
-    "                          \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
-constexpr const char* WARNING_ILLEGAL_ATTEMPT =
-    "                          \xB3  Illegal Attempt Made  \xB3";
-constexpr const char* WARNING_NOT_FOUND =
-    "                          \xB3    PW.DAT Not Found    \xB3";
+constexpr auto WARNING_TOP = BOX_ART("                          ┌──────[ WARNING ]───────┐");
+constexpr auto WARNING_BOTTOM = BOX_ART("                          └────────────────────────┘");
+constexpr auto WARNING_ILLEGAL_ATTEMPT =
+    BOX_ART("                          │  Illegal Attempt Made  │");
+constexpr auto WARNING_NOT_FOUND = BOX_ART("                          │    PW.DAT Not Found    │");
 constexpr const char* ATTEMPT_DATE_INDENT = "                            ";  // 28 blanks
 constexpr const char* ATTEMPT_KEY = "                Key # ";
-constexpr const char* ATTEMPT_PASSWORD = " Attempted Password \xCD\xCD\xCD\xCD\xCD\x10 ";
+constexpr auto ATTEMPT_PASSWORD = BOX_ART(" Attempted Password ═════► ");
 
 // ---- Alarm banner: ILLEGAL over ATTEMPT, six lines of 60 cells ----
 

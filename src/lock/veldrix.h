@@ -19,8 +19,8 @@ void check_lock_files();
 [[noreturn]] void not_found_page(TextSpan name);
 [[noreturn]] void stop_not_configured();
 void not_configured_page();
-void read_key_count();
-void choose_key();
+int read_key_count();
+KeySlot choose_key();
 void unlock_with(KeySlot slot);
 [[noreturn]] void finish_unlocked();
 

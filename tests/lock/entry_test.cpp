@@ -40,8 +40,8 @@ TEST(PasswordEntry, HoldsTheKeysAsReadWithoutTheEnter) {
             end_program(0);
         });
         ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-        EXPECT_EQ(std::string(lock.typed_password.data(), lock.typed_password.size()), c.typed);
-        EXPECT_EQ(lock.typed_too_long, c.too_long);
+        EXPECT_EQ(std::string(g_lock.typed_password.data(), g_lock.typed_password.size()), c.typed);
+        EXPECT_EQ(g_lock.typed_too_long, c.too_long);
         ExpectedScreen screen = title_screen(0x07);  // the first title of the run
         add_password_box(screen, c.stars);
         EXPECT_EQ(screen.differences(rig.machine), "");
@@ -60,7 +60,7 @@ TEST(PasswordEntry, ASecondEntryStartsFromAnEmptyField) {
         read_password();
         end_program(0);
     });
-    EXPECT_EQ(std::string(lock.typed_password.data(), lock.typed_password.size()), "ab");
+    EXPECT_EQ(std::string(g_lock.typed_password.data(), g_lock.typed_password.size()), "ab");
     ExpectedScreen screen = title_screen(0x0F);  // cleared in the star's colours, 15 on 0
     add_password_box(screen, 2);
     EXPECT_EQ(screen.differences(rig.machine), "");

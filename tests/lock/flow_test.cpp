@@ -230,7 +230,7 @@ TEST(LockState, PasswordsAreWipedOnEveryWayOut) {
         rig.machine.type(c.keys);
         EXPECT_EQ(rig.run().exit_code, c.exit_code);
         for (const PasswordText* password :
-             {&lock.typed_password, &lock.stored_password_1, &lock.stored_password_2}) {
+             {&g_lock.typed_password, &g_lock.stored_password_1, &g_lock.stored_password_2}) {
             EXPECT_TRUE(password->empty());
             for (int i = 0; i <= PasswordText::capacity; ++i) EXPECT_EQ(password->data()[i], 0);
         }
@@ -248,7 +248,7 @@ TEST(LockState, RunsAgainFromAFreshStart) {
     testpc::Outcome outcome = rig.run();
     EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
     EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_EQ(lock.key_number, '1');
+    EXPECT_EQ(g_lock.key_number, '1');
 }
 
 }  // namespace

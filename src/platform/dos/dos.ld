@@ -1,7 +1,9 @@
 /* Flat tiny-model image: code, data and .bss in one segment, loaded at offset 100h after the PSP,
    the stack above .bss. */
 ENTRY(_start)
-STACK_BYTES = 8192;
+/* The deepest use measured in the DOS tests is under 3 KiB; the rest is room for the BIOS and DOS
+   handlers that run on the program's stack. */
+STACK_BYTES = 6144;
 SECTIONS
 {
     . = 0x100;

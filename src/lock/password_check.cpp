@@ -1,22 +1,23 @@
+// The check of the typed password against the key's password file, read in memory only: the
+// file is not changed and no command runs while the lock checks.
 #include "cipher/file_cipher.h"
 #include "cipher/password_file.h"
 #include "common/platform.h"
 #include "common/settings.h"
-#include "common/types.h"
 #include "lock/lock_state.h"
 #include "lock/veldrix.h"
 
 namespace {
 
 const LookupResult& password_path_of(KeySlot slot) {
-    return slot == '2' ? lock.password_path_2 : lock.password_path_1;
+    return slot == '2' ? g_lock.password_path_2 : g_lock.password_path_1;
 }
 
 // A 22nd key ends the entry as an attempt that matches nothing. The comparison does not stop
 // at the first differing byte.
 bool typed_matches(const PasswordText& stored) {
-    bool equal = equal_in_constant_time(lock.typed_password, stored);
-    return equal && !lock.typed_too_long;
+    const bool equal = equal_in_constant_time(g_lock.typed_password, stored);
+    return equal && !g_lock.typed_too_long;
 }
 
 }  // namespace
@@ -27,23 +28,22 @@ bool typed_matches(const PasswordText& stored) {
 // the change leaves the file as it was; its first line is still the password.
 void encipher_plain_password_file(KeySlot slot) {
     const LookupResult& path = password_path_of(slot);
-    if (!cipher_key_usable(lock.password_key)) return;
+    if (!cipher_key_usable(g_lock.password_key)) return;
     if (file_carries_cipher_header(path)) return;
-    cipher_file_in_place(path, lock.password_key);
+    cipher_file_in_place(path, g_lock.password_key);
 }
 
-// The key's password file is read in memory only (deciphered under the key, or as it lies when
-// it is in the clear); the file is not changed and no command runs. Every attempt is then
-// compared with what was read.
+// The key's password file is read once (deciphered under the key, or as it lies when it is in
+// the clear); every attempt is then compared with what was read.
 void check_password(KeySlot slot) {
     const LookupResult& path = password_path_of(slot);
-    PasswordText& stored = slot == '2' ? lock.stored_password_2 : lock.stored_password_1;
+    PasswordText& stored = slot == '2' ? g_lock.stored_password_2 : g_lock.stored_password_1;
     set_fore(colour::black);
     // A key that the package's tools refuse is no configuration.
-    if (!cipher_key_usable(lock.password_key)) stop_not_configured();
+    if (!cipher_key_usable(g_lock.password_key)) stop_not_configured();
     // A file that does not verify under the key (another key, damage, a cut file), cannot be
     // read, or holds an empty first line gives no password to compare with.
-    if (read_password_file(path, lock.password_key, stored) == PasswordFileForm::unreadable ||
+    if (read_password_file(path, g_lock.password_key, stored) == PasswordFileForm::unreadable ||
         stored.empty())
         stop_not_configured();
     while (!typed_matches(stored)) intrusion_response();

@@ -59,13 +59,13 @@ bool key_setting(TextSpan word, TextSpan& key) {
 // was started in, and the run from AUTOEXEC.BAT is the lock.
 void start_from_config(const TailWords& words) {
     clear_boot_mark();
-    lock.started_from_config = true;
-    lock.return_directory = current_directory();
-    lock.password_key.assign(PASSWORD_FILE_KEY_DEFAULT);
+    g_lock.started_from_config = true;
+    g_lock.return_directory = current_directory();
+    g_lock.password_key.assign(PASSWORD_FILE_KEY_DEFAULT);
     bool well_formed = words.count == 2;
     TextSpan key;
     if (words.count == 3 && key_setting(words.word[2], key)) {
-        if (!key.empty()) lock.password_key.assign(key);
+        if (!key.empty()) g_lock.password_key.assign(key);
         well_formed = true;
     }
     if (!well_formed || !set_current_directory(words.word[1])) stop_not_configured();
@@ -83,5 +83,5 @@ void take_start_tail() {
     // The run from AUTOEXEC.BAT: when the lock opened from CONFIG.SYS during this same start, it
     // ends at once, drawing and logging nothing. The mark is taken away either way.
     if (take_boot_mark()) end_lock(0);
-    lock.password_key = password_file_key();
+    g_lock.password_key = password_file_key();
 }

@@ -1,0 +1,75 @@
+// VELDRIX.EXE, the boot lock, top to bottom: it holds the start-up of the machine until the
+// password of a configured key has been typed.
+#include "cipher/file_cipher.h"
+#include "common/boot_mark.h"
+#include "common/break_guard.h"
+#include "common/config_file.h"
+#include "common/file_lookup.h"
+#include "common/platform.h"
+#include "lock/lock_state.h"
+#include "lock/lock_texts.h"
+#include "lock/veldrix.h"
+
+void veldrix_main() {
+    reset_lock_state();
+    arm_break_guard();
+    take_start_tail();
+    show_lock_banner();
+    finish_interrupted_changes();
+    check_lock_files();
+    const KeySlot key = read_key_count() == 1 ? '1' : choose_key();
+    unlock_with(key);
+    finish_unlocked();
+}
+
+void finish_interrupted_changes() {
+    recover_replacement(text::PASSWORD_FILE_1, nullptr);
+    finish_interrupted_configuration();
+}
+
+// The presence checks of start-up, in order. The configuration files are remembered where they
+// were found, so that one lying only in the root directory is read there.
+void check_lock_files() {
+    if (find_required(text::LOG_NAME).empty()) log_new();
+    g_lock.config_path = find_required(text::CONFIG_NAME);
+    if (g_lock.config_path.empty()) stop_not_configured();
+    g_lock.password_path_1 = find_required(text::PASSWORD_FILE_1);
+    if (g_lock.password_path_1.empty()) stop_not_configured();
+    for (const char* tool : text::TOOL_FILES) {
+        if (find_required(tool).empty()) not_found_page(tool);
+    }
+}
+
+// The number of keys from VELDRIX.CFG: 1 or 2. Anything else, the 0 of an empty or unreadable
+// file among them, is no configuration at all.
+int read_key_count() {
+    TextFile config;
+    config.open_read(g_lock.config_path);
+    const int key_count = config.read_number();
+    config.skip_line();
+    config.close();
+    if (key_count != 1 && key_count != 2) stop_not_configured();
+    return key_count;
+}
+
+// The title, the first entry, then the check, which returns only after a correct password.
+void unlock_with(KeySlot slot) {
+    g_lock.key_number = slot;
+    show_lock_banner();
+    encipher_plain_password_file(slot);
+    read_password();
+    check_password(slot);
+}
+
+// A correct password: the access is logged and the start-up of the machine goes on.
+void finish_unlocked() {
+    log_access();
+    black_rest_of_row();
+    log_correct();
+    disarm_break_guard();
+    cursor_to(1, screen_rows);
+    cursor_restore();
+    // Opened from CONFIG.SYS: the run from AUTOEXEC.BAT that follows in this start lets it pass.
+    if (g_lock.started_from_config) set_boot_mark();
+    end_lock(0);
+}

@@ -1,0 +1,39 @@
+// The masked password entry: a box under the title, one star per key, nothing echoed.
+#include "common/page_kit.h"
+#include "common/platform.h"
+#include "lock/lock_state.h"
+#include "lock/lock_texts.h"
+#include "lock/veldrix.h"
+
+void echo_star() {
+    set_fore(colour::white);
+    set_back(colour::black);
+    put_text(text::STAR);
+}
+
+// Every byte but Enter is a character with its own star. Enter as the very first key gives the
+// single byte 13; a 22nd key that is not Enter ends the entry as an attempt that matches no
+// password.
+void read_password() {
+    draw_password_box(text::BOX_COLUMN, text::BOX_ROW);
+    text_at(text::PASSWORD_PROMPT);
+    cursor_to(text::BOX_COLUMN + 1, text::BOX_ROW + 1);
+    PasswordText& typed = g_lock.typed_password;
+    typed.wipe();
+    g_lock.typed_too_long = false;
+    for (;;) {
+        const uint8_t key = read_key();
+        if (key == key::enter) {
+            if (typed.empty()) typed.push_back(static_cast<char>(key::enter));
+            return;
+        }
+        if (typed.size() == PasswordText::capacity) {
+            typed.wipe();
+            g_lock.typed_too_long = true;
+            return;
+        }
+        typed.push_back(static_cast<char>(key));
+        cursor_to(text::STAR_COLUMN + typed.size(), text::STAR_ROW);
+        echo_star();
+    }
+}
