@@ -1,12 +1,23 @@
 // The simulated PC as a whole, through the launcher, with PROBE.EXE as the program under way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/support/pc_fixture.h"
 
 namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class SimulatedPc : public testing::Test {
   protected:
@@ -195,6 +206,42 @@ TEST_F(SimulatedPc, LineLongerThanDosTakesIsRefused) {
     EXPECT_EQ(result.exit_code, 64);
     EXPECT_NE(result.errors.find("122"), std::string::npos);
     EXPECT_EQ(pc_.run("PROBE t:" + std::string(110, 'x') + " e:3").exit_code, 3);
+}
+
+// At power-on the launcher puts its command interpreter on C: only when the copy there differs,
+// and only whole: on a disk too full for it the old one stays, and the PC still starts.
+TEST_F(SimulatedPc, CommandInterpreterIsReplacedOnlyWhole) {
+    const std::string launcher = e2e::launcher_path();
+    const std::string rom = slurp(launcher.substr(0, launcher.rfind('/')) + "/pc-rom/COMMAND.COM");
+    ASSERT_GT(rom.size(), 40960u);
+    const std::string installed = pc_.host_path("C:\\COMMAND.COM");
+    const auto inode = [&] {
+        struct stat info {};
+        return stat(installed.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    pc_.run("PROBE e:0");
+    ASSERT_EQ(pc_.read_file("C:\\COMMAND.COM"), rom);
+    const auto first = inode();
+    pc_.run("PROBE e:0");
+    EXPECT_EQ(inode(), first) << "an equal copy was written again";
+
+    const std::string old = rom + "an older build";
+    pc_.write_file("C:\\COMMAND.COM", old);
+    pc_.set_file_size_limit(40960);
+    e2e::RunResult short_of_space = pc_.run("PROBE t:alive e:3");
+    EXPECT_EQ(short_of_space.exit_code, 3) << short_of_space.errors;
+    EXPECT_NE(short_of_space.errors.find("C:\\COMMAND.COM stays as it was"), std::string::npos)
+        << short_of_space.errors;
+    EXPECT_EQ(pc_.read_file("C:\\COMMAND.COM"), old);
+    EXPECT_EQ(row(1).substr(0, 5), "alive");
+    for (const auto& entry : std::filesystem::directory_iterator(pc_.dir() + "/C"))
+        EXPECT_EQ(entry.path().filename().string().find("COMMAND.COM."), std::string::npos)
+            << entry.path();
+
+    pc_.set_file_size_limit(0);
+    e2e::RunResult roomy = pc_.run("PROBE e:0");
+    EXPECT_EQ(roomy.errors, "");
+    EXPECT_EQ(pc_.read_file("C:\\COMMAND.COM"), rom);
 }
 
 TEST_F(SimulatedPc, ScreenBeforePowerOnIsAnError) {

@@ -1,10 +1,13 @@
 // Power-on, the first program of the PC, power-off; and the screen as text.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -26,19 +29,77 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The PC's command interpreter comes with the launcher and is put on drive C: at power-on.
-void install_command_interpreter(const Options& options) {
-    std::ifstream rom(options.rom_dir + "/COMMAND.COM", std::ios::binary);
-    if (!rom) return;
-    std::string target = options.machine_dir + "/C/COMMAND.COM";
-    std::string temporary = target + ".new";
-    {
-        std::ofstream copy(temporary, std::ios::binary | std::ios::trunc);
-        copy << rom.rdbuf();
-        if (!copy) return;
+bool read_whole_file(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return false;
+    bytes = content.str();
+    return true;
+}
+
+// Writes every byte to a new file and makes it durable; false (with errno's reason in `why`) on
+// any short write, failed flush or failed close.
+bool write_durably(const std::string& path, const std::string& bytes, std::string& why) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
     }
-    chmod(temporary.c_str(), 0755);
-    std::rename(temporary.c_str(), target.c_str());
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            why = count < 0 ? std::strerror(errno) : "nothing written";
+            close(fd);
+            return false;
+        }
+        written += static_cast<size_t>(count);
+    }
+    if (fsync(fd) != 0) {
+        why = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (close(fd) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The PC's command interpreter comes with the launcher and is put on drive C: at power-on, when
+// the copy there differs. The new copy is written beside it, flushed, and only then takes its
+// name, so a full disk or any other failure leaves the old C:\COMMAND.COM as it was.
+void install_command_interpreter(const Options& options) {
+    std::string rom;
+    if (!read_whole_file(options.rom_dir + "/COMMAND.COM", rom)) return;
+    const std::string target = options.machine_dir + "/C/COMMAND.COM";
+    std::string current;
+    if (read_whole_file(target, current) && current == rom) return;
+    const std::string temporary = target + ".new";  // no DOS name: the PC never sees it
+    std::string why;
+    bool placed = write_durably(temporary, rom, why);
+    if (placed && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        why = std::strerror(errno);
+        placed = false;
+    }
+    if (!placed) {
+        unlink(temporary.c_str());
+        std::fprintf(stderr,
+                     "veldrix-pc: cannot put the new command interpreter on C: (%s); "
+                     "C:\\COMMAND.COM stays as it was\n",
+                     why.c_str());
+        return;
+    }
+    // The rename itself made durable: the directory entry is flushed too.
+    int directory = open((options.machine_dir + "/C").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
 }
 
 int64_t local_seconds_now() {
