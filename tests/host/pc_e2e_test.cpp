@@ -244,6 +244,49 @@ TEST_F(SimulatedPc, CommandInterpreterIsReplacedOnlyWhole) {
     EXPECT_EQ(pc_.read_file("C:\\COMMAND.COM"), rom);
 }
 
+// The start-up runs CONFIG.SYS's INSTALL= lines as DOS does: before the command interpreter and
+// AUTOEXEC.BAT, with the line's tail and no environment, at power-on and again after a warm
+// restart, which also clears the BIOS intra-applications area.
+TEST_F(SimulatedPc, StartUpRunsConfigSysInstallLinesFirst) {
+    pc_.write_file("C:\\ORDER.TXT", "");
+    pc_.write_file("C:\\CONFIG.SYS",
+                   "SWITCHES=/N\r\n"
+                   "rem INSTALL=C:\\PROBE.EXE l:remmed\r\n"
+                   " install = C:\\PROBE.EXE a E:COMSPEC Y:240 Y:255 v A:ORDER.TXT=config, n\r\n"
+                   "INSTALL=C:\\MISSING.EXE /X\r\n"
+                   "INSTALL=PROBE.EXE l:relative\r\n"
+                   "\x1A\r\nINSTALL=C:\\PROBE.EXE l:after_the_end\r\n");
+    pc_.write_file("C:\\AUTOEXEC.BAT",
+                   "@ECHO OFF\r\n"
+                   "C:\\PROBE.EXE A:ORDER.TXT=autoexec, E:COMSPEC n\r\n"
+                   "IF EXIST C:\\ONCE.TXT GOTO END\r\n"
+                   "C:\\PROBE.EXE W:ONCE.TXT=x y:240=165 y:255=90 r\r\n"
+                   ":END\r\n");
+    e2e::RunResult result = pc_.boot();
+    EXPECT_TRUE(result.powered_off) << result.errors;
+    EXPECT_EQ(pc_.read_file("C:\\ORDER.TXT"), "config,autoexec,config,autoexec,");
+    // The screen of the start after the restart.
+    const e2e::Screen screen = pc_.screen();
+    EXPECT_EQ(screen.row_text(1).substr(0, 70),
+              "[ a E:COMSPEC Y:240 Y:255 v A:ORDER.TXT=config, n]<>(0)(0){3,622}A    ");
+    EXPECT_EQ(screen.row_text(2).substr(0, 31), "Bad or missing C:\\MISSING.EXE  ");
+    EXPECT_EQ(screen.row_text(3).substr(0, 10), "relative  ");
+    EXPECT_EQ(screen.row_text(4).substr(0, 20), "A<C:\\COMMAND.COM>   ");
+}
+
+// Power-on clears the intra-applications area that the last run left set; a plain run line is no
+// start-up and leaves CONFIG.SYS alone.
+TEST_F(SimulatedPc, PowerOnClearsTheIntraApplicationsArea) {
+    pc_.write_file("C:\\CONFIG.SYS", "INSTALL=C:\\PROBE.EXE Y:240 Y:255 W:RAN.TXT=x n\r\n");
+    pc_.run("PROBE y:240=7 y:255=8");
+    EXPECT_EQ(pc_.bios_byte(0xF0), 7);
+    EXPECT_EQ(pc_.bios_byte(0xFF), 8);
+    EXPECT_FALSE(pc_.file_exists("C:\\RAN.TXT"));
+    pc_.boot();
+    EXPECT_TRUE(pc_.file_exists("C:\\RAN.TXT"));
+    EXPECT_EQ(row(1).substr(0, 10), "(0)(0)W   ");
+}
+
 TEST_F(SimulatedPc, ScreenBeforePowerOnIsAnError) {
     e2e::Pc fresh;
     EXPECT_THROW(fresh.screen(), std::runtime_error);

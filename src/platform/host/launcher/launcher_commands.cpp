@@ -13,6 +13,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/host/exec.h"
+#include "platform/host/launcher/config_sys.h"
 #include "platform/host/launcher/launcher.h"
 #include "platform/host/launcher/speaker_sound.h"
 #include "platform/host/machine.h"
@@ -23,6 +24,7 @@ namespace launcher {
 namespace {
 
 const char* const command_interpreter = "C:\\COMMAND.COM";
+const char* const config_sys_path = "C:\\CONFIG.SYS";
 
 bool is_directory(const std::string& path) {
     struct stat info {};
@@ -150,7 +152,8 @@ pc::Image* prepare(const Options& options, int& status, pc::ClockSetting& clock)
     return image;
 }
 
-// A warm restart keeps the clock running and the warm-start flag; everything else starts afresh.
+// A warm restart keeps the clock running and the warm-start flag; everything else starts afresh,
+// the BIOS intra-applications area 0040h:00F0h-00FFh cleared as a BIOS start-up clears it.
 void restart(pc::Image& image, const pc::ClockSetting& clock) {
     pc::HostArea kept = image.host;
     uint16_t warm_flag = pc::read_word(pc::bios_data(image) + pc::bda::warm_start_flag);
@@ -167,6 +170,24 @@ void reset_environment() {
     pc::Machine& machine = pc::machine();
     machine.environment.clear();
     machine.environment.emplace_back("COMSPEC", command_interpreter);
+}
+
+// DOS's start-up before the command interpreter: each INSTALL= line of C:\CONFIG.SYS starts its
+// program with the line's tail and an empty environment (there is no COMSPEC yet). A program that
+// cannot start is named on the screen, and the start-up goes on; a warm restart or the end of the
+// keyboard input ends it.
+void run_install_lines(pc::Image& image) {
+    std::string host_path, config_sys;
+    if (pc::file_system().find_file(config_sys_path, host_path) != dosfs::ok) return;
+    if (!read_whole_file(host_path, config_sys)) return;
+    for (const InstallLine& line : install_lines(config_sys)) {
+        pc::machine().environment.clear();
+        int exit_code = 0;
+        if (pc::start_program(line.program, line.tail, exit_code) != 0) {
+            pc::console_write("Bad or missing " + line.program + "\r\n");
+        }
+        if (image.host.end_reason != pc::EndReason::none) return;
+    }
 }
 
 void power_off(pc::Image& image) {
@@ -209,14 +230,17 @@ int boot(const Options& options) {
     pc::Image* image = prepare(options, status, clock);
     if (image == nullptr) return status;
     for (;;) {
-        reset_environment();
-        int exit_code = 0;
-        uint16_t error = pc::start_program(command_interpreter, " /P", exit_code);
-        if (error != 0) {
-            power_off(*image);
-            std::fprintf(stderr, "veldrix-pc: no command interpreter on C: (DOS error %u)\n",
-                         error);
-            return status_no_machine;
+        run_install_lines(*image);
+        if (image->host.end_reason == pc::EndReason::none) {
+            reset_environment();
+            int exit_code = 0;
+            uint16_t error = pc::start_program(command_interpreter, " /P", exit_code);
+            if (error != 0) {
+                power_off(*image);
+                std::fprintf(stderr, "veldrix-pc: no command interpreter on C: (DOS error %u)\n",
+                             error);
+                return status_no_machine;
+            }
         }
         if (image->host.end_reason != pc::EndReason::warm_restart) break;
         restart(*image, clock);
