@@ -29,7 +29,7 @@ configure build-asan -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
 echo "== fuzzer coverage"
-cat build-asan/fuzz-coverage/*.txt
+cat build-asan/fuzz-coverage/*.txt 2>/dev/null || echo "(no fuzzer ran)"
 echo "== DOS build and DOSBox tests"
 ./scripts/dos-test.sh
 echo "== all tests passed"
