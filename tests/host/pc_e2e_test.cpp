@@ -274,6 +274,22 @@ TEST_F(SimulatedPc, StartUpRunsConfigSysInstallLinesFirst) {
     EXPECT_EQ(screen.row_text(4).substr(0, 20), "A<C:\\COMMAND.COM>   ");
 }
 
+// The end of the keyboard input while a program of CONFIG.SYS waits for a key powers the PC off:
+// neither the later INSTALL= lines nor AUTOEXEC.BAT run.
+TEST_F(SimulatedPc, EndOfInputDuringConfigSysPowersOff) {
+    pc_.write_file("C:\\CONFIG.SYS",
+                   "INSTALL=C:\\PROBE.EXE k W:FIRST.TXT=x\r\n"
+                   "INSTALL=C:\\PROBE.EXE k W:SECOND.TXT=x\r\n"
+                   "INSTALL=C:\\PROBE.EXE W:THIRD.TXT=x\r\n");
+    pc_.write_file("C:\\AUTOEXEC.BAT", "C:\\PROBE.EXE W:AUTO.TXT=x\r\n");
+    e2e::RunResult result = pc_.boot("a");
+    EXPECT_TRUE(result.powered_off) << result.errors;
+    EXPECT_TRUE(pc_.file_exists("C:\\FIRST.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\SECOND.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\THIRD.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\AUTO.TXT"));
+}
+
 // Power-on clears the intra-applications area that the last run left set; a plain run line is no
 // start-up and leaves CONFIG.SYS alone.
 TEST_F(SimulatedPc, PowerOnClearsTheIntraApplicationsArea) {
