@@ -124,6 +124,8 @@ function(veldrix_instrument_for_fuzzing target)
     endif()
   endforeach()
   foreach(library ${linked})
+    # A static library's private dependencies are listed as $<LINK_ONLY:name>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
     veldrix_instrument_for_fuzzing(${library})
   endforeach()
 endfunction()
