@@ -1,7 +1,8 @@
 // Arbitrary bytes as C:\AUTOEXEC.BAT, run by the PC's command interpreter at its start (COMMAND
 // /P) on drives in a temporary folder: every command, redirection, GOTO, CALL and file operation
 // a batch file can reach must neither crash nor run away. A run is bounded by a budget of batch
-// lines (a GOTO loop ends there as at a power-off) and by the size a file may reach.
+// lines (a GOTO loop ends there as at a power-off) and by the size a file may reach; no path may
+// reach outside the machine folder.
 #include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -102,7 +103,7 @@ FuzzDos& dos() {
             std::error_code ignored;
             fs::remove_all(folder, ignored);
         });
-        return new FuzzDos(folder);
+        return new FuzzDos(folder + "/machine");
     }();
     return *the_dos;
 }
@@ -133,5 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int drive = pc.files().current_drive();
     require(pc.files().drive_exists(drive));
     require(pc.files().current_directory(drive).size() <= dosfs::max_directory_length + 1);
+    // No DOS path reaches outside the machine folder: beside it nothing appears.
+    const fs::path around = fs::path(pc.files().machine_dir()).parent_path();
+    for (const auto& entry : fs::directory_iterator(around))
+        require(entry.path().filename() == "machine");
     return 0;
 }
