@@ -201,6 +201,21 @@ TEST_F(SimulatedPc, FileFailuresAffectOnlyTheirOwnOperation) {
     EXPECT_FALSE(pc_.file_exists("C:\\OLD.TXT"));
 }
 
+// The programs' file operations take "." and ".." in their paths as DOS does.
+TEST_F(SimulatedPc, FileOperationsResolveDotAndDotDot) {
+    pc_.make_directory("C:\\VDX");
+    pc_.write_file("C:\\NOTE.TXT", "note");
+    pc_.run("PROBE cd:VDX F:..\\NOTE.TXT F:C:\\VDX\\..\\NOTE.TXT F:B:\\..\\NOTE.TXT");
+    EXPECT_EQ(row(1).substr(0, 20), "<note><note><none>  ");
+    pc_.run(
+        "PROBE cd:VDX R:.\\..\\NOTE.TXT=C:\\VDX\\..\\MEMO.TXT W:..\\VDX\\.\\NEW.TXT=x "
+        "D:..\\MEMO.TXT d");
+    EXPECT_EQ(row(1).substr(0, 12), "RWDC:\\VDX   ");
+    EXPECT_EQ(pc_.read_file("C:\\VDX\\NEW.TXT"), "x");
+    EXPECT_FALSE(pc_.file_exists("C:\\NOTE.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\MEMO.TXT"));
+}
+
 TEST_F(SimulatedPc, LineLongerThanDosTakesIsRefused) {
     e2e::RunResult result = pc_.run("PROBE t:" + std::string(115, 'x'));  // 123 characters
     EXPECT_EQ(result.exit_code, 64);
