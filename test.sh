@@ -1,31 +1,39 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, the 16-bit freestanding check of the
-# core, the AddressSanitizer + UndefinedBehaviorSanitizer build, the fuzzers for a bounded time,
-# the format check, and the DOS build with its DOSBox tests.
+# Sets up, builds and runs every test: the normal build with Clang and with GCC (warnings as
+# errors), the 16-bit freestanding check of the core, the AddressSanitizer +
+# UndefinedBehaviorSanitizer build, the fuzzers for a bounded time, the format check, and the DOS
+# build with its DOSBox tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 
 jobs=$(nproc)
-configure() {  # build-dir extra-args...
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
+configure() {  # build-dir compiler extra-args...: warnings are errors here
+  local dir=$1 c=$2; shift 2
+  local cxx=clang++
+  [ "$c" = gcc ] && cxx=g++
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIX_WERROR=ON \
+    -DCMAKE_C_COMPILER="$c" -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
 }
 
 echo "== format"
 ./scripts/format.sh --check
 
-echo "== build"
-configure build
+echo "== build (Clang)"
+configure build clang
 cmake --build build -j "$jobs"
 echo "== freestanding 16-bit check of the core"
 cmake --build build --target freestanding_check -j "$jobs"
-echo "== tests"
+echo "== tests (Clang)"
 ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
 
+echo "== build and tests (GCC)"
+configure build-gcc gcc -DVELDRIX_BENCH=OFF
+cmake --build build-gcc -j "$jobs"
+ctest --test-dir build-gcc --output-on-failure -j "$jobs" -LE fuzz
+
 echo "== sanitizer build and tests"
-configure build-asan -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
+configure build-asan clang -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
 echo "== fuzzer coverage"

@@ -20,7 +20,9 @@ function(veldrix_dos_package_entry dos_name path)
   set_property(GLOBAL APPEND PROPERTY VELDRIX_DOS_PACKAGE "${dos_name}=${path}")
 endfunction()
 
-function(veldrix_host_program target dos_name entry)
+# veldrix_program(target DOS_NAME entry LIBRARIES lib...): a program of the package as a real-mode
+# image (the host build defines the same call for the simulated PC).
+function(veldrix_program target dos_name entry)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   set(entry_source ${CMAKE_CURRENT_BINARY_DIR}/dos_entry/${target}.cpp)
   file(WRITE ${entry_source}.in

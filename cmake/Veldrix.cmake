@@ -19,10 +19,10 @@ function(veldrix_core_library name)
   endforeach()
 endfunction()
 
-# veldrix_host_program(target DOS_NAME entry LIBRARIES lib...): a program of the package built for
-# the simulated PC. `entry` is the program's entry function (void entry()); the executable is also
+# veldrix_program(target DOS_NAME entry LIBRARIES lib...): a program of the package, here built for
+# the simulated PC (cmake/DosBuild.cmake defines the same call for the DOS build). `entry` is the program's entry function (void entry()); the executable is also
 # copied into build/package under its DOS name (UTF-8 on the host).
-function(veldrix_host_program target dos_name entry)
+function(veldrix_program target dos_name entry)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   set(main_source ${CMAKE_CURRENT_BINARY_DIR}/host_main/${target}.cpp)
   file(WRITE ${main_source}.in
@@ -63,7 +63,8 @@ function(veldrix_finish_freestanding_check)
       COMMAND ${VELDRIX_CLANGXX} -std=c++17 -m16 -march=i386 -Os -ffreestanding -fno-exceptions
               -fno-rtti -nostdlib -nostdlibinc -fno-threadsafe-statics
               -fno-asynchronous-unwind-tables -mno-sse -mno-mmx -mno-80387
-              -Wall -Wextra -Werror -I${VELDRIX_SRC} -c ${source} -o ${output}
+              -Wall -Wextra $<$<BOOL:${VELDRIX_WERROR}>:-Werror> -I${VELDRIX_SRC} -c ${source}
+              -o ${output}
       DEPENDS ${source}
       IMPLICIT_DEPENDS CXX ${source}
       COMMENT "freestanding 16-bit: ${rel}" VERBATIM)

@@ -13,7 +13,7 @@ done
 build() {  # build-dir extra-args...
   local dir=$1; shift
   cmake -S src/platform/dos/project -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_ASM_COMPILER=clang "$@" >/dev/null
+    -DCMAKE_ASM_COMPILER=clang -DVELDRIX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)" | { grep -v '^\[' || true; }
 }
 

@@ -2,7 +2,6 @@
 #include "common/break_guard.h"
 
 namespace {
-constexpr uint8_t KEYBOARD_BREAK_VECTOR = 0x1B;
 
 // Program-wide: whether the guard holds interrupt 1Bh, and what held it before.
 bool guard_armed = false;
@@ -12,14 +11,14 @@ FarAddress saved_break_vector;
 void arm_break_guard() {
     if (guard_armed) return;
     guard_armed = true;
-    saved_break_vector = vector_get(KEYBOARD_BREAK_VECTOR);
-    vector_set(KEYBOARD_BREAK_VECTOR, break_handler_address());
+    saved_break_vector = vector_get(vector_number::keyboard_break);
+    vector_set(vector_number::keyboard_break, break_handler_address());
 }
 
 void disarm_break_guard() {
     if (!guard_armed) return;
     guard_armed = false;
-    vector_set(KEYBOARD_BREAK_VECTOR, saved_break_vector);
+    vector_set(vector_number::keyboard_break, saved_break_vector);
 }
 
 bool break_guard_armed() {

@@ -7,15 +7,6 @@ namespace {
 // The previous line, for Ctrl-D and Ctrl-F, as DOS keeps it for the program.
 HeldLine previous;
 
-constexpr uint8_t CTRL_A = 1;
-constexpr uint8_t CTRL_C = 3;
-constexpr uint8_t CTRL_D = 4;
-constexpr uint8_t CTRL_F = 6;
-constexpr uint8_t BACKSPACE = 8;
-constexpr uint8_t ENTER = 13;
-constexpr uint8_t CTRL_S = 19;
-constexpr uint8_t ESC = 27;
-
 }  // namespace
 
 HeldLine edit_line(const LineEcho& echo, bool stop_on_break, bool& broken) {
@@ -36,21 +27,21 @@ HeldLine edit_line(const LineEcho& echo, bool stop_on_break, bool& broken) {
             read_key();  // the scan code of an extended key: ignored
             continue;
         }
-        if (key == ENTER) break;
-        if (key == CTRL_C && stop_on_break) {
+        if (key == key::enter) break;
+        if (key == key::ctrl_c && stop_on_break) {
             echo.show('^');
             echo.show('C');
             broken = true;
             break;
         }
-        if (key == BACKSPACE || key == CTRL_S) {
+        if (key == key::backspace || key == key::ctrl_s) {
             drop_one();
-        } else if (key == ESC || key == CTRL_A) {
+        } else if (key == key::escape || key == key::ctrl_a) {
             while (!line.empty()) drop_one();
-        } else if (key == CTRL_D || key == CTRL_F) {
+        } else if (key == key::ctrl_d || key == key::ctrl_f) {
             while (line.size() < previous.size() && !line.full()) {
                 add(previous[line.size()]);
-                if (key == CTRL_D) break;
+                if (key == key::ctrl_d) break;
             }
         } else if (key >= 32 && !line.full()) {
             add(key);

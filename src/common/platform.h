@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
+#include "common/machine_contract.h"
 
 // ---- Start and end ---------------------------------------------------------------------------
 
@@ -121,7 +122,7 @@ struct FarAddress {
     bool operator!=(const FarAddress& other) const { return !(*this == other); }
 };
 
-// Exchanges the vectors 00h, 02h, 1Bh, 21h, 23h, 24h, 34h to 3Fh and 75h with those found at start.
+// Exchanges the vectors of SWAP_SET (machine_contract.h) with those found at start.
 void vectors_swap();
 FarAddress vector_get(uint8_t number);
 void vector_set(uint8_t number, FarAddress handler);

@@ -1,17 +1,8 @@
-// Shared names of the package: colours of the standard PC palette and the boot lock's keys.
+// Shared names of the package: the boot lock's keys and the cipher tools' names (the colours of
+// the PC palette are in the machine contract).
 #pragma once
 
-namespace colour {
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int cyan = 3;
-constexpr int red = 4;
-constexpr int dark_grey = 8;
-constexpr int light_cyan = 11;
-constexpr int yellow = 14;
-constexpr int white = 15;
-constexpr int blink = 16;  // added to a foreground
-}  // namespace colour
+#include "common/machine_contract.h"
 
 // The key of the boot lock: '1' uses PW1.DAT, '2' uses PW2.DAT.
 using KeySlot = char;

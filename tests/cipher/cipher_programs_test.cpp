@@ -61,7 +61,9 @@ TEST(CipherCall, TailsAsTheBatchPassesThem) {
     for (const RecoveryCase& c : recovery_cases) {
         Text255 file;
         ASSERT_EQ(parse_recovery_call(c.tail, file), c.ok) << c.tail;
-        if (c.ok) EXPECT_EQ(text(file), c.file);
+        if (c.ok) {
+            EXPECT_EQ(text(file), c.file);
+        }
     }
 }
 

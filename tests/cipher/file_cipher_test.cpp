@@ -45,7 +45,9 @@ TEST_F(FileCipher, RoundTripsFilesOfEverySize) {
         const std::string enciphered = machine.read_file("C:\\DATA.BIN");
         ASSERT_EQ(enciphered.size(), size + enciphered_overhead);
         EXPECT_EQ(enciphered.substr(0, 8), HEADER);
-        if (size >= 16) EXPECT_EQ(enciphered.find(plain.substr(0, 16)), std::string::npos);
+        if (size >= 16) {
+            EXPECT_EQ(enciphered.find(plain.substr(0, 16)), std::string::npos);
+        }
 
         ASSERT_EQ(cipher_file_in_place("DATA.BIN", KEY), CipherResult::deciphered);
         EXPECT_TRUE(machine.read_file("C:\\DATA.BIN") == plain);

@@ -62,11 +62,11 @@ void guarded_key_reads() {
 TEST(BreakGuard, HandlerClearsTheBreakFlagAndBits0And4To6) {
     for (int flag = 0; flag < 256; flag += 17) {
         TestMachine pc;
-        pc.set_bios_byte(0x71, static_cast<uint8_t>(flag));
+        pc.set_bios_byte(bios_data::break_flag, static_cast<uint8_t>(flag));
         pc.ctrl_break();
         const Outcome outcome = pc.run(guarded_key_reads);
         EXPECT_EQ(outcome.kind, Outcome::out_of_keys);  // the break did not end the program
-        EXPECT_EQ(pc.bios_byte(0x71), flag & 0x0E) << flag;
+        EXPECT_EQ(pc.bios_byte(bios_data::break_flag), flag & 0x0E) << flag;
         EXPECT_EQ(pc.row_text(1)[0], '3');
     }
 }

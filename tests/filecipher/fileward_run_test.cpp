@@ -129,7 +129,9 @@ TEST_P(FailedRunTest, ReportsTheFailureAndLeavesTheFile) {
     EXPECT_TRUE(pc.speaker_changes().empty());
     EXPECT_FALSE(screen_shows(SUCCESS));
     int first = GetParam().interpreter_missing ? 8 : 7;
-    if (GetParam().interpreter_missing) EXPECT_EQ(row(7), "Could not execute COMMAND.COM");
+    if (GetParam().interpreter_missing) {
+        EXPECT_EQ(row(7), "Could not execute COMMAND.COM");
+    }
     EXPECT_EQ(row(6), "");
     EXPECT_EQ(row(first), GetParam().unreadable ? UNREADABLE : FAILED);
     EXPECT_EQ(row(first + 1), FAILED_HINT);

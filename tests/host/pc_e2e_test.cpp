@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_contract.h"
 #include "e2e/support/pc_fixture.h"
 
 namespace {
+
+// The probe takes BIOS data offsets in decimal: the first and last byte of the intra-applications
+// area.
+constexpr int AREA_FIRST = 240, AREA_LAST = 255;
+static_assert(AREA_FIRST == bios_data::intra_application_area &&
+              AREA_LAST == AREA_FIRST + bios_data::intra_application_bytes - 1);
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -310,8 +317,8 @@ TEST_F(SimulatedPc, EndOfInputDuringConfigSysPowersOff) {
 TEST_F(SimulatedPc, PowerOnClearsTheIntraApplicationsArea) {
     pc_.write_file("C:\\CONFIG.SYS", "INSTALL=C:\\PROBE.EXE Y:240 Y:255 W:RAN.TXT=x n\r\n");
     pc_.run("PROBE y:240=7 y:255=8");
-    EXPECT_EQ(pc_.bios_byte(0xF0), 7);
-    EXPECT_EQ(pc_.bios_byte(0xFF), 8);
+    EXPECT_EQ(pc_.bios_byte(AREA_FIRST), 7);
+    EXPECT_EQ(pc_.bios_byte(AREA_LAST), 8);
     EXPECT_FALSE(pc_.file_exists("C:\\RAN.TXT"));
     pc_.boot();
     EXPECT_TRUE(pc_.file_exists("C:\\RAN.TXT"));

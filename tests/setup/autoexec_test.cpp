@@ -252,7 +252,9 @@ TEST(AutoexecSafety, NewFileThatCannotBeWrittenGivesTheOldFileBackItsName) {
         EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
         EXPECT_EQ(outcome.exit_code, 1);
         EXPECT_EQ(pc.file_exists("C:\\AUTOEXEC.BAT"), c.old != nullptr);
-        if (c.old) EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), *c.old);
+        if (c.old) {
+            EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), *c.old);
+        }
         EXPECT_FALSE(pc.file_exists("C:\\AUTOEXEC.VDX"));
         EXPECT_EQ(rig.tails().back(), "/C REN AUTOEXEC.BAT AUTOEXEC.VDX");
         rig.expect_cells(39, 10, "Error!", attribute(30));

@@ -112,19 +112,19 @@ TEST(CtrlBreak, WithTheRunTimeHandlerEndsTheProgramWithCaretC) {
     EXPECT_EQ(pc.row_text(4).substr(2, 3), "^C ");
     EXPECT_EQ(pc.cursor_column(), 1);
     EXPECT_EQ(pc.cursor_row(), 5);
-    EXPECT_EQ(pc.bios_byte(0x71) & 0x80, 0x80);
+    EXPECT_EQ(pc.bios_byte(bios_data::break_flag) & 0x80, 0x80);
     EXPECT_NE(pc.vector(0x1B), pc.runtime_break_vector());  // restored at the end
 }
 
 TEST(CtrlBreak, WithTheGuardReadsAsKey3AndClearsTheFlag) {
     TestMachine pc;
-    pc.set_bios_byte(0x71, 0x7F);
+    pc.set_bios_byte(bios_data::break_flag, 0x7F);
     pc.ctrl_break();
     const Outcome outcome = pc.run(guarded_read);
     EXPECT_EQ(outcome.kind, Outcome::ended);
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(pc.row_text(1).substr(0, 5), "three");
-    EXPECT_EQ(pc.bios_byte(0x71), 0x0E);
+    EXPECT_EQ(pc.bios_byte(bios_data::break_flag), 0x0E);
 }
 
 void other_handler_read() {
@@ -142,7 +142,7 @@ TEST(CtrlBreak, WithAnotherHandlerOnlyTheKeyArrivesAndReadLineIgnoresIt) {
     pc.ctrl_break();
     EXPECT_EQ(pc.run(other_handler_read).exit_code, 0);
     EXPECT_EQ(pc.row_text(1).substr(0, 5), "three");
-    EXPECT_EQ(pc.bios_byte(0x71), 0x80);  // nobody cleared the flag
+    EXPECT_EQ(pc.bios_byte(bios_data::break_flag), 0x80);  // nobody cleared the flag
 
     screen_clear();
     pc.type("ab");

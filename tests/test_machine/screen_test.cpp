@@ -121,9 +121,9 @@ TEST_F(ScreenTest, CursorShapeLivesInTheBiosDataArea) {
     EXPECT_EQ(pc.cursor_start_line(), 6);
     EXPECT_EQ(pc.cursor_end_line(), 7);
     cursor_hide();
-    EXPECT_EQ(pc.bios_byte(0x61), 32);
-    EXPECT_EQ(pc.bios_byte(0x60), 7);
-    pc.set_bios_byte(0x60, 13);
+    EXPECT_EQ(pc.bios_byte(bios_data::cursor_start_line), 32);
+    EXPECT_EQ(pc.bios_byte(bios_data::cursor_end_line), 7);
+    pc.set_bios_byte(bios_data::cursor_end_line, 13);
     cursor_restore();
     EXPECT_EQ(pc.cursor_start_line(), 12);
 }

@@ -203,7 +203,9 @@ TEST_F(BootSwitchTest, PowerLossAtAnyStepLosesNothing) {
         testpc::Outcome outcome = lockoff(RIGHT);
         pc.power_loss_after(-1);
         finished = outcome.kind == testpc::Outcome::ended;
-        if (!finished) EXPECT_EQ(outcome.kind, testpc::Outcome::power_lost);
+        if (!finished) {
+            EXPECT_EQ(outcome.kind, testpc::Outcome::power_lost);
+        }
 
         pc.run([] {
             finish_interrupted_rewrite('C');

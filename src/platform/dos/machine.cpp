@@ -10,11 +10,8 @@ BackendState backend;
 
 namespace {
 
-// The vectors that the run-time records at start, puts back at the end and exchanges around a
-// command.
-constexpr uint8_t SWAP_SET[] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
-                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
-FarAddress saved_vectors[sizeof SWAP_SET];
+// The vectors of the swap set as found at start.
+FarAddress saved_vectors[swap_set_size];
 
 // The timer chip: channel 0 drives the BIOS clock at 18.2 Hz from 1 193 182 Hz; the program runs
 // it in mode 2 (rate generator, same rate), whose count goes down by one per clock, so that waits
@@ -64,27 +61,26 @@ void check_break() {
 using dos::backend;
 
 void platform_start() {
-    for (unsigned at = 0; at < sizeof dos::SWAP_SET; ++at)
-        dos::saved_vectors[at] = vector_get(dos::SWAP_SET[at]);
+    for (int at = 0; at < swap_set_size; ++at) dos::saved_vectors[at] = vector_get(SWAP_SET[at]);
     backend.vectors_saved = true;
     uint16_t segment = dos::own_psp();
     vector_set(
-        0x1B,
+        vector_number::keyboard_break,
         FarAddress{segment, dos::offset_of(reinterpret_cast<void*>(dos_runtime_break_handler))});
     vector_set(
-        0x23,
+        vector_number::ctrl_c,
         FarAddress{segment, dos::offset_of(reinterpret_cast<void*>(dos_runtime_ctrl_c_handler))});
     vector_set(
-        0x24,
+        vector_number::critical_error,
         FarAddress{segment, dos::offset_of(reinterpret_cast<void*>(dos_critical_error_handler))});
-    uint8_t column = dos::far_read8(dos::BIOS_DATA_SEGMENT, 0x50);
-    uint8_t row = dos::far_read8(dos::BIOS_DATA_SEGMENT, 0x51);
+    uint8_t column = dos::far_read8(dos::BIOS_DATA_SEGMENT, bios_data::cursor_column);
+    uint8_t row = dos::far_read8(dos::BIOS_DATA_SEGMENT, bios_data::cursor_row);
     if (column >= screen_columns) column = screen_columns - 1;
     if (row >= screen_rows) row = screen_rows - 1;
     backend.text_attr = static_cast<uint8_t>(
         dos::far_read8(dos::VIDEO_SEGMENT,
                        static_cast<uint16_t>((row * screen_columns + column) * 2 + 1)) &
-        0x7F);
+        ~colour::blink_bit);
     dos::restart_timer();
 }
 
@@ -125,8 +121,7 @@ void end_program(int exit_code) {
     report_stack_use();
 #endif
     if (backend.vectors_saved) {
-        for (unsigned at = 0; at < sizeof dos::SWAP_SET; ++at)
-            vector_set(dos::SWAP_SET[at], dos::saved_vectors[at]);
+        for (int at = 0; at < swap_set_size; ++at) vector_set(SWAP_SET[at], dos::saved_vectors[at]);
     }
     dos::set_timer_mode(0x36);
     dos::Registers r;
@@ -145,15 +140,15 @@ void warm_reboot() {
     dos::interrupt<0x13>(r);
     r = dos::Registers();
     dos::interrupt<0x13>(r);
-    dos::far_write16(dos::BIOS_DATA_SEGMENT, 0x72, 0x1234);
+    dos::far_write16(dos::BIOS_DATA_SEGMENT, bios_data::warm_start_flag, warm_start_value);
     dos_jump_to_reset();
 }
 
 void vectors_swap() {
     if (!backend.vectors_saved) return;
-    for (unsigned at = 0; at < sizeof dos::SWAP_SET; ++at) {
-        FarAddress current = vector_get(dos::SWAP_SET[at]);
-        vector_set(dos::SWAP_SET[at], dos::saved_vectors[at]);
+    for (int at = 0; at < swap_set_size; ++at) {
+        FarAddress current = vector_get(SWAP_SET[at]);
+        vector_set(SWAP_SET[at], dos::saved_vectors[at]);
         dos::saved_vectors[at] = current;
     }
 }

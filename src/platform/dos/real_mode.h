@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "common/machine_contract.h"
+
 namespace dos {
 
 // Registers in and out of an interrupt call. `carry` is the carry flag after the call.
@@ -73,7 +75,7 @@ inline void far_write16(uint16_t segment, uint16_t offset, uint16_t value) {
     *reinterpret_cast<far_word*>(static_cast<uintptr_t>(offset)) = value;
 }
 
-constexpr uint16_t BIOS_DATA_SEGMENT = 0x0040;
+constexpr uint16_t BIOS_DATA_SEGMENT = bios_data::segment;
 constexpr uint16_t VIDEO_SEGMENT = 0xB800;
 
 // ---- Ports and interrupts

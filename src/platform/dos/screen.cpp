@@ -7,17 +7,13 @@
 namespace dos {
 namespace {
 
-constexpr uint16_t BDA_CURSOR_COLUMN = 0x50;
-constexpr uint16_t BDA_CURSOR_ROW = 0x51;
-constexpr uint16_t BDA_CURSOR_END_LINE = 0x60;
-
 struct Position {
     int column, row;  // from 0
 };
 
 Position cursor() {
-    Position at{far_read8(BIOS_DATA_SEGMENT, BDA_CURSOR_COLUMN),
-                far_read8(BIOS_DATA_SEGMENT, BDA_CURSOR_ROW)};
+    Position at{far_read8(BIOS_DATA_SEGMENT, bios_data::cursor_column),
+                far_read8(BIOS_DATA_SEGMENT, bios_data::cursor_row)};
     if (at.column >= screen_columns) at.column = screen_columns - 1;
     if (at.row >= screen_rows) at.row = screen_rows - 1;
     return at;
@@ -164,10 +160,10 @@ void set_cursor_lines(uint8_t start_line, uint8_t end_line) {
 
 void cursor_hide() {
     // The end line stays as it is, so that cursor_restore finds it at 0040h:0060h.
-    set_cursor_lines(32, dos::far_read8(dos::BIOS_DATA_SEGMENT, dos::BDA_CURSOR_END_LINE));
+    set_cursor_lines(32, dos::far_read8(dos::BIOS_DATA_SEGMENT, bios_data::cursor_end_line));
 }
 
 void cursor_restore() {
-    uint8_t end_line = dos::far_read8(dos::BIOS_DATA_SEGMENT, dos::BDA_CURSOR_END_LINE);
+    uint8_t end_line = dos::far_read8(dos::BIOS_DATA_SEGMENT, bios_data::cursor_end_line);
     set_cursor_lines(static_cast<uint8_t>(end_line > 0 ? end_line - 1 : 0), end_line);
 }

@@ -45,12 +45,12 @@ void keyboard_break() {
     uint8_t* bios = bios_data(image);
     write_word(bios + bda::keyboard_head, bda::keyboard_first);
     write_word(bios + bda::keyboard_tail, bda::keyboard_first);
-    bios[bda::break_flag] |= 0x80;
-    FarAddress handler = vector_get(0x1B);
+    bios[bda::break_flag] |= break_pressed;
+    FarAddress handler = vector_get(vector_number::keyboard_break);
     for (ProgramSlot& slot : image.host.programs) {
         if (slot.host_pid == 0 || slot.segment != handler.segment) continue;
         if (handler.offset == guard_break_offset) {
-            bios[bda::break_flag] &= 0x0E;  // the guard's handler
+            bios[bda::break_flag] &= break_clear_mask;  // the guard's handler
         } else if (handler.offset == runtime_break_offset) {
             slot.break_pending = 1;  // the run-time's handler: that program ends at its next I/O
         }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "common/machine_contract.h"
 #include "platform/dosfs/dosfs.h"
 
 namespace pc {
@@ -21,23 +22,8 @@ constexpr uint32_t bios_data_at = 0x400;
 constexpr uint32_t video_at = 0xB8000;
 constexpr int video_bytes = 80 * 25 * 2;
 
-// Offsets in the BIOS data area (segment 0040h).
-namespace bda {
-constexpr uint16_t keyboard_head = 0x1A;  // word: offset of the next key to take
-constexpr uint16_t keyboard_tail = 0x1C;  // word: offset where the next key goes
-constexpr uint16_t keyboard_first = 0x1E;
-constexpr uint16_t keyboard_limit = 0x3E;  // one past the 16-word buffer
-constexpr uint16_t video_mode = 0x49;
-constexpr uint16_t video_columns = 0x4A;
-constexpr uint16_t cursor_position = 0x50;  // column, then row, counted from 0 (page 0)
-constexpr uint16_t cursor_end_line = 0x60;
-constexpr uint16_t cursor_start_line = 0x61;
-constexpr uint16_t break_flag = 0x71;
-constexpr uint16_t warm_start_flag = 0x72;  // word, 1234h asks for a warm start
-constexpr uint16_t keyboard_buffer_start = 0x80;
-constexpr uint16_t keyboard_buffer_end = 0x82;
-constexpr uint16_t video_rows = 0x84;  // rows minus one
-}  // namespace bda
+// Offsets in the BIOS data area (segment 0040h): the machine contract's.
+namespace bda = ::bios_data;
 
 // Why the chain of programs is coming down.
 enum class EndReason : uint8_t { none, warm_restart, end_of_input };

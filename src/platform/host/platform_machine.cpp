@@ -12,13 +12,10 @@
 
 namespace {
 
-// The vectors that the run-time records at start, puts back at the end and exchanges around a
-// command.
-constexpr uint8_t SWAP_SET[] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
-                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
-// As found at start (put back by end_program), and what vectors_swap puts in next.
-FarAddress start_vectors[sizeof SWAP_SET];
-FarAddress saved_vectors[sizeof SWAP_SET];
+// The vectors of the swap set as found at start (put back by end_program), and what vectors_swap
+// puts in next.
+FarAddress start_vectors[swap_set_size];
+FarAddress saved_vectors[swap_set_size];
 bool vectors_saved = false;
 
 uint8_t* vector_at(uint8_t number) {
@@ -82,7 +79,7 @@ void speaker_set(uint16_t hz) {
 
 void platform_start() {
     pc::Machine& machine = pc::machine();
-    for (size_t at = 0; at < sizeof SWAP_SET; ++at) {
+    for (int at = 0; at < swap_set_size; ++at) {
         start_vectors[at] = vector_get(SWAP_SET[at]);
         saved_vectors[at] = start_vectors[at];
     }
@@ -90,19 +87,21 @@ void platform_start() {
     uint16_t segment = 0;
     if (pc::ProgramSlot* slot = pc::own_slot()) segment = slot->segment;
     if (segment != 0) {
-        vector_set(0x1B, FarAddress{segment, pc::runtime_break_offset});
-        vector_set(0x23, FarAddress{segment, pc::runtime_ctrl_c_offset});
-        vector_set(0x24, FarAddress{segment, pc::runtime_critical_error_offset});
+        vector_set(vector_number::keyboard_break, FarAddress{segment, pc::runtime_break_offset});
+        vector_set(vector_number::ctrl_c, FarAddress{segment, pc::runtime_ctrl_c_offset});
+        vector_set(vector_number::critical_error,
+                   FarAddress{segment, pc::runtime_critical_error_offset});
     }
     pc::CursorPosition at = pc::cursor_position(*machine.image);
     machine.attr = static_cast<uint8_t>(
-        pc::video_memory(*machine.image)[(at.row * screen_columns + at.column) * 2 + 1] & 0x7F);
+        pc::video_memory(*machine.image)[(at.row * screen_columns + at.column) * 2 + 1] &
+        ~colour::blink_bit);
 }
 
 void end_program(int exit_code) {
     // The vectors as found at start, also when the program ends between two swaps.
     if (vectors_saved) {
-        for (size_t at = 0; at < sizeof SWAP_SET; ++at) vector_set(SWAP_SET[at], start_vectors[at]);
+        for (int at = 0; at < swap_set_size; ++at) vector_set(SWAP_SET[at], start_vectors[at]);
     }
     pc::render_screen(true);
     pc::release_program();
@@ -113,13 +112,13 @@ void end_program(int exit_code) {
 void warm_reboot() {
     sync();  // the disk caches reach the disks
     uint8_t* bios = pc::bios_data(*pc::machine().image);
-    pc::write_word(bios + pc::bda::warm_start_flag, 0x1234);
+    pc::write_word(bios + pc::bda::warm_start_flag, warm_start_value);
     pc::halt_machine(pc::EndReason::warm_restart);
 }
 
 void vectors_swap() {
     if (!vectors_saved) return;
-    for (size_t at = 0; at < sizeof SWAP_SET; ++at) {
+    for (int at = 0; at < swap_set_size; ++at) {
         FarAddress current = vector_get(SWAP_SET[at]);
         vector_set(SWAP_SET[at], saved_vectors[at]);
         saved_vectors[at] = current;

@@ -1,7 +1,6 @@
 #include "platform/host/renderer.h"
 
 #include <cstdio>
-#include <string>
 
 namespace pc {
 
@@ -22,13 +21,10 @@ int ansi_index(int bios_colour) {
     return (bios_colour & 0x0A) | ((bios_colour & 1) << 2) | ((bios_colour & 4) >> 2);
 }
 
-// Built from numbers as text: no fixed buffer that a compiler may doubt is large enough.
 void move_to(std::string& out, int column, int row) {
-    out += "\x1b[";
-    out += std::to_string(row + 1);
-    out += ';';
-    out += std::to_string(column + 1);
-    out += 'H';
+    char sequence[32];  // room for any two ints
+    std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
+    out += sequence;
 }
 }  // namespace
 

@@ -25,10 +25,10 @@ void scroll_up(TestMachine::State& state) {
 // The keyboard break as the BIOS delivers it: the break flag, interrupt 1Bh, then a key 0 in the
 // buffer, which reads as 3.
 void deliver_break(TestMachine::State& state) {
-    state.bios[BIOS_BREAK_FLAG] |= 0x80;
-    const FarAddress handler = state.vectors[0x1B];
+    state.bios[bios_data::break_flag] |= break_pressed;
+    const FarAddress handler = state.vectors[vector_number::keyboard_break];
     if (handler == GUARD_BREAK_HANDLER) {
-        state.bios[BIOS_BREAK_FLAG] &= 0x0E;
+        state.bios[bios_data::break_flag] &= break_clear_mask;
     } else if (handler == RUNTIME_BREAK_HANDLER) {
         put_text("^C");
         put_line();
@@ -132,13 +132,13 @@ void put_cells(int first_cell, const uint8_t* pairs, int cell_count) {
 }
 
 void cursor_hide() {
-    machine().bios[testpc::BIOS_CURSOR_START_LINE] = 32;
+    machine().bios[bios_data::cursor_start_line] = cursor_hidden_start_line;
 }
 
 void cursor_restore() {
     auto& state = machine();
-    state.bios[testpc::BIOS_CURSOR_START_LINE] =
-        static_cast<uint8_t>(state.bios[testpc::BIOS_CURSOR_END_LINE] - 1);
+    state.bios[bios_data::cursor_start_line] =
+        static_cast<uint8_t>(state.bios[bios_data::cursor_end_line] - 1);
 }
 
 uint8_t read_key() {

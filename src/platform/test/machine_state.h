@@ -26,15 +26,6 @@ struct ScriptKey {
 // Fixed addresses of the machine's handlers.
 constexpr FarAddress RUNTIME_BREAK_HANDLER = {0x0B80, 0x0120};
 constexpr FarAddress GUARD_BREAK_HANDLER = {0x0B80, 0x0340};
-// The vectors of the swap set.
-constexpr uint8_t SWAP_SET[] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
-                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75};
-constexpr int SWAP_SET_SIZE = sizeof SWAP_SET;
-
-constexpr uint16_t BIOS_CURSOR_END_LINE = 0x60;
-constexpr uint16_t BIOS_CURSOR_START_LINE = 0x61;
-constexpr uint16_t BIOS_BREAK_FLAG = 0x71;
-constexpr uint16_t BIOS_WARM_START = 0x72;
 
 struct TestMachine::State {
     // ---- Disk
@@ -74,8 +65,8 @@ struct TestMachine::State {
     // ---- BIOS data area and interrupt vectors
     uint8_t bios[256] = {};
     FarAddress vectors[256];
-    FarAddress found_at_start[SWAP_SET_SIZE];
-    FarAddress swapped_out[SWAP_SET_SIZE];
+    FarAddress found_at_start[swap_set_size];
+    FarAddress swapped_out[swap_set_size];
 
     // ---- The program being run
     bool running = false;

@@ -49,11 +49,11 @@ int64_t calendar_now_ms() {
 
 void platform_start() {
     auto& state = machine();
-    for (int i = 0; i < testpc::SWAP_SET_SIZE; ++i) {
-        state.found_at_start[i] = state.vectors[testpc::SWAP_SET[i]];
+    for (int i = 0; i < swap_set_size; ++i) {
+        state.found_at_start[i] = state.vectors[SWAP_SET[i]];
         state.swapped_out[i] = state.found_at_start[i];
     }
-    state.vectors[0x1B] = testpc::RUNTIME_BREAK_HANDLER;
+    state.vectors[vector_number::keyboard_break] = testpc::RUNTIME_BREAK_HANDLER;
     const int cursor_cell = (state.cursor_row - 1) * screen_columns + (state.cursor_column - 1);
     const uint8_t attribute = state.cells[2 * cursor_cell + 1];
     state.fore = attribute & 0x0F;
@@ -62,16 +62,16 @@ void platform_start() {
 
 void end_program(int exit_code) {
     auto& state = machine();
-    for (int i = 0; i < testpc::SWAP_SET_SIZE; ++i) {
-        state.vectors[testpc::SWAP_SET[i]] = state.found_at_start[i];
+    for (int i = 0; i < swap_set_size; ++i) {
+        state.vectors[SWAP_SET[i]] = state.found_at_start[i];
     }
     testpc::end_run(testpc::Outcome::ended, exit_code);
 }
 
 void warm_reboot() {
     auto& state = machine();
-    state.bios[testpc::BIOS_WARM_START] = 0x34;
-    state.bios[testpc::BIOS_WARM_START + 1] = 0x12;
+    state.bios[bios_data::warm_start_flag] = warm_start_value & 0xFF;
+    state.bios[bios_data::warm_start_flag + 1] = warm_start_value >> 8;
     testpc::end_run(testpc::Outcome::rebooted, 0);
 }
 
@@ -79,9 +79,9 @@ void warm_reboot() {
 
 void vectors_swap() {
     auto& state = machine();
-    for (int i = 0; i < testpc::SWAP_SET_SIZE; ++i) {
-        const FarAddress held = state.vectors[testpc::SWAP_SET[i]];
-        state.vectors[testpc::SWAP_SET[i]] = state.swapped_out[i];
+    for (int i = 0; i < swap_set_size; ++i) {
+        const FarAddress held = state.vectors[SWAP_SET[i]];
+        state.vectors[SWAP_SET[i]] = state.swapped_out[i];
         state.swapped_out[i] = held;
     }
 }

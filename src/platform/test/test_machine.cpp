@@ -89,8 +89,8 @@ TestMachine::TestMachine() : state_(new State) {
         state_->cells[2 * i] = ' ';
         state_->cells[2 * i + 1] = 0x07;
     }
-    state_->bios[BIOS_CURSOR_START_LINE] = 6;
-    state_->bios[BIOS_CURSOR_END_LINE] = 7;
+    state_->bios[bios_data::cursor_start_line] = 6;
+    state_->bios[bios_data::cursor_end_line] = 7;
     for (int n = 0; n < 256; ++n) {
         state_->vectors[n] = FarAddress{0xF000, static_cast<uint16_t>(0x1000 + 4 * n)};
     }
@@ -316,10 +316,10 @@ int TestMachine::cursor_row() const {
     return state_->cursor_row;
 }
 uint8_t TestMachine::cursor_start_line() const {
-    return state_->bios[BIOS_CURSOR_START_LINE];
+    return state_->bios[bios_data::cursor_start_line];
 }
 uint8_t TestMachine::cursor_end_line() const {
-    return state_->bios[BIOS_CURSOR_END_LINE];
+    return state_->bios[bios_data::cursor_end_line];
 }
 
 // ---- Speaker
@@ -371,7 +371,8 @@ FarAddress TestMachine::runtime_break_vector() const {
 }
 
 bool TestMachine::warm_start_flag_set() const {
-    return state_->bios[BIOS_WARM_START] == 0x34 && state_->bios[BIOS_WARM_START + 1] == 0x12;
+    return (state_->bios[bios_data::warm_start_flag] | state_->bios[bios_data::warm_start_flag + 1]
+                                                           << 8) == warm_start_value;
 }
 
 }  // namespace testpc

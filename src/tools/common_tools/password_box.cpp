@@ -15,8 +15,6 @@ constexpr int BOX_COLUMN = 30;
 constexpr int BOX_ROW = PASSWORD_BOX_FIRST_ROW;
 constexpr const char* ESC_HINT = "Esc Leaves Everything As It Was";
 constexpr int ESC_HINT_ROW = 22;
-constexpr uint8_t ENTER = 13;
-constexpr uint8_t ESC = 27;
 
 void clear_row(int row) {
     set_back(colour::black);
@@ -70,8 +68,8 @@ EntryEnd read_password_entry(TextSpan label, PasswordText& into) {
     bool too_long = false;
     for (;;) {
         uint8_t key = read_key();
-        if (key == ESC) return entry_ended(EntryEnd::escaped, into);
-        if (key == ENTER) {
+        if (key == key::escape) return entry_ended(EntryEnd::escaped, into);
+        if (key == key::enter) {
             if (too_long) return entry_ended(EntryEnd::too_long, into);
             return entry_ended(into.empty() ? EntryEnd::empty : EntryEnd::typed, into);
         }

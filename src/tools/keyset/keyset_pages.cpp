@@ -8,12 +8,6 @@
 #include "tools/keyset/keyset_state.h"
 #include "tools/keyset/keyset_texts.h"
 
-namespace {
-
-constexpr uint8_t ESC = 27;
-
-}  // namespace
-
 void clear_questions() {
     for (int row = PASSWORD_BOX_FIRST_ROW; row <= PASSWORD_BOX_LAST_ROW; ++row) {
         set_back(colour::black);
@@ -50,7 +44,7 @@ void ask_key_count() {
               text::ASK_KEY_COUNT_ROW);
     for (;;) {
         uint8_t key = read_key();
-        if (key == ESC) leave_unchanged();
+        if (key == key::escape) leave_unchanged();
         if (key == '1' || key == '2') {
             keyset.key_count = static_cast<KeySlot>(key);
             break;

@@ -4,12 +4,6 @@
 #include "tools/morvane/morvane.h"
 #include "tools/morvane/morvane_texts.h"
 
-namespace {
-
-constexpr uint8_t ESC = 27;
-
-}  // namespace
-
 void morvane_main() {
     morvane.log.close();
     morvane.first_line = 0;
@@ -26,7 +20,7 @@ void morvane_main() {
         uint8_t key = read_key();
         if (key == 0) read_key();  // the scan code of an extended key
         morvane.first_line += LOG_PAGE_LINES;
-        if (key == ESC || morvane.first_line >= morvane.line_count) break;
+        if (key == key::escape || morvane.first_line >= morvane.line_count) break;
     }
     morvane.log.close();
     set_fore(7);

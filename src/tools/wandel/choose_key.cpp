@@ -5,12 +5,6 @@
 #include "tools/wandel/wandel.h"
 #include "tools/wandel/wandel_texts.h"
 
-namespace {
-
-constexpr uint8_t ESC = 27;
-
-}  // namespace
-
 int read_key_count() {
     LookupResult found = find_required("VELDRIX.CFG");
     if (found.empty()) fail_tool(text::NOT_CONFIGURED);
@@ -37,7 +31,7 @@ KeySlot choose_key(int key_count) {
             put_text(TextSpan(reinterpret_cast<const char*>(&key), 1));
             return static_cast<KeySlot>(key);
         }
-        if (key == ESC) fail_tool(text::NOTHING_CHANGED);
+        if (key == key::escape) fail_tool(text::NOTHING_CHANGED);
         if (key == 0) read_key();  // the scan code of an extended key
     }
 }

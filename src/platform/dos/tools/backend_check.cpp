@@ -83,11 +83,12 @@ void check_machine() {
     // The guard's handler clears the break flag and leaves the registers as they were.
     FarAddress before = vector_get(0x1B);
     vector_set(0x1B, break_handler_address());
-    bios_data_write(0x71, 0x8F);  // the break flag and the bits it keeps
+    bios_data_write(bios_data::break_flag, 0x8F);  // the break flag and the bits it keeps
     uint32_t ax = 0x12345678, bx = 0x9ABCDEF0;
     asm volatile("int $0x1B" : "+a"(ax), "+b"(bx)::"memory");
     vector_set(0x1B, before);
-    check("break handler", bios_data_read(0x71) == 0x0E && ax == 0x12345678 && bx == 0x9ABCDEF0);
+    check("break handler",
+          bios_data_read(bios_data::break_flag) == 0x0E && ax == 0x12345678 && bx == 0x9ABCDEF0);
 
     FarAddress original = vector_get(0x60);
     vector_set(0x60, FarAddress{0x1234, 0x5678});
@@ -147,8 +148,9 @@ void check_screen() {
     put_text("C", 3);  // two blanks first
     check("put_text wraps after column 80 and scrolls past row 25",
           cell(79, 24) == 0x1E41 && cell(80, 24) == 0x1E42 && cell(1, 25) == 0x9F20 &&
-              cell(3, 25) == 0x9F43 && cell(4, 25) == 0x1E20 && bios_data_read(0x50) == 3 &&
-              bios_data_read(0x51) == 24);
+              cell(3, 25) == 0x9F43 && cell(4, 25) == 0x1E20 &&
+              bios_data_read(bios_data::cursor_column) == 3 &&
+              bios_data_read(bios_data::cursor_row) == 24);
     const uint8_t pairs[] = {'x', 0x70, 'y', 0x07};
     put_cells(screen_cells - 1, pairs, 2);
     check("put_cells stops at the last cell", cell(80, 25) == 0x7078 && cell(1, 1) != 0x0779);
@@ -158,8 +160,9 @@ void check_screen() {
     clear_line_end();
     put_line("Z");
     check("clear_line_end and put_line", cell(4, 2) == 0x1E20 && cell(5, 2) == 0x0F5A &&
-                                             cell(80, 2) == 0x0F20 && bios_data_read(0x50) == 0 &&
-                                             bios_data_read(0x51) == 2);
+                                             cell(80, 2) == 0x0F20 &&
+                                             bios_data_read(bios_data::cursor_column) == 0 &&
+                                             bios_data_read(bios_data::cursor_row) == 2);
 }
 
 }  // namespace

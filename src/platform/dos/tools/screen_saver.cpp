@@ -7,8 +7,8 @@ void screen_saver_main() {
     static uint8_t cells[screen_cells * 2 + 2];
     for (int at = 0; at < screen_cells * 2; ++at)
         cells[at] = dos::far_read8(dos::VIDEO_SEGMENT, static_cast<uint16_t>(at));
-    cells[screen_cells * 2] = bios_data_read(0x50);
-    cells[screen_cells * 2 + 1] = bios_data_read(0x51);
+    cells[screen_cells * 2] = bios_data_read(bios_data::cursor_column);
+    cells[screen_cells * 2 + 1] = bios_data_read(bios_data::cursor_row);
     Text255 name = command_tail();
     int first = 0;
     while (first < name.size() && name[first] == ' ') ++first;

@@ -1,0 +1,67 @@
+#include "common/page_kit.h"
+
+#include "common/platform.h"
+
+namespace {
+
+constexpr int TITLE_COLUMN = 33;
+constexpr const char* TITLE_RULE =
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
+constexpr const char* TITLE_NAME = "  VELDRIX V 2.0 ";
+
+}  // namespace
+
+void text_at(int column, int row, int colour, TextSpan text) {
+    cursor_to(column, row);
+    set_fore(colour);
+    put_text(text);
+}
+
+void line_at(int column, int row, int colour, TextSpan text) {
+    cursor_to(column, row);
+    set_fore(colour);
+    put_line(text);
+}
+
+int centred_column(TextSpan text) {
+    const int column = (screen_columns - text.size) / 2 + 1;
+    return column < 1 ? 1 : column;
+}
+
+void centred_line(int row, int colour, TextSpan text) {
+    set_back(colour::black);
+    cursor_to(1, row);
+    clear_line_end();
+    text_at(centred_column(text), row, colour, text);
+}
+
+void black_rest_of_row() {
+    set_fore(colour::black);
+    set_back(colour::black);
+    clear_line_end();
+}
+
+void draw_title() {
+    line_at(TITLE_COLUMN, 1, colour::light_cyan, TITLE_RULE);
+    line_at(TITLE_COLUMN, 2, colour::white, TITLE_NAME);
+    line_at(TITLE_COLUMN, 3, colour::light_cyan, TITLE_RULE);
+}
+
+void draw_lines(const PageLine* lines, int count) {
+    for (int at = 0; at < count; ++at)
+        line_at(lines[at].column, lines[at].row, lines[at].colour, lines[at].text);
+}
+
+Text255 after_blanks(int count, TextSpan text) {
+    Text255 line;
+    for (int i = 0; i < count; ++i) line.push_back(' ');
+    line.append(text);
+    return line;
+}
+
+Text255 joined(TextSpan a, TextSpan b, TextSpan c) {
+    Text255 line(a);
+    line.append(b);
+    line.append(c);
+    return line;
+}

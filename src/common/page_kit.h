@@ -1,0 +1,42 @@
+// The drawing steps that the package's pages are made of: a text at its place in its colour, a
+// centred text, the framed title at the top of every page, and tables of fixed page lines.
+#pragma once
+
+#include "common/bounded_string.h"
+
+// `text` at (column, row) in `colour` (a foreground, 16 added for blink); the cursor stays after
+// it.
+void text_at(int column, int row, int colour, TextSpan text);
+// The same, then the cursor to column 1 of the next row.
+void line_at(int column, int row, int colour, TextSpan text);
+
+// The column at which `text` stands centred on a row (1 when it is wider than the screen).
+int centred_column(TextSpan text);
+// `text` centred on `row` in `colour`, the rest of the row blanked in black first.
+void centred_line(int row, int colour, TextSpan text);
+
+// Black on black, and the rest of the cursor's row blanked: how many pages end.
+void black_rest_of_row();
+
+// The title of every page, rows 1 to 3 from column 33: a light cyan rule, "  VELDRIX V 2.0 " in
+// white, a light cyan rule. It does not clear the screen.
+void draw_title();
+
+// One fixed line of a page.
+struct PageLine {
+    int column;
+    int row;
+    int colour;
+    const char* text;
+};
+// Each line with line_at, in order.
+void draw_lines(const PageLine* lines, int count);
+template <int N>
+void draw_lines(const PageLine (&lines)[N]) {
+    draw_lines(lines, N);
+}
+
+// `count` blanks followed by `text`, as one string.
+Text255 after_blanks(int count, TextSpan text);
+// Up to three texts joined.
+Text255 joined(TextSpan a, TextSpan b, TextSpan c = TextSpan());
