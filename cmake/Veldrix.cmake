@@ -93,7 +93,8 @@ endfunction()
 # instrumentation, so that libFuzzer sees the code under test. The inputs in `corpus/` beside the
 # target's CMakeLists.txt seed each run. The run prints its final coverage (edges "cov" and
 # features "ft") and fails below MIN_COVERAGE edges, a floor that a harness without instrumented
-# libraries cannot reach. A new target is one line in a folder of its own under fuzz/.
+# libraries cannot reach. A new target is one line in a folder of its own under fuzz/, named in
+# the list of fuzz/CMakeLists.txt.
 set(VELDRIX_FUZZ_SECONDS 15 CACHE STRING "How long ctest runs each fuzzer")
 set(VELDRIX_FUZZ_RUN ${CMAKE_CURRENT_LIST_DIR}/run_fuzzer.cmake)
 set(VELDRIX_FUZZ_REPORTS ${CMAKE_BINARY_DIR}/fuzz-coverage)
