@@ -1,9 +1,8 @@
 // How long the boot lock takes, on the virtual clock so that its prescribed waits (the splash,
 // the new-log screen, the alarm) cost nothing:
 //  - on the scripted test machine: start to the password page, and a whole run with the right
-//    password, whose two cipher runs are acted out by the cipher core on PW1.DAT;
-//  - in the simulated PC (when built): the same run through COMMAND.COM, the cipher batch and
-//    the cipher programs.
+//    password, which deciphers PW1.DAT in memory;
+//  - in the simulated PC (when built): the same run of the real program.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,7 +66,7 @@ Sample right_password() {
     auto start = Clock::now();
     testpc::Outcome outcome = rig.run();
     double elapsed_us = microseconds_since(start);
-    if (outcome.exit_code != 0 || rig.cipher_results.size() != 2) {
+    if (outcome.exit_code != 0 || !rig.tails().empty()) {
         std::fprintf(stderr, "lock_bench: the run did not end as it should\n");
         std::exit(1);
     }
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
     Figures setup = time_runs(runs, [] { return to_password_page(false); });
     Figures whole = time_runs(runs, right_password);
     print("test machine: whole run with the right password", whole);
-    std::printf("%-64s median %9.1f us\n", "test machine: the check with its two cipher runs",
+    std::printf("%-64s median %9.1f us\n", "test machine: the check (PW1.DAT deciphered in memory)",
                 whole.median_us - setup.median_us);
 #ifdef LOCK_BENCH_WITH_PC
     {
@@ -117,8 +116,7 @@ int main(int argc, char** argv) {
                     pc_runs);
         print("simulated PC: start to the password page", page);
         print("simulated PC: whole run with the right password", right);
-        std::printf("%-64s median %9.1f us\n",
-                    "simulated PC: the check, its two runs through COMMAND.COM",
+        std::printf("%-64s median %9.1f us\n", "simulated PC: the check",
                     right.median_us - page.median_us);
     }
 #endif

@@ -8,10 +8,11 @@
 
 namespace {
 
-// One buffer for all file traffic: the file's bytes pass through it in pieces. 16 KiB halves the
-// DOS calls of 8 KiB pieces (about 8 % faster on a large file) and still leaves a cipher program
-// that is one 64 KiB segment room for its code and stack.
-constexpr int32_t io_buffer_bytes = 16384;
+// One buffer for all file traffic: the file's bytes pass through it in pieces. 4 KiB (eight
+// sectors) is what leaves the boot lock, which carries the whole cipher core to read the password
+// file in memory, room for its code and stack in one 64 KiB segment; larger pieces would save DOS
+// calls on large files.
+constexpr int32_t io_buffer_bytes = 4096;
 uint8_t io_buffer[io_buffer_bytes];
 
 // Reads until `count` bytes or the end of the file; -1 on an error.

@@ -1,13 +1,18 @@
 #include "common/page_kit.h"
 
+#include "common/box_art.h"
 #include "common/platform.h"
 
 namespace {
 
 constexpr int TITLE_COLUMN = 33;
-constexpr const char* TITLE_RULE =
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
+constexpr box_art::Row TITLE_RULE = box_art::row("─────────────────");
 constexpr const char* TITLE_NAME = "  VELDRIX V 2.0 ";
+
+constexpr box_art::Row BOX_TOP = box_art::row("┌─────────────────────┐");
+constexpr box_art::Row BOX_SIDES = box_art::row("│                     │");
+constexpr box_art::Row BOX_FIELD = box_art::row("▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒");
+constexpr box_art::Row BOX_BOTTOM = box_art::row("└──── 21 Char Max ────┘");
 
 }  // namespace
 
@@ -45,6 +50,14 @@ void draw_title() {
     line_at(TITLE_COLUMN, 1, colour::light_cyan, TITLE_RULE);
     line_at(TITLE_COLUMN, 2, colour::white, TITLE_NAME);
     line_at(TITLE_COLUMN, 3, colour::light_cyan, TITLE_RULE);
+}
+
+void draw_password_box(int column, int row) {
+    line_at(column, row, colour::white, BOX_TOP);
+    text_at(column, row + 1, colour::white, BOX_SIDES);
+    text_at(column + 1, row + 1, colour::blue, BOX_FIELD);
+    line_at(column, row + 2, colour::white, BOX_BOTTOM);
+    cursor_to(column + 1, row + 1);
 }
 
 void draw_lines(const PageLine* lines, int count) {

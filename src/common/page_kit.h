@@ -22,6 +22,11 @@ void black_rest_of_row();
 // white, a light cyan rule. It does not clear the screen.
 void draw_title();
 
+// The password box of the boot lock and the tools: rows `row` to `row` + 2 from `column`, white
+// edges ("21 Char Max" on the bottom one) around a field of 21 blue "▒" cells; the cursor then
+// stands on the first cell of the field. A label below it is the caller's.
+void draw_password_box(int column, int row);
+
 // One fixed line of a page.
 struct PageLine {
     int column;

@@ -1,7 +1,14 @@
+#include "cipher/file_cipher.h"
+#include "common/config_file.h"
 #include "common/file_lookup.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+
+void finish_interrupted_changes() {
+    recover_replacement(text::PASSWORD_FILE_1, nullptr);
+    finish_interrupted_configuration();
+}
 
 // The presence checks of start-up, in order. The configuration files are remembered where they
 // were found, so that one lying only in the root directory is read there.

@@ -1,29 +1,15 @@
 #include "cipher/file_cipher.h"
-#include "common/command_runner.h"
+#include "cipher/password_file.h"
 #include "common/platform.h"
 #include "common/settings.h"
 #include "common/types.h"
 #include "lock/lock_state.h"
-#include "lock/lock_texts.h"
 #include "lock/veldrix.h"
 
 namespace {
 
-// One run of the cipher batch on the password file, with the vectors found at start in force
-// while it runs. The key is wiped from memory as soon as the interpreter has returned.
-uint16_t run_cipher_on(TextSpan path) {
-    Text255 key = password_file_key();
-    Text255 tail(text::CIPHER_CALL);
-    tail.append(key);
-    tail.append(text::CIPHER_CALL_NAME);
-    tail.append(path);
-    key.wipe();
-    vectors_swap();
-    uint16_t code = run_dos_command(tail);
-    vectors_swap();
-    tail.wipe();
-    note_command_failure(code);
-    return code;
+const LookupResult& password_path_of(KeySlot slot) {
+    return slot == '2' ? lock.password_path_2 : lock.password_path_1;
 }
 
 // A 22nd key ends the entry as an attempt that matches nothing. The comparison does not stop
@@ -33,50 +19,32 @@ bool typed_matches(const PasswordText& stored) {
     return equal && !lock.typed_too_long;
 }
 
-// Whether the key setting can stand between the quotes of the command. One that could end the
-// quoted word, split the batch's arguments, redirect or pipe is never handed over.
-bool password_file_key_usable() {
-    Text255 key = password_file_key();
-    const bool usable = cipher_key_usable(key);
-    key.wipe();
-    return usable;
-}
-
 }  // namespace
 
-bool read_stored_password(TextSpan path, PasswordText& into) {
-    bool opened = lock.data_file.open_read(path);
-    bool read = lock.data_file.read_line(into);
-    lock.data_file.skip_line();
-    lock.data_file.close();
-    return opened && read;
+// A password file found in the clear (from an earlier version, or written by hand) is enciphered
+// in place by the cipher's crash-safe replacement before the password is asked for: a power loss
+// leaves one whole form or the other, and the next start does this again. A disk that refuses
+// the change leaves the file as it was; its first line is still the password.
+void encipher_plain_password_file(KeySlot slot) {
+    const LookupResult& path = password_path_of(slot);
+    if (!cipher_key_usable(lock.password_key)) return;
+    if (file_carries_cipher_header(path)) return;
+    cipher_file_in_place(path, lock.password_key);
 }
 
-// Deciphers the key's password file, reads the stored password, enciphers the file again, then
-// compares every attempt with what was read.
+// The key's password file is read in memory only (deciphered under the key, or as it lies when
+// it is in the clear); the file is not changed and no command runs. Every attempt is then
+// compared with what was read.
 void check_password(KeySlot slot) {
-    const LookupResult& path = slot == '2' ? lock.password_path_2 : lock.password_path_1;
+    const LookupResult& path = password_path_of(slot);
     PasswordText& stored = slot == '2' ? lock.stored_password_2 : lock.stored_password_1;
     set_fore(colour::black);
-    // Without a usable key the file cannot be deciphered: the key is not configured.
-    if (!password_file_key_usable()) stop_not_configured();
-    const bool enciphered_before = file_carries_cipher_header(path);
-    run_cipher_on(path);
-    // Still enciphered after the first run (it did not start, the key does not fit, the file is
-    // damaged or the disk refused the change): a second run could only decipher it and leave it
-    // so, and there is no password to read. Any other file gets its second run as usual.
-    const bool deciphered = !(enciphered_before && file_carries_cipher_header(path));
-    const bool readable = read_stored_password(path, stored);
-    if (deciphered) {
-        // The file must not stay deciphered: a second run that does not start, or that leaves
-        // the file in the clear, is tried once more.
-        const bool started = run_cipher_on(path) == 0;
-        if (!started || (enciphered_before && !file_carries_cipher_header(path))) {
-            run_cipher_on(path);
-        }
-    }
-    // A file that could not be read, was not deciphered or holds an empty first line gives no
-    // password to compare with: the key is not configured.
-    if (!deciphered || !readable || stored.empty()) stop_not_configured();
+    // A key that the package's tools refuse is no configuration.
+    if (!cipher_key_usable(lock.password_key)) stop_not_configured();
+    // A file that does not verify under the key (another key, damage, a cut file), cannot be
+    // read, or holds an empty first line gives no password to compare with.
+    if (read_password_file(path, lock.password_key, stored) == PasswordFileForm::unreadable ||
+        stored.empty())
+        stop_not_configured();
     while (!typed_matches(stored)) intrusion_response();
 }

@@ -6,7 +6,9 @@
 void veldrix_main() {
     reset_lock_state();
     arm_break_guard();
+    take_start_tail();
     show_lock_banner();
+    finish_interrupted_changes();
     check_lock_files();
     read_key_count();
     finish_unlocked();

@@ -9,6 +9,7 @@ void wipe_passwords() {
     lock.stored_password_1.wipe();
     lock.stored_password_2.wipe();
     lock.typed_too_long = false;
+    lock.password_key.wipe();
 }
 
 void reset_lock_state() {
@@ -21,9 +22,12 @@ void reset_lock_state() {
     lock.config_path.clear();
     lock.password_path_1.clear();
     lock.password_path_2.clear();
+    lock.started_from_config = false;
+    lock.return_directory.clear();
 }
 
 void end_lock(int exit_code) {
     wipe_passwords();
+    if (lock.started_from_config) set_current_directory(lock.return_directory);
     end_program(exit_code);
 }

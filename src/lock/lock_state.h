@@ -20,8 +20,11 @@ struct LockState {
     LookupResult config_path;
     LookupResult password_path_1;
     LookupResult password_path_2;
-    TextFile data_file;  // VELDRIX.CFG, PW1.DAT and PW2.DAT in turn
-    TextFile log_file;   // VELDRIX.LOG
+    Text255 password_key;              // the key of PW1.DAT and PW2.DAT for this run
+    bool started_from_config = false;  // the run that CONFIG.SYS starts (command tail /BOOT)
+    Text255 return_directory;          // where that run changes back to at its end
+    TextFile data_file;                // VELDRIX.CFG (the password files are read in memory)
+    TextFile log_file;                 // VELDRIX.LOG
 };
 
 extern LockState lock;
@@ -32,5 +35,6 @@ void reset_lock_state();
 // Overwrites the typed and the stored passwords.
 void wipe_passwords();
 
-// Every way out of the boot lock: the passwords wiped, then end_program.
+// Every way out of the boot lock: the passwords and the key wiped, the run from CONFIG.SYS back in
+// the directory it started in, then end_program.
 [[noreturn]] void end_lock(int exit_code);

@@ -2,8 +2,9 @@
 // CP437 box characters are written as escapes; artwork as readable rows (see box_art.h).
 #pragma once
 
+#include "common/box_art.h"
+#include "common/config_file.h"
 #include "common/types.h"
-#include "lock/box_art.h"
 
 namespace text {
 
@@ -36,18 +37,18 @@ constexpr const char* NOT_FOUND_TAIL = " Not Found In Current Directory!";
 constexpr const char* NOT_CONFIGURED_ERROR = "Error!";
 constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEYSET.EXE";
 
+// The command tail of the run that CONFIG.SYS starts: the switch, the directory, and the key
+// setting as an optional third word.
+constexpr const char* BOOT_SWITCH = "/BOOT";
+
 // Required files, in the order of the start-up checks.
 constexpr const char* LOG_NAME = "VELDRIX.LOG";
-constexpr const char* CONFIG_NAME = "VELDRIX.CFG";
+constexpr const char* CONFIG_NAME = CONFIG_FILE_NAME;
 constexpr const char* PASSWORD_FILE_1 = "PW1.DAT";
 constexpr const char* PASSWORD_FILE_2 = "PW2.DAT";
 constexpr const char* KEYSET_NAME = "KEYSET.EXE";
 constexpr const char* TOOL_FILES[] = {CIPHER_BATCH_NAME, KEYSET_NAME, CIPHER_PROGRAM_A_NAME,
                                       CIPHER_PROGRAM_B_NAME};
-
-// The cipher call: "/C ", the batch's base name, a blank, the quoted key, a blank, the file.
-constexpr const char* CIPHER_CALL = "/C " CIPHER_BATCH_BASE " \"";
-constexpr const char* CIPHER_CALL_NAME = "\" ";
 
 // ---- Log ----
 

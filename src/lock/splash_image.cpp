@@ -1,6 +1,6 @@
 #include "lock/splash_image.h"
 
-#include "lock/box_art.h"
+#include "common/box_art.h"
 
 namespace {
 

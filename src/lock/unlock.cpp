@@ -1,3 +1,4 @@
+#include "common/boot_mark.h"
 #include "common/break_guard.h"
 #include "common/platform.h"
 #include "common/types.h"
@@ -7,6 +8,7 @@
 // The title, the first entry, then the check, which returns only after a correct password.
 void unlock_with(KeySlot slot) {
     show_lock_banner();
+    encipher_plain_password_file(slot);
     read_password();
     check_password(slot);
 }
@@ -21,5 +23,7 @@ void finish_unlocked() {
     disarm_break_guard();
     cursor_to(1, 25);
     cursor_restore();
+    // Opened from CONFIG.SYS: the run from AUTOEXEC.BAT that follows in this start lets it pass.
+    if (lock.started_from_config) set_boot_mark();
     end_lock(0);
 }

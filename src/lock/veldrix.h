@@ -7,7 +7,14 @@
 void veldrix_main();
 
 // Start-up and flow.
+// The command tail: " /BOOT <dir> [VELDRIX_PWKEY=<key>]" is the run from CONFIG.SYS (it clears
+// the boot mark and changes to <dir>); any other is the run from AUTOEXEC.BAT, which takes the
+// mark and ends at once with exit code 0 when the lock opened from CONFIG.SYS during this start.
+void take_start_tail();
 void show_lock_banner();
+// Finishes or undoes the changes a power loss cut short in the current directory: a replacement
+// by the cipher (KEYSET, WANDEL, a cipher run) and KEYSET's VELDRIX.CFG.
+void finish_interrupted_changes();
 void check_lock_files();
 [[noreturn]] void not_found_page(TextSpan name);
 [[noreturn]] void stop_not_configured();
@@ -22,10 +29,8 @@ void read_password();
 void echo_star();
 
 // Password check.
+void encipher_plain_password_file(KeySlot slot);
 void check_password(KeySlot slot);
-// Reads the first line of the password file at `path` into `into`; false when the file cannot
-// be opened or read.
-bool read_stored_password(TextSpan path, PasswordText& into);
 
 // Access log.
 void log_new();

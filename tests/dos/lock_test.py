@@ -1,4 +1,6 @@
-"""The boot lock as DOS starts it: from AUTOEXEC.BAT, with a wrong and then the right password."""
+"""The boot lock as DOS starts it: from AUTOEXEC.BAT, with a wrong and then the right password;
+and as CONFIG.SYS starts it (INSTALL=, with /BOOT and its directory), after which the run from
+AUTOEXEC.BAT in the same start ends at once."""
 import re
 
 from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Screen, Session,
@@ -46,6 +48,26 @@ def test_wrong_then_right_password(work):
         for column in range(1, 81):
             if (column, row) not in shown:
                 assert screen.char(column, row) == 0x20, (column, row, screen.dump())
+
+
+def test_config_sys_run_then_autoexec_run(work):
+    s = Session(work)
+    s.install(LOCK_FILES, "\\VDX")
+    assert s.run(["CD \\VDX", "KEYSET", "CD \\"], keys="1%s\r%s\r" % (PASSWORD, PASSWORD),
+                 timeout_s=30), s.outcome + "\n" + s.waiting_screen()
+    # The CONFIG.SYS run from the root, then the AUTOEXEC.BAT lines: one password for both.
+    boot_line = "C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"
+    s.write("\\START.BAT", batch(["@ECHO OFF", "C:", "CD \\", boot_line] +
+                                 exit_code_lines("C:\\RC1.TXT", "ONE") +
+                                 ["ECHO HERE >WHERE.TXT", "CD \\VDX", "VELDRIX"] +
+                                 exit_code_lines("C:\\RC2.TXT", "TWO") + ["CD \\"]))
+    ended = s.run(["CALL C:\\START.BAT"], keys="%s\r" % PASSWORD, timeout_s=60)
+    assert ended, s.outcome + "\n" + s.waiting_screen()
+    assert s.read("\\RC1.TXT").strip() == b"0"
+    assert s.read("\\RC2.TXT").strip() == b"0"
+    assert s.exists("\\WHERE.TXT") and not s.exists("\\VDX\\WHERE.TXT"), "not changed back"
+    log = s.read("\\VDX\\VELDRIX.LOG").decode("cp437")
+    assert log.count("Correct Password Entered!") == 1, log
 
 
 RULE = "─" * 76

@@ -1,5 +1,6 @@
 // KEYSET: what it asks, what it refuses, what it writes, and that Esc leaves every file as it
-// was. The boot lock is run on the same machine to show that it reads what KEYSET wrote.
+// was. The boot lock is run on the same machine to show that it reads what KEYSET wrote, also
+// when a power loss cut KEYSET short.
 #include "tools/keyset/keyset.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "common/platform.h"
 #include "lock/lock_rig.h"
+#include "lock/next_start.h"
 #include "tools/keyset/keyset_state.h"
 
 namespace {
@@ -264,26 +266,14 @@ TEST(Keyset, AFullDiskEndsWithOneAndKeepsTheOldConfiguration) {
     EXPECT_EQ(files_of(rig), before);
 }
 
-// Drops the keys that a run cut short left unread.
-void drain_keys(LockRig& rig) {
-    rig.machine.run([] {
-        for (;;) read_key();
-    });
-}
-
-// Unlocks with the first of `passwords` that opens the lock for `key` (one alarm per wrong one).
-testpc::Outcome unlock(LockRig& rig, const std::string& config, char key,
-                       const std::vector<std::string>& passwords) {
-    if (config == "2\r\n") rig.machine.type(std::string(1, key));
-    for (const std::string& password : passwords) rig.machine.type(password + "\r");
-    testpc::Outcome outcome = rig.run();
-    drain_keys(rig);
-    return outcome;
-}
-
-TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheBootLockOpens) {
+// A power loss at every file step of a reconfiguration (one key "old" to two keys "new" and
+// "two"), then the next start of the machine, with no KEYSET run in between: the lock asks, and
+// exactly one of the old and the new password of key 1 opens it; a second key, once configured,
+// opens with its password. No password ever lies on the disk in the clear.
+TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheNextStartOpens) {
     const std::string keys = "old\r2new\rnew\rtwo\rtwo\r";
     bool finished = false;
+    int opened_by_new = 0;
     for (int operations = 0; !finished && operations < 2000; ++operations) {
         SCOPED_TRACE(operations);
         LockRig rig;
@@ -291,31 +281,28 @@ TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheBootLockOpens) {
         rig.machine.power_loss_after(operations);
         testpc::Outcome outcome = run_keyset(rig, keys);
         rig.machine.power_loss_after(-1);
-        drain_keys(rig);
         finished = outcome.kind == testpc::Outcome::ended;
         if (finished) {
             EXPECT_EQ(outcome.exit_code, 0);
         } else {
             ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
         }
-        if (!finished) {
-            // The boot lock sends the user to KEYSET when a file is missing; its start finishes
-            // or undoes what was cut short (here it is left at once with Esc).
-            EXPECT_EQ(run_keyset(rig, "\x1b").exit_code, 1);
-            EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
+        for (const char* plain : {"old\r\n", "new\r\n", "two\r\n"}) {
+            EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
         }
-        const std::string config = rig.machine.read_file(CFG);
-        ASSERT_TRUE(config == "1\r\n" || config == "2\r\n") << config;
-        testpc::Outcome key_1 = unlock(rig, config, '1', {"old", "new"});
-        ASSERT_EQ(key_1.kind, testpc::Outcome::ended);
-        EXPECT_EQ(key_1.exit_code, 0);
-        if (config == "2\r\n") {
-            testpc::Outcome key_2 = unlock(rig, config, '2', {"two"});
-            ASSERT_EQ(key_2.kind, testpc::Outcome::ended);
-            EXPECT_EQ(key_2.exit_code, 0);
+        const lock_test::StartPage page = lock_test::page_at_start(rig.machine);
+        ASSERT_NE(page, lock_test::StartPage::neither);
+        const bool old_opens = lock_test::opens(rig.machine, page, '1', "old");
+        const bool new_opens = lock_test::opens(rig.machine, page, '1', "new");
+        EXPECT_NE(old_opens, new_opens);
+        opened_by_new += new_opens ? 1 : 0;
+        if (page == lock_test::StartPage::key) {
+            EXPECT_TRUE(lock_test::opens(rig.machine, page, '2', "two"));
         }
+        EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
     }
     EXPECT_TRUE(finished);
+    EXPECT_GT(opened_by_new, 1);  // the crash points after the new PW1.DAT took its name
 }
 
 }  // namespace

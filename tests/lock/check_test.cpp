@@ -1,5 +1,5 @@
-// The password check: the two cipher runs around the read of the stored password, the
-// comparison, and what an unusable password file or a failed run does.
+// The password check: the password file read in memory only, the comparison, what an unusable
+// password file does, and a password file found in the clear.
 #include <gtest/gtest.h>
 
 #include "lock_rig.h"
@@ -7,9 +7,8 @@
 namespace lock_test {
 namespace {
 
-const std::string TAIL_1 = std::string("/C ") + std::string(8, '\xFE') + " \"KESTRA61\" PW1.DAT";
-const std::string TAIL_2 = std::string("/C ") + std::string(8, '\xFE') + " \"KESTRA61\" PW2.DAT";
 constexpr uint32_t ALARM_MS = 17795;
+constexpr const char* PW1 = "C:\\VDX\\PW1.DAT";
 
 size_t attempts_in(const std::string& log) {
     size_t count = 0;
@@ -18,6 +17,19 @@ size_t attempts_in(const std::string& log) {
         ++count;
     }
     return count;
+}
+
+// The plain text of a password file under `key`; "(not enciphered)" when it does not decipher.
+std::string deciphered(const LockRig& rig, const std::string& dos_path,
+                       const std::string& key = DEFAULT_KEY) {
+    (void)rig;
+    uint8_t plain[256] = {};
+    int32_t size = 0;
+    CipherResult result = decipher_file_to_memory(
+        TextSpan(dos_path.data(), static_cast<int>(dos_path.size())),
+        TextSpan(key.data(), static_cast<int>(key.size())), plain, sizeof plain, &size);
+    if (result != CipherResult::deciphered) return "(not enciphered)";
+    return std::string(reinterpret_cast<char*>(plain), static_cast<size_t>(size));
 }
 
 TEST(PasswordCheck, TypedPasswordMustEqualTheStoredOneByteForByte) {
@@ -55,18 +67,28 @@ TEST(PasswordCheck, TypedPasswordMustEqualTheStoredOneByteForByte) {
         ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
         EXPECT_EQ(outcome.exit_code, 0);
         EXPECT_EQ(attempts_in(rig.log()), c.first_matches ? 0u : 1u);
-        EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_1, TAIL_1}));
+        EXPECT_TRUE(rig.tails().empty());  // no command interpreter, no cipher run
         EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
     }
 }
 
-TEST(PasswordCheck, ThreeWrongAttemptsNeedOnlyTheTwoRuns) {
+// The file is read once: a password file changed on the disk during the first alarm does not
+// change what the later attempts are compared with.
+TEST(PasswordCheck, EveryAttemptIsComparedWithThePasswordReadOnce) {
     LockRig rig;
     rig.configure("1\r\n", "right");
-    rig.machine.type("one\rtwo\rthree\rright\r");
+    bool changed = false;
+    rig.machine.on_speaker_change([&](const testpc::SpeakerChange&) {
+        if (changed) return;
+        changed = true;
+        rig.write_password_file(PW1, "other\r\n");
+    });
+    rig.machine.type("one\rother\rthree\rright\r");
     testpc::Outcome outcome = rig.run();
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
     ASSERT_EQ(outcome.exit_code, 0);
-    EXPECT_EQ(rig.tails().size(), 2u);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(rig.tails().empty());
     EXPECT_EQ(attempts_in(rig.log()), 3u);
     EXPECT_EQ(rig.machine.now_ms(), 3 * ALARM_MS);
 }
@@ -78,21 +100,39 @@ TEST(PasswordCheck, KeyTwoUsesItsOwnFileAndLeavesTheFirstAlone) {
     const std::string second = rig.machine.read_file("C:\\VDX\\PW2.DAT");
     rig.machine.type("2first\rsecond\r");  // key 1's password is wrong for key 2
     ASSERT_EQ(rig.run().exit_code, 0);
-    EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_2, TAIL_2}));
+    EXPECT_TRUE(rig.tails().empty());
     EXPECT_EQ(attempts_in(rig.log()), 1u);
     EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), first);
     EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW2.DAT"), second);
 }
 
-TEST(PasswordCheck, TheKeySettingReachesTheBatch) {
-    LockRig rig;
-    rig.machine.set_env("VELDRIX_PWKEY", "OTHERKEY");
-    rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
-    rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n", "OTHERKEY");
-    rig.machine.type("secret\r");
-    ASSERT_EQ(rig.run().exit_code, 0);
-    const std::string tail = std::string("/C ") + std::string(8, '\xFE') + " \"OTHERKEY\" PW1.DAT";
-    EXPECT_EQ(rig.tails(), (std::vector<std::string>{tail, tail}));
+TEST(PasswordCheck, TheKeySettingDeciphersTheFile) {
+    struct Case {
+        const char* what;
+        const char* setting;  // nullptr: not set
+        const char* file_key;
+        int exit_code;
+    };
+    const std::vector<Case> cases = {
+        {"the setting's key", "OTHERKEY", "OTHERKEY", 0},
+        {"the default without the setting", nullptr, DEFAULT_KEY, 0},
+        {"the default for an empty setting", "", DEFAULT_KEY, 0},
+        {"the default does not open a file of another key", nullptr, "OTHERKEY", 1},
+        {"the setting does not open a file of the default", "OTHERKEY", DEFAULT_KEY, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockRig rig;
+        if (c.setting != nullptr) rig.machine.set_env("VELDRIX_PWKEY", c.setting);
+        rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+        rig.write_password_file(PW1, "secret\r\n", c.file_key);
+        const std::string before = rig.machine.read_file(PW1);
+        rig.machine.type("secret\r");
+        testpc::Outcome outcome = rig.run();
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        EXPECT_EQ(rig.machine.read_file(PW1), before);
+    }
 }
 
 TEST(PasswordCheck, AKeySettingThatWouldChangeTheCommandIsNeverHandedOver) {
@@ -108,118 +148,185 @@ TEST(PasswordCheck, AKeySettingThatWouldChangeTheCommandIsNeverHandedOver) {
     EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
 }
 
-TEST(PasswordCheck, ABatchThatDoesNothingIsNotNoticed) {
+// A password file in the clear (an earlier version's, or one written by hand): its first line is
+// the password, and it is enciphered before the password is asked for.
+TEST(PasswordCheck, APlainPasswordFileIsEncipheredBeforeTheEntry) {
+    const std::string plain = "plain\r\nsecond line\r\n";
+    {
+        LockRig rig;
+        rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+        rig.machine.write_file(PW1, plain);
+        // No key typed: the run stops at the prompt, with the file already enciphered.
+        ASSERT_EQ(rig.run().kind, testpc::Outcome::out_of_keys);
+        EXPECT_EQ(deciphered(rig, PW1), plain);
+        EXPECT_EQ(rig.machine.read_file(PW1).find("plain"), std::string::npos);
+    }
     LockRig rig;
-    rig.cipher_acts = false;
     rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
-    rig.machine.write_file("C:\\VDX\\PW1.DAT", "plain\r\n");
-    rig.machine.type("plain\r");
-    EXPECT_EQ(rig.run().exit_code, 0);
-    EXPECT_EQ(rig.tails().size(), 2u);
+    rig.machine.write_file(PW1, plain);
+    rig.machine.type("second line\rplain\r");
+    testpc::Outcome outcome = rig.run();
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(attempts_in(rig.log()), 1u);
+    EXPECT_EQ(deciphered(rig, PW1), plain);
+    EXPECT_TRUE(rig.tails().empty());
+}
+
+// A disk that refuses the enciphered form leaves the file as it was; the lock still holds and
+// opens only with the file's first line.
+TEST(PasswordCheck, APlainPasswordFileOnAFullDiskStillLocks) {
+    LockRig rig;
+    rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+    rig.machine.write_file(PW1, "plain\r\n");
+    rig.machine.disk_full_after(0);
+    rig.machine.type("wrong\rplain\r");
+    testpc::Outcome outcome = rig.run();
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(rig.machine.read_file(PW1), "plain\r\n");
+    EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\Q7WORK.NEW"));
+    EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\Q7WORK.JOB"));
+}
+
+// Power lost at every file step of the enciphering of a plain password file: the next start asks,
+// the file's first line opens it, and once the enciphered form has taken the file's name the file
+// is never plain again.
+TEST(PasswordCheck, APowerLossWhileAPlainFileIsEncipheredLeavesOneWholeForm) {
+    const std::string plain = "plain\r\n";
+    bool finished = false;
+    bool enciphered_at_an_earlier_cut = false;
+    for (int operations = 0; !finished && operations < 500; ++operations) {
+        SCOPED_TRACE(operations);
+        LockRig rig;
+        rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+        rig.machine.write_file(PW1, plain);
+        rig.machine.power_loss_after(operations);
+        testpc::Outcome cut = rig.run();  // no keys: it stops at the prompt when not cut
+        rig.machine.power_loss_after(-1);
+        finished = cut.kind == testpc::Outcome::out_of_keys;
+        if (!finished) {
+            ASSERT_EQ(cut.kind, testpc::Outcome::power_lost);
+        }
+        // Cut before the new form took the name: the plain file as it was (or renamed away for a
+        // moment, which the next start undoes); after it: enciphered, at every later cut too.
+        const bool enciphered_by_then = deciphered(rig, PW1) == plain;
+        if (!enciphered_by_then && rig.machine.file_exists(PW1)) {
+            EXPECT_EQ(rig.machine.read_file(PW1), plain);
+        }
+        if (enciphered_at_an_earlier_cut) {
+            EXPECT_TRUE(enciphered_by_then);
+        }
+        enciphered_at_an_earlier_cut = enciphered_at_an_earlier_cut || enciphered_by_then;
+        // The next start.
+        rig.machine.type("plain\r");
+        testpc::Outcome next = rig.run();
+        ASSERT_EQ(next.kind, testpc::Outcome::ended);
+        EXPECT_EQ(next.exit_code, 0);
+        EXPECT_EQ(deciphered(rig, PW1), plain);
+        for (const char* work : {"Q7WORK.NEW", "Q7WORK.OLD", "Q7WORK.JOB"}) {
+            EXPECT_FALSE(rig.machine.file_exists(std::string("C:\\VDX\\") + work)) << work;
+        }
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
     struct Case {
         const char* what;
         void (*arrange)(LockRig&);
-        size_t runs;
     };
     const std::vector<Case> cases = {
         {"enciphered under another key",
-         [](LockRig& rig) { rig.write_password_file("C:\\VDX\\PW1.DAT", "x\r\n", "ELSEWISE"); }, 1},
+         [](LockRig& rig) { rig.write_password_file(PW1, "x\r\n", "ELSEWISE"); }},
         {"damaged",
          [](LockRig& rig) {
-             rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n");
-             std::string bytes = rig.machine.read_file("C:\\VDX\\PW1.DAT");
+             rig.write_password_file(PW1, "secret\r\n");
+             std::string bytes = rig.machine.read_file(PW1);
              bytes.back() ^= 1;
-             rig.machine.write_file("C:\\VDX\\PW1.DAT", bytes);
-         },
-         1},
+             rig.machine.write_file(PW1, bytes);
+         }},
+        {"the cipher header cut short",
+         [](LockRig& rig) {
+             rig.write_password_file(PW1, "secret\r\n");
+             rig.machine.write_file(PW1, rig.machine.read_file(PW1).substr(0, 20));
+         }},
+        {"a later format version",
+         [](LockRig& rig) {
+             rig.write_password_file(PW1, "secret\r\n");
+             std::string bytes = rig.machine.read_file(PW1);
+             bytes[7] = 2;
+             rig.machine.write_file(PW1, bytes);
+         }},
         {"an empty first line",
-         [](LockRig& rig) { rig.write_password_file("C:\\VDX\\PW1.DAT", "\r\nsecret\r\n"); }, 2},
-        {"an empty file", [](LockRig& rig) { rig.write_password_file("C:\\VDX\\PW1.DAT", ""); }, 2},
+         [](LockRig& rig) { rig.write_password_file(PW1, "\r\nsecret\r\n"); }},
+        {"an empty file", [](LockRig& rig) { rig.write_password_file(PW1, ""); }},
+        {"an empty first line in the clear",
+         [](LockRig& rig) { rig.machine.write_file(PW1, "\r\nsecret\r\n"); }},
         {"a file that cannot be opened",
          [](LockRig& rig) {
-             rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n");
-             rig.machine.fail_opens_of("C:\\VDX\\PW1.DAT");
-         },
-         2},
-        {"no command interpreter",
-         [](LockRig& rig) {
-             rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n");
-             rig.machine.unset_env("COMSPEC");
-         },
-         0},
+             rig.write_password_file(PW1, "secret\r\n");
+             rig.machine.fail_opens_of(PW1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LockRig rig;
         rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
         c.arrange(rig);
-        const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
+        const bool in_the_clear =
+            !rig.machine.read_file(PW1).empty() && rig.machine.read_file(PW1)[0] != '\x1a';
+        const std::string before = rig.machine.read_file(PW1);
         rig.machine.type("secret\r");
         testpc::Outcome outcome = rig.run();
         ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
         EXPECT_EQ(outcome.exit_code, 1);
         EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
         EXPECT_EQ(attempts_in(rig.log()), 0u);
-        EXPECT_EQ(rig.cipher_results.size(), c.runs);
-        EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);  // never left deciphered
+        EXPECT_TRUE(rig.tails().empty());
+        // Never changed, except that a file in the clear is enciphered.
+        if (in_the_clear) {
+            EXPECT_EQ(deciphered(rig, PW1), before);
+        } else {
+            EXPECT_EQ(rig.machine.read_file(PW1), before);
+        }
     }
 }
 
-// What each cipher run does, in order: acts on the file, does not start (the interpreter's start
-// code 8, not enough memory), or starts but leaves the file as it was. Runs past the list act.
-enum class CipherRun { acts, fails_to_start, does_nothing };
-
-void script_runs(LockRig& rig, std::vector<CipherRun> script) {
-    auto count = std::make_shared<size_t>(0);
-    rig.machine.on_command([&rig, count, script](const testpc::CommandRun& run) -> uint16_t {
-        size_t number = (*count)++;
-        CipherRun what = number < script.size() ? script[number] : CipherRun::acts;
-        if (what == CipherRun::fails_to_start) return 8;
-        if (what == CipherRun::does_nothing) return 0;
-        std::string file = run.tail.substr(run.tail.rfind(' ') + 1);
-        rig.cipher_results.push_back(
-            cipher_file_in_place(TextSpan(file.data(), static_cast<int>(file.size())), "KESTRA61"));
-        return 0;
-    });
-}
-
-TEST(PasswordCheck, ASecondRunThatLeavesTheFileDecipheredIsTriedOnceMore) {
-    for (CipherRun second : {CipherRun::fails_to_start, CipherRun::does_nothing}) {
-        SCOPED_TRACE(second == CipherRun::fails_to_start ? "does not start" : "does nothing");
+// A full disk: nothing the lock must write can be written, yet it holds and opens only with the
+// password.
+TEST(PasswordCheck, AFullDiskAtStartStillLocks) {
+    for (const std::string& keys : {std::string("wrong\r"), std::string("wrong\rsecret\r")}) {
+        SCOPED_TRACE(keys);
         LockRig rig;
         rig.configure("1\r\n", "secret");
-        const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
-        script_runs(rig, {CipherRun::acts, second});
-        rig.machine.type("secret\r");
-        ASSERT_EQ(rig.run().exit_code, 0);
-        EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_1, TAIL_1, TAIL_1}));
-        EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
-    }
-}
-
-// A first run that leaves the file enciphered is not followed by a second one, which would
-// decipher the file and leave it so; without a password to compare with, the key is not
-// configured.
-TEST(PasswordCheck, AFirstRunThatLeavesTheFileEncipheredIsNotFollowedByADecipheringOne) {
-    for (CipherRun first : {CipherRun::fails_to_start, CipherRun::does_nothing}) {
-        SCOPED_TRACE(first == CipherRun::fails_to_start ? "does not start" : "does nothing");
-        LockRig rig;
-        rig.configure("1\r\n", "secret");
-        const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
-        script_runs(rig, {first});
-        rig.machine.type("secret\r");
+        const std::string before = rig.machine.read_file(PW1);
+        rig.machine.disk_full_after(0);
+        rig.machine.type(keys);
         testpc::Outcome outcome = rig.run();
-        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-        EXPECT_EQ(outcome.exit_code, 1);
-        EXPECT_EQ(rig.tails(), (std::vector<std::string>{TAIL_1}));
-        EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
-        EXPECT_EQ(rig.log(), lines({std::string(26, ' ') + cp437("┌──────[ WARNING ]───────┐"),
-                                    std::string(26, ' ') + cp437("│    PW.DAT Not Found    │"),
-                                    std::string(26, ' ') + cp437("└────────────────────────┘")}));
+        if (keys.find("secret") == std::string::npos) {
+            EXPECT_EQ(outcome.kind, testpc::Outcome::out_of_keys);
+        } else {
+            ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+            EXPECT_EQ(outcome.exit_code, 0);
+        }
+        EXPECT_EQ(rig.machine.read_file(PW1), before);
     }
+}
+
+// The check runs nothing: without COMSPEC, and with every command start failing, the right
+// password opens and a wrong one is answered as always.
+TEST(PasswordCheck, NeedsNoCommandInterpreter) {
+    LockRig rig;
+    rig.configure("1\r\n", "secret");
+    rig.machine.unset_env("COMSPEC");
+    rig.machine.on_command([](const testpc::CommandRun&) -> uint16_t { return 8; });
+    rig.machine.type("wrong\rsecret\r");
+    testpc::Outcome outcome = rig.run();
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(attempts_in(rig.log()), 1u);
+    EXPECT_TRUE(rig.tails().empty());
 }
 
 }  // namespace

@@ -75,9 +75,7 @@ TEST(LockStartUp, FilesInTheRootDirectoryAreUsedWhereTheyWereFound) {
     testpc::Outcome outcome = rig.run();
     ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
     EXPECT_EQ(outcome.exit_code, 0);
-    const std::string tail =
-        std::string("/C ") + std::string(8, '\xFE') + " \"KESTRA61\" \\PW1.DAT";
-    EXPECT_EQ(rig.tails(), (std::vector<std::string>{tail, tail}));
+    EXPECT_TRUE(rig.tails().empty());
     EXPECT_EQ(rig.machine.read_file("C:\\PW1.DAT"), before);
 }
 
@@ -166,8 +164,8 @@ TEST(LockKeyPage, OnlyOneAndTwoAreTakenEachByteByItself) {
         ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
         EXPECT_EQ(outcome.exit_code, 0);
         EXPECT_NE(rig.log().find(std::string("Key # ") + c.key + " On "), std::string::npos);
-        std::string file = c.key == '2' ? "PW2.DAT" : "PW1.DAT";
-        for (const std::string& tail : rig.tails()) EXPECT_EQ(tail.substr(tail.size() - 7), file);
+        // The password typed is the chosen key's only, so the file read was that key's.
+        EXPECT_TRUE(rig.tails().empty());
     }
 }
 

@@ -2,9 +2,11 @@
 // enciphered password file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "lock/next_start.h"
 #include "tools/tool_fixture.h"
 
 void wandel_main();
@@ -232,6 +234,60 @@ TEST_F(WandelTest, TwentyOneCharacterPasswordWithEveryKindOfKey) {
     EXPECT_EQ(wandel(RIGHT_1 + longest + "\r" + longest + "\r").exit_code, 0);
     EXPECT_EQ(decipher(PW1), longest + "\r\n");
     EXPECT_EQ(row(11), std::string(29, ' ') + "\xB3" + std::string(21, '*') + "\xB3");
+}
+
+// A power loss at every file step of WANDEL, then the next start of the machine (the lock, with
+// no other program run in between): it asks, exactly one of the old and the new password of the
+// changed key opens it, the other key keeps its password, and no password lies on the disk in
+// the clear.
+TEST_F(WandelTest, APowerLossAtAnyPointLeavesAPasswordTheNextStartAccepts) {
+    struct Case {
+        const char* what;
+        int key_count;
+        char key;
+        std::string keys;
+        std::string old_password, other_password;
+    };
+    const std::vector<Case> cases = {
+        {"the only key", 1, '1', RIGHT_1 + "Gate 9\rGate 9\r", PASSWORD_1, ""},
+        {"key 2 of two", 2, '2', "2" + std::string(PASSWORD_2) + "\rGate 9\rGate 9\r", PASSWORD_2,
+         PASSWORD_1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool finished = false;
+        int opened_by_new = 0;
+        for (int operations = 0; !finished && operations < 1000; ++operations) {
+            SCOPED_TRACE(operations);
+            std::filesystem::remove_all(pc.host_path("C:\\VDX"));
+            pc.make_directory("C:\\VDX");
+            configure(c.key_count);
+            lock_test::install_lock_files(pc);
+            pc.power_loss_after(operations);
+            testpc::Outcome outcome = wandel(c.keys);
+            pc.power_loss_after(-1);
+            finished = outcome.kind == testpc::Outcome::ended;
+            if (finished) {
+                EXPECT_EQ(outcome.exit_code, 0);
+            } else {
+                ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+            }
+            for (const std::string& plain : {c.old_password, std::string("Gate 9")}) {
+                EXPECT_FALSE(lock_test::any_file_holds(pc, "C:\\VDX", plain)) << plain;
+            }
+            const lock_test::StartPage page = lock_test::page_at_start(pc);
+            ASSERT_NE(page, lock_test::StartPage::neither);
+            const bool old_opens = lock_test::opens(pc, page, c.key, c.old_password);
+            const bool new_opens = lock_test::opens(pc, page, c.key, "Gate 9");
+            EXPECT_NE(old_opens, new_opens);
+            opened_by_new += new_opens ? 1 : 0;
+            if (!c.other_password.empty()) {
+                EXPECT_TRUE(lock_test::opens(pc, page, '1', c.other_password));
+            }
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_GT(opened_by_new, 1);
+    }
 }
 
 }  // namespace

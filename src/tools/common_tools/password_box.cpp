@@ -1,16 +1,11 @@
 #include "tools/common_tools/password_box.h"
 
+#include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/types.h"
 
 namespace {
 
-constexpr const char* BOX_TOP =
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF";
-constexpr const char* BOX_SIDES = "\xB3                     \xB3";
-constexpr const char* BOX_FIELD =
-    "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1";
-constexpr const char* BOX_BOTTOM = "\xC0\xC4\xC4\xC4\xC4 21 Char Max \xC4\xC4\xC4\xC4\xD9";
 constexpr int BOX_COLUMN = 30;
 constexpr int BOX_ROW = PASSWORD_BOX_FIRST_ROW;
 constexpr const char* ESC_HINT = "Esc Leaves Everything As It Was";
@@ -25,19 +20,8 @@ void clear_row(int row) {
 // The box's rows are cleared first: a question drawn there before (KEYSET's key count) goes.
 void draw_box(TextSpan label) {
     for (int row = PASSWORD_BOX_FIRST_ROW; row <= PASSWORD_BOX_LAST_ROW; ++row) clear_row(row);
-    cursor_to(BOX_COLUMN, BOX_ROW);
-    set_fore(colour::white);
-    put_line(BOX_TOP);
-    cursor_to(BOX_COLUMN, BOX_ROW + 1);
-    put_text(BOX_SIDES);
-    cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
-    set_fore(colour::blue);
-    put_text(BOX_FIELD);
-    cursor_to(BOX_COLUMN, BOX_ROW + 2);
-    set_fore(colour::white);
-    put_line(BOX_BOTTOM);
-    cursor_to((screen_columns - label.size) / 2 + 1, BOX_ROW + 3);
-    put_text(label);
+    draw_password_box(BOX_COLUMN, BOX_ROW);
+    text_at(centred_column(label), BOX_ROW + 3, colour::white, label);
     show_esc_hint();
     cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
 }
@@ -52,10 +36,8 @@ EntryEnd entry_ended(EntryEnd end, PasswordText& into) {
 }  // namespace
 
 void show_esc_hint() {
-    cursor_to((screen_columns - TextSpan(ESC_HINT).size) / 2 + 1, ESC_HINT_ROW);
-    set_fore(colour::dark_grey);
     set_back(colour::black);
-    put_text(ESC_HINT);
+    text_at(centred_column(ESC_HINT), ESC_HINT_ROW, colour::dark_grey, ESC_HINT);
 }
 
 void clear_esc_hint() {

@@ -16,8 +16,6 @@ void require_current_password();
 void ask_key_count();
 // The new password of a key, typed twice.
 void ask_new_password(KeySlot key);
-// Puts a VELDRIX.CFG whose replacement was cut short in its place.
-void finish_interrupted_configuration();
 // PW1.DAT, PW2.DAT when there are two keys, then VELDRIX.CFG; a stale PW2.DAT goes.
 void write_configuration();
 

@@ -1,5 +1,6 @@
 #include "cipher/file_cipher.h"
 #include "common/break_guard.h"
+#include "common/config_file.h"
 #include "common/platform.h"
 #include "common/settings.h"
 #include "common/types.h"

@@ -1,6 +1,8 @@
 // Everything KEYSET writes on the screen, in CP437.
 #pragma once
 
+#include "common/config_file.h"
+
 namespace text {
 
 constexpr const char* PAGE_NAME = "Key Configuration";
@@ -23,8 +25,8 @@ constexpr const char* CONFIGURED_1 = "Configured With One Key.";
 constexpr const char* CONFIGURED_2 = "Configured With Two Keys.";
 
 // Files.
-constexpr const char* CONFIG_NAME = "VELDRIX.CFG";
-constexpr const char* CONFIG_WORK_NAME = "VELDRIX.$$$";
+constexpr const char* CONFIG_NAME = CONFIG_FILE_NAME;
+constexpr const char* CONFIG_WORK_NAME = CONFIG_WORK_FILE_NAME;
 constexpr const char* PASSWORD_FILE_1 = "PW1.DAT";
 constexpr const char* PASSWORD_FILE_2 = "PW2.DAT";
 

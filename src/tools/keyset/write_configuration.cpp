@@ -53,19 +53,6 @@ void write_key_count() {
 
 }  // namespace
 
-// A run cut short between putting away the old VELDRIX.CFG and renaming the work file leaves
-// only the work file, which was complete by then: it takes its place. Otherwise a work file is
-// a leftover and goes.
-void finish_interrupted_configuration() {
-    int handle = file_open(text::CONFIG_NAME, FileMode::read);
-    if (handle != no_file) {
-        file_close(handle);
-        file_delete(text::CONFIG_WORK_NAME);
-    } else {
-        file_rename(text::CONFIG_WORK_NAME, text::CONFIG_NAME);
-    }
-}
-
 // The password files first and VELDRIX.CFG last, so that a run cut short never leaves a
 // configuration that names a file that is not there.
 void write_configuration() {

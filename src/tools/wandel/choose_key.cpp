@@ -5,7 +5,7 @@
 #include "tools/wandel/wandel.h"
 #include "tools/wandel/wandel_texts.h"
 
-int read_key_count() {
+int read_configured_key_count() {
     LookupResult found = find_required("VELDRIX.CFG");
     if (found.empty()) fail_tool(text::NOT_CONFIGURED);
     TextFile config;

@@ -6,7 +6,7 @@
 void wandel_main();
 
 // The number of keys from VELDRIX.CFG, 1 or 2; ends the run when it is missing or holds another.
-int read_key_count();
+int read_configured_key_count();
 // Key 1, or with two keys the key pressed: 1 or 2, Esc ends the run.
 KeySlot choose_key(int key_count);
 // The current password of the key, asked again until it is right; Esc ends the run.

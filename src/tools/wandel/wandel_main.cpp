@@ -6,7 +6,7 @@
 void wandel_main() {
     wipe_tool_secrets();
     show_tool_title(text::PAGE_NAME);
-    KeySlot key = choose_key(read_key_count());
+    KeySlot key = choose_key(read_configured_key_count());
     require_current_password(key);
     ask_new_password();
     write_new_password(key);

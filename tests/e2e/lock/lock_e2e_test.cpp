@@ -1,8 +1,15 @@
 // The boot lock in the simulated PC: configured by KEYSET with piped keys, started from the
 // installation directory as AUTOEXEC.BAT starts it, with the real interpreter and cipher batch.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/types.h"
 #include "e2e/support/pc_fixture.h"
@@ -21,6 +28,7 @@ class LockE2e : public ::testing::Test {
         }
         pc.write_file("C:\\KEYS.BAT", "@ECHO OFF\r\nCD\\VDX\r\nKEYSET\r\n");
         pc.write_file("C:\\LOCK.BAT", "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\n");
+        pc.write_file("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n");
     }
 
     void configure_one_key() {
@@ -105,6 +113,84 @@ TEST_F(LockE2e, KeysetWithTwoKeysAndEscLeavingEverythingAsItWas) {
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_NE(pc.read_file("C:\\VDX\\VELDRIX.LOG").find("System Access By Key # 2"),
               std::string::npos);
+}
+
+// The PC booted on the real clock with `keys` in a pipe that stays open, powered off (its process
+// group killed) as soon as VELDRIX.LOG holds `logged`. Gives false when that never came.
+bool cut_power_once_logged(const e2e::Pc& pc, const std::string& keys, const std::string& logged) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return false;
+    std::string launcher = e2e::launcher_path();
+    std::string machine = pc.dir();
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        dup2(pipe_ends[0], 0);
+        close(pipe_ends[1]);
+        for (const char* name : {"VELDRIX_PC_CLOCK", "VELDRIX_PC_SPEAKER_LOG", "VELDRIX_PC_MACHINE",
+                                 "VELDRIX_PC_DOS_ENV", "VELDRIX_PC_STDOUT_FD"}) {
+            unsetenv(name);
+        }
+        execl(launcher.c_str(), launcher.c_str(), "--machine", machine.c_str(), "boot",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(child, child);
+    close(pipe_ends[0]);
+    const bool written =
+        write(pipe_ends[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+    bool seen = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (written && !seen && std::chrono::steady_clock::now() < deadline) {
+        seen = pc.read_file("C:\\VDX\\VELDRIX.LOG").find(logged) != std::string::npos;
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(-child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipe_ends[1]);
+    return seen;
+}
+
+// The power cut while the lock answers a wrong password (the alarm sounds on the real clock):
+// the next start asks again, the right password opens it, and PW1.DAT never changed.
+TEST_F(LockE2e, APowerCutDuringTheCheckLeavesThePasswordFileAndTheNextStartAsks) {
+    configure_one_key();
+    ASSERT_EQ(pc.run("LOCK", PASSWORD + "\r").exit_code, 0);  // the first run's log, at once
+    const std::string enciphered = pc.read_file("C:\\VDX\\PW1.DAT");
+
+    ASSERT_TRUE(cut_power_once_logged(pc, "Wrong1\r", "Illegal Attempt Made"));
+    EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), enciphered);
+
+    e2e::RunResult next = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
+    EXPECT_EQ(next.exit_code, 0) << next.errors;
+    EXPECT_TRUE(pc.file_exists("C:\\OPEN.TXT"));  // the prompt came after the password
+    EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), enciphered);
+    const std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+    size_t opened = 0;
+    for (size_t at = log.find("Correct Password Entered!"); at != std::string::npos;
+         at = log.find("Correct Password Entered!", at + 1)) {
+        ++opened;
+    }
+    EXPECT_EQ(opened, 2u);  // the run before the cut, and the next start
+}
+
+// Enter, then Ctrl-Break (Ctrl-\) or Ctrl-C at once, at a boot: the line meant for the prompt
+// never reaches one; the input runs out with the lock still asking.
+TEST_F(LockE2e, ABreakRightAfterEnterNeverReachesThePrompt) {
+    configure_one_key();
+    ASSERT_EQ(pc.run("LOCK", PASSWORD + "\r").exit_code, 0);
+    const std::string enciphered = pc.read_file("C:\\VDX\\PW1.DAT");
+    const std::vector<std::string> starts = {"\r\x1c", "Wrong1\r\x1c",     "\x1c\r",
+                                             "\r\x03", "Wrong1\r\x03\x1c", "\x1c\x1c\x1c\r\x1c"};
+    for (const std::string& start : starts) {
+        SCOPED_TRACE(testing::PrintToString(start));
+        e2e::RunResult result = pc.boot(start + "\rECHO OPEN>C:\\OPEN.TXT\r");
+        EXPECT_TRUE(result.powered_off) << result.errors;
+        EXPECT_FALSE(pc.file_exists("C:\\OPEN.TXT"));
+        EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), enciphered);
+        EXPECT_TRUE(pc.screen().shows(34, 13, "Enter Password"));
+    }
 }
 
 }  // namespace

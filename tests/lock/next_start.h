@@ -1,0 +1,28 @@
+// The next start of the machine as the user meets it, after a crash of any program: the boot lock
+// runs from its directory with the files as the crash left them.
+#pragma once
+
+#include <string>
+
+#include "platform/test/test_machine.h"
+
+namespace lock_test {
+
+// The lock's own package files in `dir`: the cipher batch, KEYSET.EXE, both cipher programs and
+// an empty VELDRIX.LOG (so that no first-run splash comes).
+void install_lock_files(testpc::TestMachine& machine, const std::string& dir = "C:\\VDX");
+
+enum class StartPage { password, key, neither };
+
+// One start with no key typed (a power cut empties the keyboard first): the page the lock waits
+// on, or neither when it ended or showed anything else.
+StartPage page_at_start(testpc::TestMachine& machine);
+
+// One start with the key (on the key page) and `password` typed: whether it ended with exit 0.
+bool opens(testpc::TestMachine& machine, StartPage page, char key, const std::string& password);
+
+// Whether a file of the directory holds `text` as it lies on the disk.
+bool any_file_holds(const testpc::TestMachine& machine, const std::string& dir,
+                    const std::string& text);
+
+}  // namespace lock_test
