@@ -36,6 +36,8 @@ echo "== sanitizer build and tests"
 configure build-asan clang -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
+echo "== fuzzer coverage"
+cat build-asan/fuzz-coverage/*.txt 2>/dev/null || echo "(no fuzzer ran)"
 echo "== DOS build and DOSBox tests"
 ./scripts/dos-test.sh
 echo "== all tests passed"

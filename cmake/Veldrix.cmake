@@ -87,13 +87,58 @@ function(veldrix_test name)
   endif()
 endfunction()
 
-# veldrix_fuzzer(name SOURCES source... LIBRARIES lib... [SECONDS n]): a libFuzzer target, built in
-# the sanitizer build, run by ctest for a short, bounded time (label "fuzz").
+# veldrix_fuzzer(name SOURCES source... LIBRARIES lib... MIN_COVERAGE edges [SECONDS n]): a
+# libFuzzer target, built in the sanitizer build and run by ctest for a short, bounded time (label
+# "fuzz"). Every library it links, directly or through others, is built with coverage
+# instrumentation, so that libFuzzer sees the code under test. The inputs in `corpus/` beside the
+# target's CMakeLists.txt seed each run. The run prints its final coverage (edges "cov" and
+# features "ft") and fails below MIN_COVERAGE edges, a floor that a harness without instrumented
+# libraries cannot reach. A new target is one line in a folder of its own under fuzz/, named in
+# the list of fuzz/CMakeLists.txt.
 set(VELDRIX_FUZZ_SECONDS 15 CACHE STRING "How long ctest runs each fuzzer")
+set(VELDRIX_FUZZ_RUN ${CMAKE_CURRENT_LIST_DIR}/run_fuzzer.cmake)
+set(VELDRIX_FUZZ_REPORTS ${CMAKE_BINARY_DIR}/fuzz-coverage)
+
+# Adds coverage instrumentation to `target` and every library target it links.
+function(veldrix_instrument_for_fuzzing target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(imported OR aliased)
+    return()
+  endif()
+  get_property(done GLOBAL PROPERTY VELDRIX_FUZZ_INSTRUMENTED)
+  if(${target} IN_LIST done)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VELDRIX_FUZZ_INSTRUMENTED ${target})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  set(linked)
+  foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(libraries ${target} ${property})
+    if(libraries)
+      list(APPEND linked ${libraries})
+    endif()
+  endforeach()
+  foreach(library ${linked})
+    # A static library's private dependencies are listed as $<LINK_ONLY:name>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+    veldrix_instrument_for_fuzzing(${library})
+  endforeach()
+endfunction()
+
 function(veldrix_fuzzer name)
-  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS;MIN_COVERAGE" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT VELDRIX_FUZZ OR NOT VELDRIX_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
+  endif()
+  if(NOT DEFINED ARG_MIN_COVERAGE)
+    message(FATAL_ERROR "veldrix_fuzzer(${name}): MIN_COVERAGE (edges) is needed")
   endif()
   if(NOT ARG_SECONDS)
     set(ARG_SECONDS ${VELDRIX_FUZZ_SECONDS})
@@ -103,9 +148,16 @@ function(veldrix_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
-  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-  file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ARG_SECONDS} -seed=1 -rss_limit_mb=2048 ${corpus})
+  foreach(library ${ARG_LIBRARIES})
+    veldrix_instrument_for_fuzzing(${library})
+  endforeach()
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)  # what the runs found, kept between them
+  file(MAKE_DIRECTORY ${corpus} ${VELDRIX_FUZZ_REPORTS})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DSECONDS=${ARG_SECONDS}
+            -DCORPUS=${corpus} -DSEEDS=${seeds} -DMIN_COVERAGE=${ARG_MIN_COVERAGE}
+            -DREPORT=${VELDRIX_FUZZ_REPORTS}/${name}.txt -P ${VELDRIX_FUZZ_RUN})
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 

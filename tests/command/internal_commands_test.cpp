@@ -48,6 +48,11 @@ TEST_F(InternalCommands, ChangeDirectoryQuirksAndMessages) {
         {"CD A:", "A:\\DATA\r\n", "C:\\"},
         {"CD A B", "Too many parameters\r\n", "C:\\"},
         {"CD\\", "", "C:\\"},
+        {"cd..", "", "C:\\"},  // at the root ".." stays there, without a message
+        {"CD VDX\\SUB\\..\\..\\VDX\\.\\SUB", "", "C:\\VDX\\SUB"},
+        {"CD\\VDX\\SUB\\..", "", "C:\\VDX"},
+        {"CD ..\\..\\..", "", "C:\\"},
+        {"CD Q:\\..", INVALID_DRIVE, "C:\\"},
     };
     for (const Case& c : CASES) {
         EXPECT_EQ(run(c.line), c.output) << c.line;

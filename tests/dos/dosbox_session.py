@@ -23,6 +23,7 @@ SCAN_CODES = {"\r": 0x1C, "\x1b": 0x01, "\b": 0x0E, " ": 0x39}
 
 
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break (key word 0000h after INT 1Bh)
+SCREEN_BYTES = 80 * 25 * 2  # what the key feeder saves of the text screen
 
 
 def key_words(keys):
@@ -112,7 +113,9 @@ class Session:
                 self.outcome = "ended"
                 break
             if os.path.exists(keys_out):
-                time.sleep(0.3)  # the feeder closes the file
+                # The feeder creates the file, then writes the whole screen into it.
+                while time.monotonic() < deadline and os.path.getsize(keys_out) < SCREEN_BYTES:
+                    time.sleep(0.02)
                 self.outcome = "waiting for keys"
                 break
             time.sleep(0.05)

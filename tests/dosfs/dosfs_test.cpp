@@ -202,6 +202,69 @@ TEST_F(DosfsTest, DirectoriesAreMadeAndRemovedAsDosAllows) {
     EXPECT_EQ(files_->remove_directory("\\"), dosfs::access_denied);
 }
 
+// "." and ".." are resolved as DOS resolves them, in the path of every operation; ".." at the
+// root stays at the root, and a drive that does not exist is not found whatever follows.
+TEST_F(DosfsTest, DotAndDotDotResolveInEveryOperation) {
+    ASSERT_EQ(files_->change_directory("SUB"), dosfs::ok);  // current: C:\VDX\SUB
+    struct Lookup {
+        const char* path;
+        uint16_t error;
+        const char* host;  // below the machine folder
+    };
+    const Lookup FILES[] = {
+        {"..\\PW1.DAT", dosfs::ok, "/C/VDX/PW1.DAT"},
+        {".\\..\\PW1.DAT", dosfs::ok, "/C/VDX/PW1.DAT"},
+        {"..\\..\\ROOT.TXT", dosfs::ok, "/C/ROOT.TXT"},
+        {"C:\\VDX\\..\\ROOT.TXT", dosfs::ok, "/C/ROOT.TXT"},
+        {"C:..\\..\\..\\..\\ROOT.TXT", dosfs::ok, "/C/ROOT.TXT"},
+        {"\\..\\ROOT.TXT", dosfs::ok, "/C/ROOT.TXT"},
+        {"..", dosfs::file_not_found, ""},
+        {"..\\SUB\\..\\NONE.TXT", dosfs::file_not_found, ""},
+        {"B:\\..\\ROOT.TXT", dosfs::invalid_drive, ""},
+    };
+    for (const Lookup& c : FILES) {
+        std::string host;
+        EXPECT_EQ(files_->find_file(c.path, host), c.error) << c.path;
+        EXPECT_EQ(host, c.error == dosfs::ok ? root_ + c.host : "") << c.path;
+    }
+    std::string host;
+    EXPECT_EQ(files_->find_directory("..\\SUB\\.", host), dosfs::ok);
+    EXPECT_EQ(host, root_ + "/C/VDX/SUB");
+    EXPECT_EQ(files_->host_path_for_writing("..\\NEW.TXT", host), dosfs::ok);
+    EXPECT_EQ(host, root_ + "/C/VDX/NEW.TXT");
+    EXPECT_EQ(names("..\\*.DAT"), (std::vector<std::string>{"DATA.DAT", "PW1.DAT"}));
+    EXPECT_EQ(files_->make_directory("..\\..\\NEWDIR"), dosfs::ok);
+    EXPECT_TRUE(fs::is_directory(root_ + "/C/NEWDIR"));
+    EXPECT_EQ(files_->remove_directory("C:\\VDX\\..\\NEWDIR"), dosfs::ok);
+    EXPECT_FALSE(fs::exists(root_ + "/C/NEWDIR"));
+    EXPECT_EQ(files_->rename_file("..\\PW1.DAT", "PW2.DAT"), dosfs::ok);
+    EXPECT_TRUE(fs::exists(root_ + "/C/VDX/PW2.DAT"));
+    EXPECT_EQ(files_->rename_file("..\\..\\ROOT.TXT", "C:\\VDX\\..\\R.TXT"), dosfs::ok);
+    EXPECT_TRUE(fs::exists(root_ + "/C/R.TXT"));
+    EXPECT_EQ(files_->delete_file("..\\.\\PW2.DAT"), dosfs::ok);
+    EXPECT_FALSE(fs::exists(root_ + "/C/VDX/PW2.DAT"));
+
+    struct Change {
+        const char* path;
+        uint16_t error;
+        const char* current_after;
+    };
+    const Change CHANGES[] = {
+        {"..", dosfs::ok, "\\VDX"},
+        {"..", dosfs::ok, "\\"},
+        {"..", dosfs::ok, "\\"},  // at the root ".." stays at the root
+        {".", dosfs::ok, "\\"},
+        {"\\VDX\\SUB\\..", dosfs::ok, "\\VDX"},
+        {".\\SUB\\..\\SUB\\.", dosfs::ok, "\\VDX\\SUB"},
+        {"..\\..\\..\\..", dosfs::ok, "\\"},
+        {"B:\\..", dosfs::path_not_found, "\\"},
+    };
+    for (const Change& c : CHANGES) {
+        EXPECT_EQ(files_->change_directory(c.path), c.error) << c.path;
+        EXPECT_EQ(files_->current_directory(2), c.current_after) << c.path;
+    }
+}
+
 TEST_F(DosfsTest, FilesAreDeletedAndRenamedWithinTheirDirectory) {
     EXPECT_EQ(files_->delete_file("DATA.DAT"), dosfs::file_not_found);  // a directory
     EXPECT_EQ(files_->delete_file("NONE"), dosfs::file_not_found);

@@ -1,12 +1,30 @@
 // The simulated PC as a whole, through the launcher, with PROBE.EXE as the program under way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/machine_contract.h"
 #include "e2e/support/pc_fixture.h"
 
 namespace {
+
+// The probe takes BIOS data offsets in decimal: the first and last byte of the intra-applications
+// area.
+constexpr int AREA_FIRST = 240, AREA_LAST = 255;
+static_assert(AREA_FIRST == bios_data::intra_application_area &&
+              AREA_LAST == AREA_FIRST + bios_data::intra_application_bytes - 1);
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class SimulatedPc : public testing::Test {
   protected:
@@ -190,11 +208,121 @@ TEST_F(SimulatedPc, FileFailuresAffectOnlyTheirOwnOperation) {
     EXPECT_FALSE(pc_.file_exists("C:\\OLD.TXT"));
 }
 
+// The programs' file operations take "." and ".." in their paths as DOS does.
+TEST_F(SimulatedPc, FileOperationsResolveDotAndDotDot) {
+    pc_.make_directory("C:\\VDX");
+    pc_.write_file("C:\\NOTE.TXT", "note");
+    pc_.run("PROBE cd:VDX F:..\\NOTE.TXT F:C:\\VDX\\..\\NOTE.TXT F:B:\\..\\NOTE.TXT");
+    EXPECT_EQ(row(1).substr(0, 20), "<note><note><none>  ");
+    pc_.run(
+        "PROBE cd:VDX R:.\\..\\NOTE.TXT=C:\\VDX\\..\\MEMO.TXT W:..\\VDX\\.\\NEW.TXT=x "
+        "D:..\\MEMO.TXT d");
+    EXPECT_EQ(row(1).substr(0, 12), "RWDC:\\VDX   ");
+    EXPECT_EQ(pc_.read_file("C:\\VDX\\NEW.TXT"), "x");
+    EXPECT_FALSE(pc_.file_exists("C:\\NOTE.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\MEMO.TXT"));
+}
+
 TEST_F(SimulatedPc, LineLongerThanDosTakesIsRefused) {
     e2e::RunResult result = pc_.run("PROBE t:" + std::string(115, 'x'));  // 123 characters
     EXPECT_EQ(result.exit_code, 64);
     EXPECT_NE(result.errors.find("122"), std::string::npos);
     EXPECT_EQ(pc_.run("PROBE t:" + std::string(110, 'x') + " e:3").exit_code, 3);
+}
+
+// At power-on the launcher puts its command interpreter on C: only when the copy there differs,
+// and only whole: on a disk too full for it the old one stays, and the PC still starts.
+TEST_F(SimulatedPc, CommandInterpreterIsReplacedOnlyWhole) {
+    const std::string launcher = e2e::launcher_path();
+    const std::string rom = slurp(launcher.substr(0, launcher.rfind('/')) + "/pc-rom/COMMAND.COM");
+    ASSERT_GT(rom.size(), 40960u);
+    const std::string installed = pc_.host_path("C:\\COMMAND.COM");
+    const auto inode = [&] {
+        struct stat info {};
+        return stat(installed.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    pc_.run("PROBE e:0");
+    ASSERT_EQ(pc_.read_file("C:\\COMMAND.COM"), rom);
+    const auto first = inode();
+    pc_.run("PROBE e:0");
+    EXPECT_EQ(inode(), first) << "an equal copy was written again";
+
+    const std::string old = rom + "an older build";
+    pc_.write_file("C:\\COMMAND.COM", old);
+    pc_.set_file_size_limit(40960);
+    e2e::RunResult short_of_space = pc_.run("PROBE t:alive e:3");
+    EXPECT_EQ(short_of_space.exit_code, 3) << short_of_space.errors;
+    EXPECT_NE(short_of_space.errors.find("C:\\COMMAND.COM stays as it was"), std::string::npos)
+        << short_of_space.errors;
+    EXPECT_EQ(pc_.read_file("C:\\COMMAND.COM"), old);
+    EXPECT_EQ(row(1).substr(0, 5), "alive");
+    for (const auto& entry : std::filesystem::directory_iterator(pc_.dir() + "/C"))
+        EXPECT_EQ(entry.path().filename().string().find("COMMAND.COM."), std::string::npos)
+            << entry.path();
+
+    pc_.set_file_size_limit(0);
+    e2e::RunResult roomy = pc_.run("PROBE e:0");
+    EXPECT_EQ(roomy.errors, "");
+    EXPECT_EQ(pc_.read_file("C:\\COMMAND.COM"), rom);
+}
+
+// The start-up runs CONFIG.SYS's INSTALL= lines as DOS does: before the command interpreter and
+// AUTOEXEC.BAT, with the line's tail and no environment, at power-on and again after a warm
+// restart, which also clears the BIOS intra-applications area.
+TEST_F(SimulatedPc, StartUpRunsConfigSysInstallLinesFirst) {
+    pc_.write_file("C:\\ORDER.TXT", "");
+    pc_.write_file("C:\\CONFIG.SYS",
+                   "SWITCHES=/N\r\n"
+                   "rem INSTALL=C:\\PROBE.EXE l:remmed\r\n"
+                   " install = C:\\PROBE.EXE a E:COMSPEC Y:240 Y:255 v A:ORDER.TXT=config, n\r\n"
+                   "INSTALL=C:\\MISSING.EXE /X\r\n"
+                   "INSTALL=PROBE.EXE l:relative\r\n"
+                   "\x1A\r\nINSTALL=C:\\PROBE.EXE l:after_the_end\r\n");
+    pc_.write_file("C:\\AUTOEXEC.BAT",
+                   "@ECHO OFF\r\n"
+                   "C:\\PROBE.EXE A:ORDER.TXT=autoexec, E:COMSPEC n\r\n"
+                   "IF EXIST C:\\ONCE.TXT GOTO END\r\n"
+                   "C:\\PROBE.EXE W:ONCE.TXT=x y:240=165 y:255=90 r\r\n"
+                   ":END\r\n");
+    e2e::RunResult result = pc_.boot();
+    EXPECT_TRUE(result.powered_off) << result.errors;
+    EXPECT_EQ(pc_.read_file("C:\\ORDER.TXT"), "config,autoexec,config,autoexec,");
+    // The screen of the start after the restart.
+    const e2e::Screen screen = pc_.screen();
+    EXPECT_EQ(screen.row_text(1).substr(0, 70),
+              "[ a E:COMSPEC Y:240 Y:255 v A:ORDER.TXT=config, n]<>(0)(0){3,622}A    ");
+    EXPECT_EQ(screen.row_text(2).substr(0, 31), "Bad or missing C:\\MISSING.EXE  ");
+    EXPECT_EQ(screen.row_text(3).substr(0, 10), "relative  ");
+    EXPECT_EQ(screen.row_text(4).substr(0, 20), "A<C:\\COMMAND.COM>   ");
+}
+
+// The end of the keyboard input while a program of CONFIG.SYS waits for a key powers the PC off:
+// neither the later INSTALL= lines nor AUTOEXEC.BAT run.
+TEST_F(SimulatedPc, EndOfInputDuringConfigSysPowersOff) {
+    pc_.write_file("C:\\CONFIG.SYS",
+                   "INSTALL=C:\\PROBE.EXE k W:FIRST.TXT=x\r\n"
+                   "INSTALL=C:\\PROBE.EXE k W:SECOND.TXT=x\r\n"
+                   "INSTALL=C:\\PROBE.EXE W:THIRD.TXT=x\r\n");
+    pc_.write_file("C:\\AUTOEXEC.BAT", "C:\\PROBE.EXE W:AUTO.TXT=x\r\n");
+    e2e::RunResult result = pc_.boot("a");
+    EXPECT_TRUE(result.powered_off) << result.errors;
+    EXPECT_TRUE(pc_.file_exists("C:\\FIRST.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\SECOND.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\THIRD.TXT"));
+    EXPECT_FALSE(pc_.file_exists("C:\\AUTO.TXT"));
+}
+
+// Power-on clears the intra-applications area that the last run left set; a plain run line is no
+// start-up and leaves CONFIG.SYS alone.
+TEST_F(SimulatedPc, PowerOnClearsTheIntraApplicationsArea) {
+    pc_.write_file("C:\\CONFIG.SYS", "INSTALL=C:\\PROBE.EXE Y:240 Y:255 W:RAN.TXT=x n\r\n");
+    pc_.run("PROBE y:240=7 y:255=8");
+    EXPECT_EQ(pc_.bios_byte(AREA_FIRST), 7);
+    EXPECT_EQ(pc_.bios_byte(AREA_LAST), 8);
+    EXPECT_FALSE(pc_.file_exists("C:\\RAN.TXT"));
+    pc_.boot();
+    EXPECT_TRUE(pc_.file_exists("C:\\RAN.TXT"));
+    EXPECT_EQ(row(1).substr(0, 10), "(0)(0)W   ");
 }
 
 TEST_F(SimulatedPc, ScreenBeforePowerOnIsAnError) {

@@ -9,7 +9,8 @@
 //   T shows date and time   E:NAME shows the variable   e:N end_program   r warm_reboot
 //   F:NAME shows <contents> or <none>   W:NAME=TEXT creates   A:NAME=TEXT appends
 //   D:NAME deletes   R:OLD=NEW renames   (each file verb shows its letter, with ! on failure)
-//   y:OFFSET=VALUE writes a byte of the BIOS data area (decimal)
+//   y:OFFSET=VALUE writes a byte of the BIOS data area (decimal)   Y:OFFSET shows one as (value)
+//   a shows the whole command tail as [tail]   v shows the boot drive and DOS version as {3,622}
 #include <cstdlib>
 #include <string>
 
@@ -133,6 +134,14 @@ void act(const std::string& word) {
     } else if (verb == "y") {
         bios_data_write(static_cast<uint16_t>(std::atoi(value.c_str())),
                         static_cast<uint8_t>(std::atoi(value.substr(value.find('=') + 1).c_str())));
+    } else if (verb == "Y") {
+        show("(" + std::to_string(bios_data_read(static_cast<uint16_t>(std::atoi(value.c_str())))) +
+             ")");
+    } else if (verb == "a") {
+        Text255 tail = command_tail();
+        show("[" + std::string(tail.data(), static_cast<size_t>(tail.size())) + "]");
+    } else if (verb == "v") {
+        show("{" + std::to_string(dos_boot_drive()) + "," + std::to_string(dos_version()) + "}");
     } else if (verb == "e") {
         end_program(std::atoi(value.c_str()));
     } else if (verb == "r") {

@@ -79,7 +79,8 @@ Image* map_image(const std::string& machine_dir, bool create);
 // Whether the mapped image was made by this build (right magic and size).
 bool image_is_current(const Image& image);
 
-// The state of a PC just switched on: BIOS vectors and data, a blank screen with the cursor at
+// The state of a PC just switched on: BIOS vectors and data (the rest of the BIOS data area, the
+// intra-applications area at 0040h:00F0h included, zero), a blank screen with the cursor at
 // (1, 1), C: current at its root, an empty keyboard buffer, no programs.
 struct ClockSetting {
     bool virtual_clock = false;

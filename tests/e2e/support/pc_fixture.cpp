@@ -1,6 +1,8 @@
 #include "e2e/support/pc_fixture.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,6 +207,12 @@ RunResult Pc::launch(const std::vector<std::string>& arguments, std::string_view
             unsetenv(name);
         }
         for (const auto& [name, value] : host_env_) setenv(name.c_str(), value.c_str(), 1);
+        if (file_size_limit_bytes_ > 0) {
+            signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails with EFBIG
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = file_size_limit_bytes_;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

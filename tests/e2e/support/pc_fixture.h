@@ -63,6 +63,9 @@ class Pc {
     // Host environment of the launcher: VELDRIX_PC_CLOCK is set as above unless changed here;
     // an empty value removes the variable.
     void set_host_env(const std::string& name, const std::string& value);
+    // The largest file the launcher and the PC's programs may write (as a nearly full disk
+    // allows), in bytes; 0 for no limit. A write beyond it fails instead of ending the process.
+    void set_file_size_limit(uint64_t bytes) { file_size_limit_bytes_ = bytes; }
 
     RunResult run(std::string_view line, std::string_view keys = "");
     RunResult boot(std::string_view keys = "");
@@ -79,6 +82,7 @@ class Pc {
     RunResult launch(const std::vector<std::string>& arguments, std::string_view keys) const;
     std::string dir_;
     std::vector<std::pair<std::string, std::string>> host_env_;
+    uint64_t file_size_limit_bytes_ = 0;
 };
 
 }  // namespace e2e

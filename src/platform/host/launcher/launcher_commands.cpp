@@ -1,15 +1,19 @@
 // Power-on, the first program of the PC, power-off; and the screen as text.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/host/exec.h"
+#include "platform/host/launcher/config_sys.h"
 #include "platform/host/launcher/launcher.h"
 #include "platform/host/launcher/speaker_sound.h"
 #include "platform/host/machine.h"
@@ -20,25 +24,84 @@ namespace launcher {
 namespace {
 
 const char* const command_interpreter = "C:\\COMMAND.COM";
+const char* const config_sys_path = "C:\\CONFIG.SYS";
 
 bool is_directory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The PC's command interpreter comes with the launcher and is put on drive C: at power-on.
-void install_command_interpreter(const Options& options) {
-    std::ifstream rom(options.rom_dir + "/COMMAND.COM", std::ios::binary);
-    if (!rom) return;
-    std::string target = options.machine_dir + "/C/COMMAND.COM";
-    std::string temporary = target + ".new";
-    {
-        std::ofstream copy(temporary, std::ios::binary | std::ios::trunc);
-        copy << rom.rdbuf();
-        if (!copy) return;
+bool read_whole_file(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return false;
+    bytes = content.str();
+    return true;
+}
+
+// Writes every byte to a new file and makes it durable; false (with errno's reason in `why`) on
+// any short write, failed flush or failed close.
+bool write_durably(const std::string& path, const std::string& bytes, std::string& why) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
     }
-    chmod(temporary.c_str(), 0755);
-    std::rename(temporary.c_str(), target.c_str());
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            why = count < 0 ? std::strerror(errno) : "nothing written";
+            close(fd);
+            return false;
+        }
+        written += static_cast<size_t>(count);
+    }
+    if (fsync(fd) != 0) {
+        why = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (close(fd) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The PC's command interpreter comes with the launcher and is put on drive C: at power-on, when
+// the copy there differs. The new copy is written beside it, flushed, and only then takes its
+// name, so a full disk or any other failure leaves the old C:\COMMAND.COM as it was.
+void install_command_interpreter(const Options& options) {
+    std::string rom;
+    if (!read_whole_file(options.rom_dir + "/COMMAND.COM", rom)) return;
+    const std::string target = options.machine_dir + "/C/COMMAND.COM";
+    std::string current;
+    if (read_whole_file(target, current) && current == rom) return;
+    const std::string temporary = target + ".new";  // no DOS name: the PC never sees it
+    std::string why;
+    bool placed = write_durably(temporary, rom, why);
+    if (placed && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        why = std::strerror(errno);
+        placed = false;
+    }
+    if (!placed) {
+        unlink(temporary.c_str());
+        std::fprintf(stderr,
+                     "veldrix-pc: cannot put the new command interpreter on C: (%s); "
+                     "C:\\COMMAND.COM stays as it was\n",
+                     why.c_str());
+        return;
+    }
+    // The rename itself made durable: the directory entry is flushed too.
+    int directory = open((options.machine_dir + "/C").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
 }
 
 int64_t local_seconds_now() {
@@ -89,7 +152,8 @@ pc::Image* prepare(const Options& options, int& status, pc::ClockSetting& clock)
     return image;
 }
 
-// A warm restart keeps the clock running and the warm-start flag; everything else starts afresh.
+// A warm restart keeps the clock running and the warm-start flag; everything else starts afresh,
+// the BIOS intra-applications area 0040h:00F0h-00FFh cleared as a BIOS start-up clears it.
 void restart(pc::Image& image, const pc::ClockSetting& clock) {
     pc::HostArea kept = image.host;
     uint16_t warm_flag = pc::read_word(pc::bios_data(image) + pc::bda::warm_start_flag);
@@ -106,6 +170,24 @@ void reset_environment() {
     pc::Machine& machine = pc::machine();
     machine.environment.clear();
     machine.environment.emplace_back("COMSPEC", command_interpreter);
+}
+
+// DOS's start-up before the command interpreter: each INSTALL= line of C:\CONFIG.SYS starts its
+// program with the line's tail and an empty environment (there is no COMSPEC yet). A program that
+// cannot start is named on the screen, and the start-up goes on; a warm restart or the end of the
+// keyboard input ends it.
+void run_install_lines(pc::Image& image) {
+    std::string host_path, config_sys;
+    if (pc::file_system().find_file(config_sys_path, host_path) != dosfs::ok) return;
+    if (!read_whole_file(host_path, config_sys)) return;
+    for (const InstallLine& line : install_lines(config_sys)) {
+        pc::machine().environment.clear();
+        int exit_code = 0;
+        if (pc::start_program(line.program, line.tail, exit_code) != 0) {
+            pc::console_write("Bad or missing " + line.program + "\r\n");
+        }
+        if (image.host.end_reason != pc::EndReason::none) return;
+    }
 }
 
 void power_off(pc::Image& image) {
@@ -148,14 +230,17 @@ int boot(const Options& options) {
     pc::Image* image = prepare(options, status, clock);
     if (image == nullptr) return status;
     for (;;) {
-        reset_environment();
-        int exit_code = 0;
-        uint16_t error = pc::start_program(command_interpreter, " /P", exit_code);
-        if (error != 0) {
-            power_off(*image);
-            std::fprintf(stderr, "veldrix-pc: no command interpreter on C: (DOS error %u)\n",
-                         error);
-            return status_no_machine;
+        run_install_lines(*image);
+        if (image->host.end_reason == pc::EndReason::none) {
+            reset_environment();
+            int exit_code = 0;
+            uint16_t error = pc::start_program(command_interpreter, " /P", exit_code);
+            if (error != 0) {
+                power_off(*image);
+                std::fprintf(stderr, "veldrix-pc: no command interpreter on C: (DOS error %u)\n",
+                             error);
+                return status_no_machine;
+            }
         }
         if (image->host.end_reason != pc::EndReason::warm_restart) break;
         restart(*image, clock);
