@@ -194,3 +194,70 @@ TEST_F(LockE2e, ABreakRightAfterEnterNeverReachesThePrompt) {
 }
 
 }  // namespace
+
+// The lock started from CONFIG.SYS, before the interpreter and AUTOEXEC.BAT, as the installer
+// sets it up: one password page per start, and the AUTOEXEC.BAT line then passes at once.
+class LockFromConfigSys : public LockE2e {
+  protected:
+    void SetUp() override {
+        configure_one_key();
+        pc.write_file("C:\\CONFIG.SYS",
+                      "SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n");
+        ASSERT_EQ(pc.run("LOCK", PASSWORD + "\r").exit_code, 0);  // the first run's new log
+    }
+
+    size_t accesses_logged() const {
+        const std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+        size_t count = 0;
+        for (size_t at = log.find("Correct Password Entered!"); at != std::string::npos;
+             at = log.find("Correct Password Entered!", at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(LockFromConfigSys, TheRightPasswordOnceReachesThePromptInTheRootDirectory) {
+    // After the password the next line goes to the prompt: a second password page would take it.
+    e2e::RunResult result = pc.boot(PASSWORD + "\rCD>C:\\WHERE.TXT\rEXIT\r");
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(pc.read_file("C:\\WHERE.TXT"), "C:\\\r\n");
+    EXPECT_EQ(accesses_logged(), 2u);  // the set-up's run, then this start's CONFIG.SYS run
+    // The mark is taken by the AUTOEXEC.BAT run: nothing of it is left for a later start.
+    for (int at = 0; at < 16; ++at) EXPECT_EQ(pc.bios_byte(0xF0 + at), 0) << at;
+}
+
+TEST_F(LockFromConfigSys, AWrongPasswordSoundsTheAlarmAndEveryStartAsksAgain) {
+    e2e::RunResult first = pc.boot("Wrong1\r" + PASSWORD + "\rEXIT\r");
+    ASSERT_EQ(first.exit_code, 0) << first.errors;
+    EXPECT_NE(pc.read_file("C:\\VDX\\VELDRIX.LOG").find("Illegal Attempt Made"), std::string::npos);
+    // A second start asks again: keys meant for a prompt only fill the password box.
+    e2e::RunResult second = pc.boot("ECHO OPEN>C:\\OPEN.TXT\r");
+    EXPECT_TRUE(second.powered_off);
+    EXPECT_FALSE(pc.file_exists("C:\\OPEN.TXT"));
+}
+
+TEST_F(LockFromConfigSys, ABreakRightAfterEnterNeverReachesThePrompt) {
+    const std::string enciphered = pc.read_file("C:\\VDX\\PW1.DAT");
+    for (const std::string start : {"\r\x1c", "Wrong1\r\x03\x1c", "\x1c\x1c\r\x1c"}) {
+        SCOPED_TRACE(testing::PrintToString(start));
+        e2e::RunResult result = pc.boot(start + "\rECHO OPEN>C:\\OPEN.TXT\r");
+        EXPECT_TRUE(result.powered_off) << result.errors;
+        EXPECT_FALSE(pc.file_exists("C:\\OPEN.TXT"));
+        EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), enciphered);
+    }
+}
+
+TEST_F(LockFromConfigSys, TheKeyOnTheLineOpensFilesEncipheredUnderIt) {
+    // KEYSET under another key, and the same key on the INSTALL= line.
+    pc.write_file("C:\\KEYS.BAT",
+                  "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nKEYSET\r\n");
+    ASSERT_EQ(pc.run("KEYS", "1" + PASSWORD + "\r" + PASSWORD + "\r").exit_code, 0);
+    pc.write_file("C:\\CONFIG.SYS",
+                  "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX VELDRIX_PWKEY=Other77\r\n");
+    pc.write_file("C:\\AUTOEXEC.BAT",
+                  "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n");
+    e2e::RunResult result = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_TRUE(pc.file_exists("C:\\OPEN.TXT"));
+    EXPECT_EQ(accesses_logged(), 2u);
+}
