@@ -9,11 +9,11 @@ namespace {
 
 // "Monday 7 March 1994." from the date of today.
 Text255 log_date(const Date& date) {
-    Text255 line(text::DAY_NAMES[date.weekday % 7]);
+    Text255 line(lock_text::DAY_NAMES[date.weekday % 7]);
     line.append(" ");
     line.append(decimal(date.day));
     line.append(" ");
-    line.append(text::MONTH_NAMES[(date.month + 11) % 12]);
+    line.append(lock_text::MONTH_NAMES[(date.month + 11) % 12]);
     line.append(" ");
     line.append(decimal(date.year));
     line.append(".");
@@ -23,7 +23,7 @@ Text255 log_date(const Date& date) {
 // 35 blanks, hh:mm:ss and one blank, from the time of this moment.
 Text255 log_time_line() {
     TimeOfDay now = time_now();
-    Text255 line(text::TIME_INDENT);
+    Text255 line(lock_text::TIME_INDENT);
     line.append(decimal(now.hour, 2));
     line.append(":");
     line.append(decimal(now.minute, 2));
@@ -34,9 +34,9 @@ Text255 log_time_line() {
 }
 
 void write_warning_box(TextSpan middle) {
-    g_lock.log_file.write_line(text::WARNING_TOP);
+    g_lock.log_file.write_line(lock_text::WARNING_TOP);
     g_lock.log_file.write_line(middle);
-    g_lock.log_file.write_line(text::WARNING_BOTTOM);
+    g_lock.log_file.write_line(lock_text::WARNING_BOTTOM);
 }
 
 }  // namespace
@@ -49,21 +49,21 @@ void log_new() {
     Date today = date_today();
     set_fore(colour::white);
     set_back(colour::black);
-    g_lock.log_file.create(text::LOG_NAME);
-    g_lock.log_file.write_line(text::LOG_RULE);
-    for (const box_art::Row& row : text::LOG_HEADER_ART) g_lock.log_file.write_line(row);
-    g_lock.log_file.write_line(text::LOG_RULE);
-    g_lock.log_file.write_line(text::LOG_NOT_FOUND);
-    Text255 started(text::LOG_STARTED_ON);
+    g_lock.log_file.create(lock_text::LOG_NAME);
+    g_lock.log_file.write_line(lock_text::LOG_RULE);
+    for (const box_art::Row& row : lock_text::LOG_HEADER_ART) g_lock.log_file.write_line(row);
+    g_lock.log_file.write_line(lock_text::LOG_RULE);
+    g_lock.log_file.write_line(lock_text::LOG_NOT_FOUND);
+    Text255 started(lock_text::LOG_STARTED_ON);
     started.append(log_date(today));
     g_lock.log_file.write_line(started);
 
     cursor_to(28, 11);
     set_fore(colour::white);
-    put_line(text::NEW_LOG_NOT_FOUND);
+    put_line(lock_text::NEW_LOG_NOT_FOUND);
     cursor_to(28, 12);
     set_fore(colour::yellow);
-    put_line(text::NEW_LOG_STARTING);
+    put_line(lock_text::NEW_LOG_STARTING);
     set_fore(colour::black);
     beep();
     set_fore(colour::black);
@@ -78,11 +78,11 @@ void log_new() {
 
 void log_access() {
     Date today = date_today();
-    g_lock.log_file.open_append(text::LOG_NAME);
-    g_lock.log_file.write_line(text::LOG_RULE);
-    Text255 line(text::ACCESS_BY_KEY);
+    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    g_lock.log_file.write_line(lock_text::LOG_RULE);
+    Text255 line(lock_text::ACCESS_BY_KEY);
     line.push_back(g_lock.key_number);
-    line.append(text::ACCESS_ON);
+    line.append(lock_text::ACCESS_ON);
     line.append(log_date(today));
     g_lock.log_file.write_line(line);
     g_lock.log_file.write_line(log_time_line());
@@ -90,8 +90,8 @@ void log_access() {
 }
 
 void log_correct() {
-    g_lock.log_file.open_append(text::LOG_NAME);
-    g_lock.log_file.write_line(text::CORRECT_PASSWORD);
+    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    g_lock.log_file.write_line(lock_text::CORRECT_PASSWORD);
     g_lock.log_file.close();
 }
 
@@ -99,22 +99,22 @@ void log_correct() {
 void log_attempt() {
     set_fore(colour::black);
     Date today = date_today();
-    g_lock.log_file.open_append(text::LOG_NAME);
-    g_lock.log_file.write_line(text::LOG_RULE);
-    write_warning_box(text::WARNING_ILLEGAL_ATTEMPT);
-    Text255 date_line(text::ATTEMPT_DATE_INDENT);
+    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    g_lock.log_file.write_line(lock_text::LOG_RULE);
+    write_warning_box(lock_text::WARNING_ILLEGAL_ATTEMPT);
+    Text255 date_line(lock_text::ATTEMPT_DATE_INDENT);
     date_line.append(log_date(today));
     g_lock.log_file.write_line(date_line);
     g_lock.log_file.write_line(log_time_line());
-    Text255 key_line(text::ATTEMPT_KEY);
+    Text255 key_line(lock_text::ATTEMPT_KEY);
     key_line.push_back(g_lock.key_number);
-    key_line.append(text::ATTEMPT_PASSWORD);
+    key_line.append(lock_text::ATTEMPT_PASSWORD);
     g_lock.log_file.write_line(key_line);
     g_lock.log_file.close();
 }
 
 void log_config_missing() {
-    g_lock.log_file.open_append(text::LOG_NAME);
-    write_warning_box(text::WARNING_NOT_FOUND);
+    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    write_warning_box(lock_text::WARNING_NOT_FOUND);
     g_lock.log_file.close();
 }

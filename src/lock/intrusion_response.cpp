@@ -23,7 +23,7 @@ void show_alarm_banner() {
     set_back(colour::black);
     cursor_to(1, 9);
     set_fore(colour::light_cyan + colour::blink);
-    for (const box_art::Row& line : text::ALARM_BANNER) put_line(line);
+    for (const box_art::Row& line : lock_text::ALARM_BANNER) put_line(line);
     put_line();
     set_fore(colour::black);
     clear_line_end();

@@ -12,7 +12,7 @@
 void show_lock_banner() {
     screen_clear();
     draw_title();
-    line_at(text::SUBTITLE);
+    line_at(lock_text::SUBTITLE);
     black_rest_of_row();
 }
 
@@ -20,14 +20,14 @@ void show_lock_banner() {
 // Key 2 needs its password file.
 KeySlot choose_key() {
     show_lock_banner();
-    text_at(text::KEY_PROMPT);
-    text_at(text::KEY_FIELD);
+    text_at(lock_text::KEY_PROMPT);
+    text_at(lock_text::KEY_FIELD);
     set_back(colour::black);
-    cursor_to(text::KEY_FIELD.column, text::KEY_FIELD.row);
+    cursor_to(lock_text::KEY_FIELD.column, lock_text::KEY_FIELD.row);
     KeySlot key = 0;
     while (key != '1' && key != '2') key = static_cast<KeySlot>(read_key());
     if (key == '2') {
-        g_lock.password_path_2 = find_required(text::PASSWORD_FILE_2);
+        g_lock.password_path_2 = find_required(lock_text::PASSWORD_FILE_2);
         if (g_lock.password_path_2.empty()) stop_not_configured();
     }
     return key;
@@ -36,18 +36,18 @@ KeySlot choose_key() {
 // A missing tool file: the page names it and stays on the screen after the end.
 void not_found_page(TextSpan name) {
     screen_clear();
-    line_at(text::NOT_FOUND_ERROR);
-    line_at(1, text::NOT_FOUND_ROW, colour::white,
-            joined(text::NOT_FOUND_INDENT, name, text::NOT_FOUND_TAIL));
+    line_at(lock_text::NOT_FOUND_ERROR);
+    line_at(1, lock_text::NOT_FOUND_ROW, colour::white,
+            joined(lock_text::NOT_FOUND_INDENT, name, lock_text::NOT_FOUND_TAIL));
     black_rest_of_row();
     cursor_to(1, 24);
-    wait_ms(text::NOT_FOUND_WAIT_MS);
+    wait_ms(lock_text::NOT_FOUND_WAIT_MS);
     end_lock(1);
 }
 
 void not_configured_page() {
     screen_clear();
-    draw_lines(text::NOT_CONFIGURED_LINES);
+    draw_lines(lock_text::NOT_CONFIGURED_LINES);
 }
 
 // No usable configuration: the warning box in the log, then the page that sends the user to
@@ -56,7 +56,7 @@ void stop_not_configured() {
     log_config_missing();
     not_configured_page();
     beep();
-    wait_ms(text::NOT_CONFIGURED_WAIT_MS);
+    wait_ms(lock_text::NOT_CONFIGURED_WAIT_MS);
     screen_clear();
     cursor_restore();
     cursor_to(1, 1);

@@ -8,7 +8,7 @@
 #include "common/page_kit.h"
 #include "common/types.h"
 
-namespace text {
+namespace lock_text {
 
 // Title: the package's framed name (the page kit's), then the lock's subtitle.
 constexpr PageLine SUBTITLE = {32, 6, colour::white, "Password Protection"};
@@ -115,4 +115,4 @@ constexpr bool banner_lines_are_60() {
 }
 static_assert(banner_lines_are_60(), "every banner line is 60 cells");
 
-}  // namespace text
+}  // namespace lock_text

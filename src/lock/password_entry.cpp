@@ -8,16 +8,16 @@
 void echo_star() {
     set_fore(colour::white);
     set_back(colour::black);
-    put_text(text::STAR);
+    put_text(lock_text::STAR);
 }
 
 // Every byte but Enter is a character with its own star. Enter as the very first key gives the
 // single byte 13; a 22nd key that is not Enter ends the entry as an attempt that matches no
 // password.
 void read_password() {
-    draw_password_box(text::BOX_COLUMN, text::BOX_ROW);
-    text_at(text::PASSWORD_PROMPT);
-    cursor_to(text::BOX_COLUMN + 1, text::BOX_ROW + 1);
+    draw_password_box(lock_text::BOX_COLUMN, lock_text::BOX_ROW);
+    text_at(lock_text::PASSWORD_PROMPT);
+    cursor_to(lock_text::BOX_COLUMN + 1, lock_text::BOX_ROW + 1);
     PasswordText& typed = g_lock.typed_password;
     typed.wipe();
     g_lock.typed_too_long = false;
@@ -33,7 +33,7 @@ void read_password() {
             return;
         }
         typed.push_back(static_cast<char>(key));
-        cursor_to(text::STAR_COLUMN + typed.size(), text::STAR_ROW);
+        cursor_to(lock_text::STAR_COLUMN + typed.size(), lock_text::STAR_ROW);
         echo_star();
     }
 }

@@ -65,7 +65,7 @@ TEST(Keyset, ConfiguresOneKeyWithThePasswordEncipheredOnly) {
     EXPECT_FALSE(rig.machine.file_exists(PW2));
     EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
     EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Configured With One Key.");
-    EXPECT_TRUE(keyset.new_passwords[0].empty());  // wiped at the end
+    EXPECT_TRUE(g_keyset.new_passwords[0].empty());  // wiped at the end
 }
 
 TEST(Keyset, EnciphersWithThePasswordFileKeySetting) {
@@ -239,7 +239,7 @@ TEST(Keyset, AConfigurationInPlaceAsksForKeyOnesCurrentPasswordFirst) {
     EXPECT_EQ(again.machine.read_file(CFG), "1\r\n");
     EXPECT_EQ(deciphered(PW1), "new\r\n");
     EXPECT_FALSE(again.machine.file_exists(PW2));
-    EXPECT_TRUE(keyset.current_password.empty());
+    EXPECT_TRUE(g_keyset.current_password.empty());
     // The finished page: the title and the outcome, no box and no Esc hint left standing.
     EXPECT_EQ(trimmed_row(again.machine, MESSAGE_ROW), "Configured With One Key.");
     for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(again.machine, row), "") << row;

@@ -11,7 +11,7 @@ struct BackendState {
     bool vectors_saved = false;
 };
 
-extern BackendState backend;
+extern BackendState g_backend;
 
 // Ends the program as DOS does after a noted Ctrl-Break or Ctrl-C: ^C, a line end, exit code 255.
 void check_break();

@@ -4,13 +4,13 @@
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
 
-using dos::backend;
+using dos::g_backend;
 
 uint8_t read_key() {
     dos::check_break();
-    if (backend.pending_scan_code >= 0) {
-        uint8_t scan_code = static_cast<uint8_t>(backend.pending_scan_code);
-        backend.pending_scan_code = -1;
+    if (g_backend.pending_scan_code >= 0) {
+        uint8_t scan_code = static_cast<uint8_t>(g_backend.pending_scan_code);
+        g_backend.pending_scan_code = -1;
         return scan_code;
     }
     dos::Registers r;
@@ -18,7 +18,7 @@ uint8_t read_key() {
     dos::interrupt<0x16>(r);
     if (r.ax == 0) return 3;  // the BIOS puts 0000h in the buffer after Ctrl-Break
     uint8_t character = r.al();
-    if (character == 0) backend.pending_scan_code = r.ah();
+    if (character == 0) g_backend.pending_scan_code = r.ah();
     return character;
 }
 

@@ -6,7 +6,7 @@
 
 namespace dos {
 
-BackendState backend;
+BackendState g_backend;
 
 namespace {
 
@@ -58,11 +58,11 @@ void check_break() {
 
 }  // namespace dos
 
-using dos::backend;
+using dos::g_backend;
 
 void platform_start() {
     for (int at = 0; at < swap_set_size; ++at) dos::saved_vectors[at] = vector_get(SWAP_SET[at]);
-    backend.vectors_saved = true;
+    g_backend.vectors_saved = true;
     uint16_t segment = dos::own_psp();
     vector_set(
         vector_number::keyboard_break,
@@ -77,7 +77,7 @@ void platform_start() {
     uint8_t row = dos::far_read8(dos::BIOS_DATA_SEGMENT, bios_data::cursor_row);
     if (column >= screen_columns) column = screen_columns - 1;
     if (row >= screen_rows) row = screen_rows - 1;
-    backend.text_attr = static_cast<uint8_t>(
+    g_backend.text_attr = static_cast<uint8_t>(
         dos::far_read8(dos::VIDEO_SEGMENT,
                        static_cast<uint16_t>((row * screen_columns + column) * 2 + 1)) &
         ~colour::blink_bit);
@@ -120,7 +120,7 @@ void end_program(int exit_code) {
 #ifdef VELDRIX_DOS_STACK_REPORT
     report_stack_use();
 #endif
-    if (backend.vectors_saved) {
+    if (g_backend.vectors_saved) {
         for (int at = 0; at < swap_set_size; ++at) vector_set(SWAP_SET[at], dos::saved_vectors[at]);
     }
     dos::set_timer_mode(0x36);
@@ -145,7 +145,7 @@ void warm_reboot() {
 }
 
 void vectors_swap() {
-    if (!backend.vectors_saved) return;
+    if (!g_backend.vectors_saved) return;
     for (int at = 0; at < swap_set_size; ++at) {
         FarAddress current = vector_get(SWAP_SET[at]);
         vector_set(SWAP_SET[at], dos::saved_vectors[at]);

@@ -38,7 +38,7 @@ void next_row(Position& at) {
     if (at.row == screen_rows - 1) {
         Registers r;
         r.ax = 0x0601;
-        r.bx = static_cast<uint16_t>(backend.text_attr << 8);
+        r.bx = static_cast<uint16_t>(g_backend.text_attr << 8);
         r.cx = 0;
         r.dx = static_cast<uint16_t>(((screen_rows - 1) << 8) | (screen_columns - 1));
         call_video(r);
@@ -50,7 +50,7 @@ void next_row(Position& at) {
 // A glyph at `at`, which then moves on as teletype output does.
 void glyph_at(Position& at, uint8_t character) {
     far_write16(VIDEO_SEGMENT, static_cast<uint16_t>((at.row * screen_columns + at.column) * 2),
-                static_cast<uint16_t>((backend.text_attr << 8) | character));
+                static_cast<uint16_t>((g_backend.text_attr << 8) | character));
     if (at.column == screen_columns - 1) {
         at.column = 0;
         next_row(at);
@@ -97,10 +97,10 @@ void teletype_byte(uint8_t byte) {
 
 }  // namespace dos
 
-using dos::backend;
+using dos::g_backend;
 
 void screen_clear() {
-    dos::fill_cells(0, screen_cells, backend.text_attr);
+    dos::fill_cells(0, screen_cells, g_backend.text_attr);
     dos::set_cursor({0, 0});
 }
 
@@ -111,16 +111,16 @@ void cursor_to(int column, int row) {
 void clear_line_end() {
     dos::Position at = dos::cursor();
     dos::fill_cells(at.row * screen_columns + at.column, screen_columns - at.column,
-                    backend.text_attr);
+                    g_backend.text_attr);
 }
 
 void set_fore(int colour) {
-    uint8_t& attr = backend.text_attr;
+    uint8_t& attr = g_backend.text_attr;
     attr = static_cast<uint8_t>((attr & 0x70) | (colour & 0x0F) | ((colour & 16) ? 0x80 : 0));
 }
 
 void set_back(int colour) {
-    uint8_t& attr = backend.text_attr;
+    uint8_t& attr = g_backend.text_attr;
     attr = static_cast<uint8_t>((attr & 0x8F) | ((colour & 0x07) << 4));
 }
 

@@ -62,11 +62,11 @@ void check_autoexec(char drive, BootSwitch direction, const SwitchTexts& texts) 
 void require_key_1_password() {
     LookupResult found = find_required("PW1.DAT");
     if (found.empty()) fail_tool(NOT_CONFIGURED);
-    EntryEnd end = read_password_entry(ASK_PASSWORD, tool_secrets.typed);
+    EntryEnd end = read_password_entry(ASK_PASSWORD, g_tool_secrets.typed);
     if (end == EntryEnd::escaped) fail_tool(ESCAPED);
     if (end == EntryEnd::empty) fail_tool(NO_PASSWORD);
-    PasswordCheck check = check_key_password(found, tool_secrets.typed);
-    tool_secrets.typed.wipe();
+    PasswordCheck check = check_key_password(found, g_tool_secrets.typed);
+    g_tool_secrets.typed.wipe();
     if (check == PasswordCheck::unreadable) fail_tool(NOT_CONFIGURED);
     if (end != EntryEnd::typed || check != PasswordCheck::matches) fail_tool(WRONG_PASSWORD);
 }

@@ -42,8 +42,8 @@ bool read_usable(TextSpan label, PasswordText& into) {
 }  // namespace
 
 bool read_new_password_twice(TextSpan label, TextSpan again_label, PasswordText& into) {
-    PasswordText& first = tool_secrets.new_typed;
-    PasswordText& second = tool_secrets.new_again;
+    PasswordText& first = g_tool_secrets.new_typed;
+    PasswordText& second = g_tool_secrets.new_again;
     for (;;) {
         if (!read_usable(label, first) || !read_usable(again_label, second)) {
             first.wipe();

@@ -1,10 +1,10 @@
 #include "tools/common_tools/tool_secrets.h"
 
-ToolSecrets tool_secrets;
+ToolSecrets g_tool_secrets;
 
 void wipe_tool_secrets() {
-    tool_secrets.typed.wipe();
-    tool_secrets.new_typed.wipe();
-    tool_secrets.new_again.wipe();
-    tool_secrets.new_password.wipe();
+    g_tool_secrets.typed.wipe();
+    g_tool_secrets.new_typed.wipe();
+    g_tool_secrets.new_again.wipe();
+    g_tool_secrets.new_password.wipe();
 }

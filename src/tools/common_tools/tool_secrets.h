@@ -11,6 +11,6 @@ struct ToolSecrets {
     PasswordText new_password;  // the new password, once both entries agree
 };
 
-extern ToolSecrets tool_secrets;
+extern ToolSecrets g_tool_secrets;
 
 void wipe_tool_secrets();

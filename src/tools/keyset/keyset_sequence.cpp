@@ -18,7 +18,7 @@ void require_usable_key() {
     const bool usable = cipher_key_usable(key);
     key.wipe();
     if (usable) return;
-    show_tool_message(OUTCOME_ROW, text::KEY_UNUSABLE, colour::yellow);
+    show_tool_message(OUTCOME_ROW, keyset_text::KEY_UNUSABLE, colour::yellow);
     disarm_break_guard();
     end_keyset(1);
 }
@@ -29,26 +29,27 @@ void keyset_main() {
     reset_keyset_state();
     arm_break_guard();
     // Replacements that a power loss interrupted are finished first, so the files are whole.
-    recover_replacement(text::PASSWORD_FILE_1, nullptr);
+    recover_replacement(keyset_text::PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
-    show_tool_title(text::PAGE_NAME);
+    show_tool_title(keyset_text::PAGE_NAME);
     require_usable_key();
     require_current_password();
     ask_key_count();
     ask_new_password('1');
-    if (keyset.key_count == '2') ask_new_password('2');
+    if (g_keyset.key_count == '2') ask_new_password('2');
     write_configuration();
     clear_questions();
-    show_tool_message(OUTCOME_ROW,
-                      keyset.key_count == '2' ? text::CONFIGURED_2 : text::CONFIGURED_1,
-                      colour::light_cyan);
+    show_tool_message(
+        OUTCOME_ROW,
+        g_keyset.key_count == '2' ? keyset_text::CONFIGURED_2 : keyset_text::CONFIGURED_1,
+        colour::light_cyan);
     disarm_break_guard();
     end_keyset(0);
 }
 
 void leave_unchanged() {
     clear_questions();
-    show_tool_message(OUTCOME_ROW, text::NOTHING_CHANGED, colour::yellow);
+    show_tool_message(OUTCOME_ROW, keyset_text::NOTHING_CHANGED, colour::yellow);
     disarm_break_guard();
     end_keyset(1);
 }

@@ -2,12 +2,12 @@
 
 #include "tools/common_tools/tool_screen.h"
 
-KeysetState keyset;
+KeysetState g_keyset;
 
 void reset_keyset_state() {
-    keyset.key_count = '1';
-    keyset.current_password.wipe();
-    for (PasswordText& password : keyset.new_passwords) password.wipe();
+    g_keyset.key_count = '1';
+    g_keyset.current_password.wipe();
+    for (PasswordText& password : g_keyset.new_passwords) password.wipe();
 }
 
 void end_keyset(int exit_code) {

@@ -10,7 +10,7 @@ struct KeysetState {
     PasswordText new_passwords[2];  // the new passwords of key 1 and key 2
 };
 
-extern KeysetState keyset;
+extern KeysetState g_keyset;
 
 void reset_keyset_state();  // also wipes the passwords
 [[noreturn]] void end_keyset(int exit_code);

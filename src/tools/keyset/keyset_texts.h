@@ -3,7 +3,7 @@
 
 #include "common/config_file.h"
 
-namespace text {
+namespace keyset_text {
 
 constexpr const char* PAGE_NAME = "Key Configuration";
 constexpr const char* ASK_CURRENT = "Current Password Of Key 1";
@@ -30,4 +30,4 @@ constexpr const char* CONFIG_WORK_NAME = CONFIG_WORK_FILE_NAME;
 constexpr const char* PASSWORD_FILE_1 = "PW1.DAT";
 constexpr const char* PASSWORD_FILE_2 = "PW2.DAT";
 
-}  // namespace text
+}  // namespace keyset_text

@@ -14,7 +14,7 @@ constexpr int32_t PLAIN_CAPACITY = PasswordText::capacity + 2;
 uint8_t plain[PLAIN_CAPACITY];
 
 [[noreturn]] void fail_write(TextSpan why) {
-    Text255 line(text::WRITE_FAILED);
+    Text255 line(keyset_text::WRITE_FAILED);
     line.append(why);
     clear_questions();
     fail_tool(line);
@@ -36,18 +36,18 @@ void write_password_file(TextSpan name, const PasswordText& password) {
 
 // VELDRIX.CFG: written to a work file, flushed, then put in the place of the old one.
 void write_key_count() {
-    const char count_line[] = {keyset.key_count, '\r', '\n'};
-    int handle = file_open(text::CONFIG_WORK_NAME, FileMode::create);
+    const char count_line[] = {g_keyset.key_count, '\r', '\n'};
+    int handle = file_open(keyset_text::CONFIG_WORK_NAME, FileMode::create);
     bool written =
         handle != no_file && file_write(handle, count_line, 3) == 3 && file_commit(handle);
     if (handle != no_file && !file_close(handle)) written = false;
     if (written) {
-        file_delete(text::CONFIG_NAME);
-        written = file_rename(text::CONFIG_WORK_NAME, text::CONFIG_NAME);
+        file_delete(keyset_text::CONFIG_NAME);
+        written = file_rename(keyset_text::CONFIG_WORK_NAME, keyset_text::CONFIG_NAME);
     }
     if (!written) {
-        file_delete(text::CONFIG_WORK_NAME);
-        fail_write(text::CONFIG_NAME);
+        file_delete(keyset_text::CONFIG_WORK_NAME);
+        fail_write(keyset_text::CONFIG_NAME);
     }
 }
 
@@ -56,9 +56,9 @@ void write_key_count() {
 // The password files first and VELDRIX.CFG last, so that a run cut short never leaves a
 // configuration that names a file that is not there.
 void write_configuration() {
-    write_password_file(text::PASSWORD_FILE_1, keyset.new_passwords[0]);
-    if (keyset.key_count == '2')
-        write_password_file(text::PASSWORD_FILE_2, keyset.new_passwords[1]);
+    write_password_file(keyset_text::PASSWORD_FILE_1, g_keyset.new_passwords[0]);
+    if (g_keyset.key_count == '2')
+        write_password_file(keyset_text::PASSWORD_FILE_2, g_keyset.new_passwords[1]);
     write_key_count();
-    if (keyset.key_count == '1') file_delete(text::PASSWORD_FILE_2);
+    if (g_keyset.key_count == '1') file_delete(keyset_text::PASSWORD_FILE_2);
 }

@@ -4,7 +4,7 @@
 #include "tools/morvane/morvane.h"
 #include "tools/morvane/morvane_texts.h"
 
-MorvaneState morvane;
+MorvaneState g_morvane;
 
 namespace {
 
@@ -58,26 +58,27 @@ void show_log_page() {
     int32_t shown = 0;
     for (int row = 1; row <= LOG_PAGE_LINES; ++row) {
         line.clear();
-        if (morvane.first_line + shown < morvane.line_count) {
-            morvane.log.read_line(line);
+        if (g_morvane.first_line + shown < g_morvane.line_count) {
+            g_morvane.log.read_line(line);
             ++shown;
         }
-        put_row(row, line, text::LOG_COLOUR);
+        put_row(row, line, morvane_text::LOG_COLOUR);
     }
-    put_row(STATUS_ROW - 1, "", text::LOG_COLOUR);
+    put_row(STATUS_ROW - 1, "", morvane_text::LOG_COLOUR);
 
     Text255 status;
-    if (morvane.line_count == 0) {
-        status.assign(text::EMPTY_LOG);
+    if (g_morvane.line_count == 0) {
+        status.assign(morvane_text::EMPTY_LOG);
     } else {
-        int32_t last_shown = morvane.first_line + shown;
-        status.assign(text::LINES);
-        status.append(decimal(morvane.first_line + 1));
-        status.append(text::TO);
+        int32_t last_shown = g_morvane.first_line + shown;
+        status.assign(morvane_text::LINES);
+        status.append(decimal(g_morvane.first_line + 1));
+        status.append(morvane_text::TO);
         status.append(decimal(last_shown));
-        status.append(text::OF);
-        status.append(decimal(morvane.line_count));
-        status.append(last_shown < morvane.line_count ? text::NEXT_PAGE : text::LAST_PAGE);
+        status.append(morvane_text::OF);
+        status.append(decimal(g_morvane.line_count));
+        status.append(last_shown < g_morvane.line_count ? morvane_text::NEXT_PAGE
+                                                        : morvane_text::LAST_PAGE);
     }
-    put_row(STATUS_ROW, status, text::STATUS_COLOUR);
+    put_row(STATUS_ROW, status, morvane_text::STATUS_COLOUR);
 }

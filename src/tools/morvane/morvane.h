@@ -19,7 +19,7 @@ struct MorvaneState {
     int32_t line_count = 0;
     int32_t first_line = 0;  // lines before the page shown
 };
-extern MorvaneState morvane;
+extern MorvaneState g_morvane;
 
 // The number of lines of the log as the text reading gives them: CR LF or a lone CR ends a line,
 // Ctrl-Z ends the file.

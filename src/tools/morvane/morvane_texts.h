@@ -3,7 +3,7 @@
 
 #include "common/types.h"
 
-namespace text {
+namespace morvane_text {
 
 constexpr const char* LOG_NAME = "VELDRIX.LOG";
 constexpr const char* PAGE_NAME = "Access Log Viewer";
@@ -17,4 +17,4 @@ constexpr const char* EMPTY_LOG = " VELDRIX.LOG Is Empty   Any Key = Quit";
 constexpr int LOG_COLOUR = colour::white;                           // on black
 constexpr int STATUS_COLOUR = colour::black | (colour::cyan << 4);  // black on cyan
 
-}  // namespace text
+}  // namespace morvane_text

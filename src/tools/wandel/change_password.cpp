@@ -15,14 +15,14 @@ namespace {
 // The password file of the key, where the lookup found it; the run ends when it is missing.
 LookupResult password_file_of(KeySlot key) {
     LookupResult found = find_required(password_file_name(key));
-    if (found.empty()) fail_tool(text::NOT_CONFIGURED);
+    if (found.empty()) fail_tool(wandel_text::NOT_CONFIGURED);
     return found;
 }
 
 // Esc at any entry leaves the password as it was.
 EntryEnd read_entry(TextSpan label, PasswordText& into) {
     EntryEnd end = read_password_entry(label, into);
-    if (end == EntryEnd::escaped) fail_tool(text::NOTHING_CHANGED);
+    if (end == EntryEnd::escaped) fail_tool(wandel_text::NOTHING_CHANGED);
     return end;
 }
 
@@ -30,16 +30,16 @@ EntryEnd read_entry(TextSpan label, PasswordText& into) {
 
 void require_current_password(KeySlot key) {
     LookupResult file = password_file_of(key);
-    TextSpan label = key == '2' ? text::ASK_CURRENT_2 : text::ASK_CURRENT_1;
+    TextSpan label = key == '2' ? wandel_text::ASK_CURRENT_2 : wandel_text::ASK_CURRENT_1;
     for (;;) {
-        EntryEnd end = read_entry(label, tool_secrets.typed);
+        EntryEnd end = read_entry(label, g_tool_secrets.typed);
         if (end == EntryEnd::empty) {
-            show_refusal(text::NO_PASSWORD);
+            show_refusal(wandel_text::NO_PASSWORD);
             continue;
         }
-        PasswordCheck check = check_key_password(file, tool_secrets.typed);
-        tool_secrets.typed.wipe();
-        if (check == PasswordCheck::unreadable) fail_tool(text::NOT_CONFIGURED);
+        PasswordCheck check = check_key_password(file, g_tool_secrets.typed);
+        g_tool_secrets.typed.wipe();
+        if (check == PasswordCheck::unreadable) fail_tool(wandel_text::NOT_CONFIGURED);
         if (end == EntryEnd::typed && check == PasswordCheck::matches) break;
         show_refusal(WRONG_PASSWORD);
     }
@@ -47,15 +47,16 @@ void require_current_password(KeySlot key) {
 }
 
 void ask_new_password() {
-    if (!read_new_password_twice(text::ASK_NEW, text::ASK_NEW_AGAIN, tool_secrets.new_password)) {
-        fail_tool(text::NOTHING_CHANGED);
+    if (!read_new_password_twice(wandel_text::ASK_NEW, wandel_text::ASK_NEW_AGAIN,
+                                 g_tool_secrets.new_password)) {
+        fail_tool(wandel_text::NOTHING_CHANGED);
     }
 }
 
 void write_new_password(KeySlot key) {
     LookupResult file = password_file_of(key);
     // The file's plain form: the password as its first line.
-    Text255 plain(tool_secrets.new_password);
+    Text255 plain(g_tool_secrets.new_password);
     plain.append("\r\n");
     Text255 cipher_key = password_file_key();
     CipherResult result = write_enciphered_file(

@@ -5,12 +5,12 @@
 
 void wandel_main() {
     wipe_tool_secrets();
-    show_tool_title(text::PAGE_NAME);
+    show_tool_title(wandel_text::PAGE_NAME);
     KeySlot key = choose_key(read_configured_key_count());
     require_current_password(key);
     ask_new_password();
     write_new_password(key);
-    show_tool_message(OUTCOME_ROW, key == '2' ? text::CHANGED_2 : text::CHANGED_1,
+    show_tool_message(OUTCOME_ROW, key == '2' ? wandel_text::CHANGED_2 : wandel_text::CHANGED_1,
                       colour::light_cyan);
     end_tool(0);
 }

@@ -1,7 +1,7 @@
 // Everything WANDEL writes on the screen, in CP437.
 #pragma once
 
-namespace text {
+namespace wandel_text {
 
 constexpr const char* PAGE_NAME = "Change The Password Of A Key";
 constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEYSET.EXE";
@@ -19,4 +19,4 @@ constexpr const char* NOTHING_CHANGED = "Esc Pressed. Nothing Was Changed.";
 constexpr const char* CHANGED_1 = "The Password Of Key 1 Has Been Changed.";
 constexpr const char* CHANGED_2 = "The Password Of Key 2 Has Been Changed.";
 
-}  // namespace text
+}  // namespace wandel_text
