@@ -1,12 +1,23 @@
 // Running a DOS command through the command interpreter named by COMSPEC.
 //
-// Callers exchange the interrupt vectors around their runs themselves: vectors_swap, one or more
-// run_dos_command calls, vectors_swap, then (where the program checks) note_command_failure.
+// A child runs with the interrupt vectors found at the program's start in force: callers hold a
+// VectorsSwapped for the span of their runs (one or more run_dos_command calls), then (where the
+// program checks) call note_command_failure.
 #pragma once
 
 #include <stdint.h>
 
 #include "common/bounded_string.h"
+#include "common/platform.h"
+
+// The vectors found at start in force for as long as it lives; the program's own after it.
+class VectorsSwapped {
+  public:
+    VectorsSwapped() { vectors_swap(); }
+    ~VectorsSwapped() { vectors_swap(); }
+    VectorsSwapped(const VectorsSwapped&) = delete;
+    VectorsSwapped& operator=(const VectorsSwapped&) = delete;
+};
 
 // Runs COMSPEC with the tail (which begins with "/C"); gives the DOS error of the start, 0 when
 // the interpreter started, whatever the command then did.
