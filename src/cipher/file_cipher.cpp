@@ -391,3 +391,29 @@ TextSpan cipher_result_message(CipherResult result) {
     }
     return "Cipher Failed";
 }
+
+Text255 recovery_result_message(RecoveryResult result, const BoundedString<12>& replaced_name) {
+    Text255 line;
+    switch (result) {
+        case RecoveryResult::nothing_to_do:
+            break;
+        case RecoveryResult::completed:
+            line.assign("Interrupted Change Of ");
+            line.append(replaced_name);
+            line.append(" Completed");
+            break;
+        case RecoveryResult::undone:
+            if (replaced_name.empty()) {
+                line.assign("Unfinished Work File Removed");
+            } else {
+                line.assign("Interrupted Change Of ");
+                line.append(replaced_name);
+                line.append(" Undone");
+            }
+            break;
+        case RecoveryResult::failed:
+            line.assign("Interrupted Change Could Not Be Finished. Work Files Kept");
+            break;
+    }
+    return line;
+}

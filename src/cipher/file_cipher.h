@@ -70,5 +70,14 @@ enum class RecoveryResult : uint8_t {
 // use the file without the cipher batch (which runs cipher program B first) call this first.
 RecoveryResult recover_replacement(TextSpan file_name, BoundedString<12>* replaced_name);
 
+// Whether a recovery finished or undid the change of `file_name` itself (the journal named it, in
+// any letter case): the caller must then not change the file again in the same call, or it
+// would undo the recovery's work.
+bool recovery_changed_file(RecoveryResult result, const BoundedString<12>& replaced_name,
+                           TextSpan file_name);
+
 // One line in the package's title case style for each result.
 TextSpan cipher_result_message(CipherResult result);
+
+// The line that tells what a recovery did ("" for nothing_to_do), with the name the journal held.
+Text255 recovery_result_message(RecoveryResult result, const BoundedString<12>& replaced_name);

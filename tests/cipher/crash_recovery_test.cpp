@@ -65,7 +65,15 @@ class CrashRecovery : public CipherFixture {
             }
             const Outcome recovery = run_recovery();
             ASSERT_EQ(recovery.kind, Outcome::ended);
-            EXPECT_EQ(recovery.exit_code, 0);
+            // Finishing or undoing the change of DATA.TXT itself tells the batch to leave the
+            // file alone; removing an unfinished work file does not.
+            if (crash_recovery && !reached_end) {
+                EXPECT_TRUE(recovery.exit_code == 0 ||
+                            recovery.exit_code == recovery_changed_file_exit_code)
+                    << recovery.exit_code;
+            } else {
+                EXPECT_EQ(recovery.exit_code, journal_whole ? recovery_changed_file_exit_code : 0);
+            }
             // A finished run leaves the new form. A crash before the journal was whole leaves the
             // old form; after it, while both forms are left, recovery keeps the enciphered one,
             // finishing the change or undoing it; once the old form is deleted, the new one.
@@ -127,7 +135,7 @@ TEST_F(CrashRecovery, ProgramAWaitsForRecoveryAfterACrash) {
               "Unfinished Change Found. Run \xCD\xCD\xCDQ7\xCD\xCD\xCD.COM");
 
     row = machine.cursor_row();
-    ASSERT_EQ(run_recovery().exit_code, 0);
+    ASSERT_EQ(run_recovery().exit_code, recovery_changed_file_exit_code);
     EXPECT_EQ(machine.row_text(row).substr(0, 41), "Interrupted Change Of DATA.TXT Completed ");
     EXPECT_EQ(machine.read_file("C:\\DATA.TXT"), enciphered);
 }
