@@ -36,6 +36,15 @@ FilewardTest::FilewardTest() {
         std::string key, name;
         if (!parse_cipher_call(run.tail, key, name)) return 0;
         cipher_names.push_back(name);
+        // As the batch runs them: the recovery when it is present, and the cipher unless the
+        // recovery failed or finished or undid the change of the file itself.
+        if (pc.file_exists(PROGRAM_B)) {
+            BoundedString<12> replaced;
+            const RecoveryResult recovery = recover_replacement(text_of(name), &replaced);
+            if (recovery == RecoveryResult::failed ||
+                recovery_changed_file(recovery, replaced, text_of(name)))
+                return 0;
+        }
         cipher_file_in_place(text_of(name), text_of(key));
         return 0;
     });
