@@ -2,7 +2,7 @@
 """FILEWARD in DOSBox at a fixed cycle count: emulated instructions per byte to encipher and to
 decipher a file (not run by the tests). Builds the DOSBox test package (build/dos-dosbox) first.
 
-Usage: bench/dos/fileward_bench.py [KiB] [cycles]   (1024 KiB and 20000 cycles by default)
+Usage: bench/dos/fileward_bench.py [KiB] [cycles] [runs]   (1024 KiB, 20000 cycles, 3 runs)
 
 DOSBox's normal core runs `cycles` instructions per millisecond at a fixed setting, so a session's
 emulated instructions are its wall time times the cycle count, as long as the host keeps up (the
@@ -20,7 +20,6 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "dos"))
 from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B,  # noqa: E402
                             Session, batch)
 
-REPEATS = 3
 
 
 def build_package():
@@ -46,27 +45,28 @@ def session_seconds(folder, data, cycles):
     return seconds, s.read("\\DATA.BIN")
 
 
-def best_seconds(folder, data, cycles):
-    runs = [session_seconds(folder, data, cycles) for _ in range(REPEATS)]
+def best_seconds(folder, data, cycles, repeats):
+    runs = [session_seconds(folder, data, cycles) for _ in range(repeats)]
     return min(seconds for seconds, _ in runs), runs[0][1]
 
 
 def main():
     kib = int(sys.argv[1]) if len(sys.argv) > 1 else 1024
     cycles = int(sys.argv[2]) if len(sys.argv) > 2 else 20000
+    repeats = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     build_package()
     size = kib * 1024
     plain = bytes((i * 7 + (i >> 9)) & 0xFF for i in range(size))
     with tempfile.TemporaryDirectory() as work:
         folder = os.path.join(work, "pc")
-        tiny_s, tiny_enciphered = best_seconds(folder, b"x", cycles)
-        untiny_s, _ = best_seconds(folder, tiny_enciphered, cycles)
-        encipher_s, enciphered = best_seconds(folder, plain, cycles)
-        decipher_s, deciphered = best_seconds(folder, enciphered, cycles)
+        tiny_s, tiny_enciphered = best_seconds(folder, b"x", cycles, repeats)
+        untiny_s, _ = best_seconds(folder, tiny_enciphered, cycles, repeats)
+        encipher_s, enciphered = best_seconds(folder, plain, cycles, repeats)
+        decipher_s, deciphered = best_seconds(folder, enciphered, cycles, repeats)
     if enciphered == plain or deciphered != plain:
         sys.exit("FILEWARD did not give the file back byte for byte")
     print("FILEWARD in DOSBox, cycles=fixed %d, a file of %d KiB (best of %d)" %
-          (cycles, kib, REPEATS))
+          (cycles, kib, repeats))
     for name, big_s, small_s in (("encipher", encipher_s, tiny_s),
                                  ("decipher", decipher_s, untiny_s)):
         instructions = (big_s - small_s) * 1000 * cycles
