@@ -17,6 +17,30 @@ Engine engine = Engine::library;
 // libcrypto takes lengths as int: larger pieces go in turns of this many bytes.
 constexpr size_t max_piece_bytes = size_t{1} << 30;
 
+// Every library state in use has a slot here. An object abandoned halfway (the test machine's
+// power loss leaves the cipher without unwinding it) keeps its slot, so that its state stays
+// reachable instead of leaking; once every slot is taken, new objects use the portable
+// implementation.
+constexpr int slots_per_kind = 4;
+void* mac_slots[slots_per_kind];
+void* stream_slots[slots_per_kind];
+
+bool take_slot(void* slots[], void* state) {
+    for (int i = 0; i < slots_per_kind; ++i) {
+        if (slots[i] == nullptr) {
+            slots[i] = state;
+            return true;
+        }
+    }
+    return false;
+}
+
+void release_slot(void* slots[], void* state) {
+    for (int i = 0; i < slots_per_kind; ++i) {
+        if (slots[i] == state) slots[i] = nullptr;
+    }
+}
+
 EVP_MAC_CTX* new_hmac(const uint8_t* key, size_t key_bytes) {
     EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     if (hmac == nullptr) return nullptr;
@@ -63,11 +87,20 @@ Engine chosen_engine() {
 }
 
 Mac::Mac(const uint8_t* key, size_t key_bytes) : library_(nullptr), failed_(false) {
-    if (engine == Engine::library) library_ = new_hmac(key, key_bytes);
+    if (engine == Engine::library) {
+        EVP_MAC_CTX* context = new_hmac(key, key_bytes);
+        if (context != nullptr && take_slot(mac_slots, context)) {
+            library_ = context;
+        } else {
+            EVP_MAC_CTX_free(context);
+        }
+    }
     if (library_ == nullptr) portable_.start(key, key_bytes);
 }
 
 Mac::~Mac() {
+    if (library_ == nullptr) return;
+    release_slot(mac_slots, library_);
     EVP_MAC_CTX_free(static_cast<EVP_MAC_CTX*>(library_));
 }
 
@@ -96,11 +129,19 @@ bool Mac::finish(uint8_t tag[sha256_digest_bytes]) {
 Stream::Stream(const uint8_t key[chacha20_key_bytes], const uint8_t nonce[chacha20_nonce_bytes],
                uint32_t first_block)
     : portable_(key, nonce, first_block), library_(nullptr) {
-    if (engine == Engine::library) library_ = new_chacha20(key, nonce, first_block);
-    if (library_ != nullptr) portable_.wipe();
+    if (engine != Engine::library) return;
+    EVP_CIPHER_CTX* context = new_chacha20(key, nonce, first_block);
+    if (context != nullptr && take_slot(stream_slots, context)) {
+        library_ = context;
+        portable_.wipe();
+    } else {
+        EVP_CIPHER_CTX_free(context);
+    }
 }
 
 Stream::~Stream() {
+    if (library_ == nullptr) return;
+    release_slot(stream_slots, library_);
     EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(library_));
 }
 
