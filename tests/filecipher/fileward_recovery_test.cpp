@@ -77,7 +77,7 @@ class FilewardAfterCrash : public FilewardTest, public ::testing::WithParamInter
         blank_screen();
         pc.clear_speaker();
         if (pc.keys_left() == 0) pc.type("LETTER.TXT\r");
-        LeakCheckPause pause;
+        [[maybe_unused]] LeakCheckPause pause;
         pc.power_loss_after(operations);
         const testpc::Outcome outcome = run();
         pc.power_loss_after(-1);
