@@ -18,6 +18,7 @@ constexpr int32_t io_buffer_bytes = VELDRIX_CIPHER_IO_BUFFER_BYTES;
 constexpr int32_t io_buffer_bytes = 16384;
 #endif
 uint8_t io_buffer[io_buffer_bytes];
+int32_t io_buffer_used = 0;  // how many of its first bytes may hold a file's contents
 
 // Reads until `count` bytes or the end of the file; -1 on an error.
 int32_t read_fully(int handle, uint8_t* into, int32_t count) {
@@ -29,6 +30,20 @@ int32_t read_fully(int handle, uint8_t* into, int32_t count) {
         total += got;
     }
     return total;
+}
+
+// The next piece of a file into the buffer, until it is full or the file ends; -1 on an error.
+int32_t read_piece(int handle) {
+    const int32_t got = read_fully(handle, io_buffer, io_buffer_bytes);
+    const int32_t touched = got < 0 ? io_buffer_bytes : got;  // a failed read may leave bytes
+    if (touched > io_buffer_used) io_buffer_used = touched;
+    return got;
+}
+
+// Overwrites what the file traffic left in the buffer (plain text among it).
+void wipe_io_buffer() {
+    wipe_bytes(io_buffer, static_cast<size_t>(io_buffer_used));
+    io_buffer_used = 0;
 }
 
 bool write_all(int handle, const uint8_t* bytes, int32_t count) {
@@ -101,7 +116,7 @@ CipherResult decipher_pass(int handle, const CipherKeys& keys, const uint8_t* ta
     bool taking = true;
     CipherResult result = CipherResult::deciphered;
     for (;;) {
-        const int32_t got = read_fully(handle, io_buffer, io_buffer_bytes);
+        const int32_t got = read_piece(handle);
         if (got < 0) {
             result = CipherResult::read_failed;
             break;
@@ -119,7 +134,7 @@ CipherResult decipher_pass(int handle, const CipherKeys& keys, const uint8_t* ta
         check.add_plain(io_buffer, static_cast<size_t>(got));
         if (taking) taking = take(io_buffer, got, total);
     }
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (result == CipherResult::deciphered) result = compare_tags(check, tag);
     if (result == CipherResult::deciphered && !taking) result = CipherResult::write_failed;
     return result;
@@ -147,7 +162,7 @@ CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* p
     tagger.add_plain(prefix, static_cast<size_t>(prefix_size));
     uint64_t total = static_cast<uint64_t>(prefix_size);
     for (;;) {
-        const int32_t got = read_fully(handle, io_buffer, io_buffer_bytes);
+        const int32_t got = read_piece(handle);
         if (got < 0) return CipherResult::read_failed;
         if (got == 0) break;
         tagger.add_plain(io_buffer, static_cast<size_t>(got));
@@ -175,7 +190,7 @@ CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
     bool written = write_all(fresh, lead, cipher_prefix_bytes);
     uint64_t total = 0;
     while (written) {
-        const int32_t got = read_fully(source, io_buffer, io_buffer_bytes);
+        const int32_t got = read_piece(source);
         if (got < 0) {
             result = CipherResult::read_failed;
             break;
@@ -189,7 +204,7 @@ CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
         total += static_cast<uint64_t>(got);
     }
     file_close(source);
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (!written) result = CipherResult::write_failed;
     if (result == CipherResult::enciphered && total != expected_size) {
         result = CipherResult::read_failed;  // the file changed between the passes
@@ -250,7 +265,7 @@ CipherResult cipher_file_in_place(TextSpan file_name, TextSpan key_text) {
                             &plain_size);
     file_close(handle);
     wipe_bytes(prefix, sizeof prefix);
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (result != CipherResult::enciphered) return result;
     result = encipher_to_fresh(names, keys, lead, plain_size);
     if (result != CipherResult::enciphered) return result;
@@ -281,11 +296,12 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
     for (int32_t done = 0; written && streamed && done < size;) {
         const int32_t piece = size - done < io_buffer_bytes ? size - done : io_buffer_bytes;
         copy_bytes(io_buffer, plain + done, static_cast<size_t>(piece));
+        if (piece > io_buffer_used) io_buffer_used = piece;
         streamed = stream.apply(io_buffer, static_cast<size_t>(piece));
         written = streamed && write_all(fresh, io_buffer, piece);
         done += piece;
     }
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (!close_fresh(fresh, names, written && streamed)) {
         return streamed ? CipherResult::write_failed : CipherResult::read_failed;
     }
@@ -341,7 +357,7 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
         }
     }
     file_close(handle);
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (result != CipherResult::deciphered && into != nullptr) {
         wipe_bytes(into, static_cast<size_t>(capacity));
     }
