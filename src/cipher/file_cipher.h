@@ -8,7 +8,9 @@
 //
 // Files are replaced crash-safely with work files in the file's own directory: the new form is
 // written to Q7WORK.NEW and flushed, the journal Q7WORK.JOB names the file, the file is renamed to
-// Q7WORK.OLD, Q7WORK.NEW takes its name, then Q7WORK.OLD and the journal are deleted.
+// Q7WORK.OLD, Q7WORK.NEW takes its name, then Q7WORK.OLD and the journal are deleted. Deciphering
+// makes one pass: it writes the plain text to Q7WORK.NEW while it computes the tag, and removes
+// Q7WORK.NEW when the tag does not match, so the journal never names an unverified file.
 // `recover_replacement` finishes or undoes a replacement that was interrupted at any point,
 // keeping the enciphered form: a crash never leaves plain text behind, and a password file is
 // found enciphered, as the boot lock expects it, at the next start.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cipher/file_cipher.h"
+#include "common/platform.h"
 #include "filecipher/fileward_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -151,6 +153,53 @@ INSTANTIATE_TEST_SUITE_P(Direction, FilewardAfterCrash, ::testing::Values(false,
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Deciphering" : "Enciphering";
                          });
+
+// A change of another file of the directory, cut between the renames: the recovery finishes it
+// and says so, and the run goes on with the named file.
+TEST_F(FilewardTest, RecoveryOfAnotherFileLetsTheRunGoOn) {
+    for (int operations = 0;; ++operations) {
+        ASSERT_LT(operations, 100);
+        pc.write_file("C:\\OTHER.TXT", "other letter\r\n");
+        for (const char* work : WORK_FILES) {
+            if (pc.file_exists(work)) std::remove(pc.host_path(work).c_str());
+        }
+        pc.power_loss_after(operations);
+        pc.run([] {
+            cipher_file_in_place("OTHER.TXT", "38");
+            end_program(0);
+        });
+        pc.power_loss_after(-1);
+        if (pc.file_exists("C:\\Q7WORK.OLD") && !pc.file_exists("C:\\OTHER.TXT")) break;
+    }
+    ASSERT_FALSE(pc.file_exists("C:\\OTHER.TXT"));
+    pc.type("LETTER.TXT\r");
+
+    EXPECT_EQ(run().exit_code, 0);
+
+    EXPECT_TRUE(screen_shows(std::string(19, ' ') + "Interrupted Change Of OTHER.TXT Completed"));
+    EXPECT_TRUE(screen_shows(SUCCESS));
+    EXPECT_TRUE(carries_header(pc.read_file("C:\\OTHER.TXT")));
+    EXPECT_TRUE(carries_header(pc.read_file(LETTER)));
+    for (const char* work : WORK_FILES) EXPECT_FALSE(pc.file_exists(work)) << work;
+}
+
+// Work files that no step of the cipher leaves (both forms beside the file itself): the recovery
+// keeps every file, and the run ends before any command.
+TEST_F(FilewardTest, RecoveryThatCannotFinishEndsTheRunAndKeepsEveryFile) {
+    pc.write_file("C:\\Q7WORK.NEW", "new form");
+    pc.write_file("C:\\Q7WORK.OLD", "old form");
+    pc.write_file("C:\\Q7WORK.JOB", "unreadable journal");
+    pc.type("LETTER.TXT\r");
+
+    EXPECT_EQ(run().exit_code, 1);
+
+    EXPECT_TRUE(screen_shows(std::string(11, ' ') +
+                             "Interrupted Change Could Not Be Finished. Work Files Kept"));
+    EXPECT_TRUE(pc.commands().empty());
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+    EXPECT_EQ(pc.read_file("C:\\Q7WORK.NEW"), "new form");
+    EXPECT_EQ(pc.read_file("C:\\Q7WORK.OLD"), "old form");
+}
 
 }  // namespace
 }  // namespace fileward_test
