@@ -130,7 +130,9 @@ TEST_P(FilewardAfterCrash, NextRunFinishesTheChangeAndLeavesTheFileAsTheRecovery
             EXPECT_FALSE(screen_shows(SUCCESS));
             EXPECT_TRUE(pc.speaker_changes().empty());
             // A power loss with the journal and both forms left keeps the enciphered one.
-            if (!had_file || before != now) EXPECT_EQ(now, enciphered);
+            if (!had_file || before != now) {
+                EXPECT_EQ(now, enciphered);
+            }
             // The run after it changes the file as usual.
             ASSERT_EQ(run_on_letter(-1).exit_code, 0);
             EXPECT_TRUE(screen_shows(SUCCESS));
