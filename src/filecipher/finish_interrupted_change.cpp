@@ -29,12 +29,10 @@ void put_centred(TextSpan line) {
 void finish_interrupted_change() {
     BoundedString<12> replaced;
     const RecoveryResult result = recover_replacement(directory_of(fileward.file_name), &replaced);
+    fileward.change_recovered = recovery_changed_file(result, replaced, fileward.file_name);
     if (result == RecoveryResult::nothing_to_do) return;
     put_centred(recovery_result_message(result, replaced));
     if (result == RecoveryResult::failed) end_program(1);
-    if (recovery_changed_file(result, replaced, fileward.file_name)) {
-        fileward.change_recovered = true;
-    }
 }
 
 void report_recovered_file() {
