@@ -1,7 +1,10 @@
-// Throughput of the file cipher on a large file, beside `openssl enc -chacha20` on the same file
-// in the same run. Usage: cipher_bench [MiB] (256 by default). Uses a temporary folder ($TMPDIR).
-// The file cipher reads the file twice (the tag over the plain text seeds the stream), adds
-// HMAC-SHA-256 and flushes its result to the disk; openssl makes one pass and does not flush.
+// Throughput of the file cipher on a large file, beside `openssl enc -chacha20`, age and ccrypt on
+// the same file in the same run (each when installed: scripts/bench-setup.sh installs them).
+// Usage: cipher_bench [MiB] (256 by default). Uses a temporary folder ($TMPDIR).
+// The file cipher reads a plain file twice (the tag over the plain text seeds the stream) and an
+// enciphered one once, adds HMAC-SHA-256 and flushes its result to the disk; openssl makes one
+// pass without authentication, age writes a new file, ccrypt works in place; none of them
+// flushes. The cipher runs with each implementation of its primitives.
 // When the simulated PC is built, the same file also goes through FILEWARD as a user runs it:
 // the program, the command interpreter, the cipher batch and both cipher programs, on the
 // virtual clock so that FILEWARD's closing sweeps cost nothing.
@@ -16,9 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "cipher/chacha20.h"
 #include "cipher/file_cipher.h"
-#include "cipher/sha256.h"
+#include "cipher/primitives.h"
 #include "platform/test/test_machine.h"
 
 namespace {
@@ -40,7 +42,8 @@ double fileward_run(const std::string& machine_dir) {
 
 // A PC whose C:\ holds FILEWARD, the cipher tools and the file, then FILEWARD twice: it
 // enciphers the file and gives it back.
-void fileward_path(const std::string& plain_path, double size_mib, double openssl_s) {
+void fileward_path(const std::string& plain_path, double size_mib, double openssl_s, double age_s,
+                   double ccrypt_s) {
     namespace fs = std::filesystem;
     const fs::path machine =
         fs::temp_directory_path() / ("cipher_bench_pc_" + std::to_string(getpid()));
@@ -66,6 +69,11 @@ void fileward_path(const std::string& plain_path, double size_mib, double openss
         std::printf("throughput ratio, FILEWARD / openssl: encipher %.2f, decipher %.2f\n",
                     openssl_s / encipher_s, openssl_s / decipher_s);
     }
+    const double total_s = encipher_s + decipher_s;
+    if (age_s > 0) std::printf("round trip, FILEWARD / age: %.2f (time)\n", total_s / age_s);
+    if (ccrypt_s > 0) {
+        std::printf("round trip, ccrypt / FILEWARD: %.2f (speed-up)\n", ccrypt_s / total_s);
+    }
 }
 #endif
 
@@ -85,17 +93,92 @@ void write_random_file(const std::string& path, uint64_t bytes) {
     }
 }
 
-// In memory, without the disk: the two primitives alone.
-void primitives(double mib_per_second[2]) {
+// In memory, without the disk: the two primitives alone, in MiB/s, with the chosen engine.
+void primitives_in_memory(double* chacha20_mib_s, double* hmac_mib_s) {
     std::vector<uint8_t> data(64 << 20, 0x5A);
-    uint8_t key[32] = {1}, nonce[12] = {2}, digest[32];
+    uint8_t key[32] = {1}, nonce[12] = {2}, tag[32];
     Clock::time_point start = Clock::now();
-    ChaCha20 stream(key, nonce);
-    stream.apply(data.data(), data.size());
-    mib_per_second[0] = 64 / seconds_since(start);
+    primitives::Stream(key, nonce, 0).apply(data.data(), data.size());
+    *chacha20_mib_s = 64 / seconds_since(start);
     start = Clock::now();
-    sha256(data.data(), data.size(), digest);
-    mib_per_second[1] = 64 / seconds_since(start);
+    primitives::Mac mac(key, sizeof key);
+    mac.update(data.data(), data.size());
+    mac.finish(tag);
+    *hmac_mib_s = 64 / seconds_since(start);
+}
+
+// Runs a shell command; its wall time, or a negative value when it failed.
+double timed_command(const std::string& command) {
+    const Clock::time_point start = Clock::now();
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return status == 0 ? seconds_since(start) : -1;
+}
+
+bool tool_installed(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct RoundTrip {
+    double encipher_s = -1, decipher_s = -1;
+    bool ok() const { return encipher_s > 0 && decipher_s > 0; }
+    double total_s() const { return encipher_s + decipher_s; }
+};
+
+// The cipher in this process, on the test machine's C:\BIG.DAT.
+RoundTrip ours_in_place(primitives::Engine engine) {
+    primitives::choose_engine(engine);
+    RoundTrip trip;
+    Clock::time_point start = Clock::now();
+    if (cipher_file_in_place("BIG.DAT", "KESTRA61") != CipherResult::enciphered) return trip;
+    trip.encipher_s = seconds_since(start);
+    start = Clock::now();
+    if (cipher_file_in_place("BIG.DAT", "KESTRA61") != CipherResult::deciphered) return trip;
+    trip.decipher_s = seconds_since(start);
+    return trip;
+}
+
+// age: encrypt to a new file, decrypt to another (AEAD, an X25519 identity).
+RoundTrip age_round_trip(const std::string& dir, const std::string& plain) {
+    RoundTrip trip;
+    const std::string identity = dir + "/age.key", sealed = dir + "/BIG.AGE";
+    const std::string back = dir + "/BIG.BAK";
+    if (timed_command("age-keygen -o '" + identity + "'") < 0) return trip;
+    trip.encipher_s =
+        timed_command("age -e -i '" + identity + "' -o '" + sealed + "' '" + plain + "'");
+    trip.decipher_s =
+        timed_command("age -d -i '" + identity + "' -o '" + back + "' '" + sealed + "'");
+    for (const std::string& file : {identity, sealed, back}) std::filesystem::remove(file);
+    return trip;
+}
+
+// ccrypt: encipher in place (the file becomes NAME.cpt), then decipher in place.
+RoundTrip ccrypt_round_trip(const std::string& plain) {
+    RoundTrip trip;
+    trip.encipher_s = timed_command("ccrypt -e -f -K KESTRA61 '" + plain + "'");
+    if (trip.encipher_s < 0) return trip;
+    trip.decipher_s = timed_command("ccrypt -d -f -K KESTRA61 '" + plain + ".cpt'");
+    return trip;
+}
+
+void print_trip(const char* name, const RoundTrip& trip, double size_mib) {
+    if (!trip.ok()) {
+        std::printf("%-28s not available or failed\n", name);
+        return;
+    }
+    std::printf("%-28s encipher %7.1f MiB/s (%.2f s), decipher %7.1f MiB/s (%.2f s)\n", name,
+                size_mib / trip.encipher_s, trip.encipher_s, size_mib / trip.decipher_s,
+                trip.decipher_s);
+}
+
+double openssl_one_way(const std::string& dir, const std::string& plain) {
+    if (!tool_installed("openssl")) return -1;
+    const double seconds = timed_command(
+        "openssl enc -chacha20 -K "
+        "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f -iv "
+        "00000000000000000000000000000000 -in '" +
+        plain + "' -out '" + dir + "/OPENSSL.OUT'");
+    std::filesystem::remove(dir + "/OPENSSL.OUT");
+    return seconds;
 }
 
 }  // namespace
@@ -106,54 +189,58 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: cipher_bench [MiB]\n");
         return 2;
     }
-    const uint64_t bytes = mib << 20;
-
-    testpc::TestMachine machine;
-    const std::string plain_path = machine.file_system().machine_dir() + "/C/BIG.DAT";
-    write_random_file(plain_path, bytes);
-
-    Clock::time_point start = Clock::now();
-    if (cipher_file_in_place("BIG.DAT", "KESTRA61") != CipherResult::enciphered) {
-        std::fprintf(stderr, "enciphering failed\n");
-        return 1;
-    }
-    const double encipher_s = seconds_since(start);
-    start = Clock::now();
-    if (cipher_file_in_place("BIG.DAT", "KESTRA61") != CipherResult::deciphered) {
-        std::fprintf(stderr, "deciphering failed\n");
-        return 1;
-    }
-    const double decipher_s = seconds_since(start);
-
-    const std::string openssl_out = machine.file_system().machine_dir() + "/C/OPENSSL.OUT";
-    const std::string command =
-        "openssl enc -chacha20 -K "
-        "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f -iv "
-        "00000000000000000000000000000000 -in '" +
-        plain_path + "' -out '" + openssl_out + "'";
-    start = Clock::now();
-    const int openssl_status = std::system(command.c_str());
-    const double openssl_s = seconds_since(start);
-    std::filesystem::remove(openssl_out);
-
-    double in_memory[2];
-    primitives(in_memory);
-
     const double size_mib = static_cast<double>(mib);
+    testpc::TestMachine machine;
+    const std::string dir = machine.file_system().machine_dir() + "/C";
+    const std::string plain_path = dir + "/BIG.DAT";
+    write_random_file(plain_path, mib << 20);
+
     std::printf("file of %llu MiB\n", static_cast<unsigned long long>(mib));
-    std::printf("encipher in place     %8.1f MiB/s  (%.2f s)\n", size_mib / encipher_s, encipher_s);
-    std::printf("decipher in place     %8.1f MiB/s  (%.2f s)\n", size_mib / decipher_s, decipher_s);
-    if (openssl_status == 0) {
-        std::printf("openssl enc -chacha20 %8.1f MiB/s  (%.2f s)\n", size_mib / openssl_s,
-                    openssl_s);
-        std::printf("throughput ratio, ours / openssl: encipher %.2f, decipher %.2f\n",
-                    openssl_s / encipher_s, openssl_s / decipher_s);
-    } else {
-        std::printf("openssl enc -chacha20: not available\n");
+    const RoundTrip portable = ours_in_place(primitives::Engine::portable);
+    const RoundTrip ours = ours_in_place(primitives::Engine::library);
+    if (!portable.ok() || !ours.ok()) {
+        std::fprintf(stderr, "the cipher failed\n");
+        return 1;
     }
-    std::printf("in memory: ChaCha20 %.1f MiB/s, SHA-256 %.1f MiB/s\n", in_memory[0], in_memory[1]);
+    print_trip("ours, portable primitives", portable, size_mib);
+    print_trip("ours, libcrypto primitives", ours, size_mib);
+    const double openssl_s = openssl_one_way(dir, plain_path);
+    if (openssl_s > 0) {
+        std::printf("%-28s one way  %7.1f MiB/s (%.2f s)\n", "openssl enc -chacha20",
+                    size_mib / openssl_s, openssl_s);
+    } else {
+        std::printf("%-28s not available or failed\n", "openssl enc -chacha20");
+    }
+    const RoundTrip age = tool_installed("age") ? age_round_trip(dir, plain_path) : RoundTrip();
+    print_trip("age", age, size_mib);
+    const RoundTrip ccrypt = tool_installed("ccrypt") ? ccrypt_round_trip(plain_path) : RoundTrip();
+    print_trip("ccrypt", ccrypt, size_mib);
+
+    std::printf("ratios, ours with libcrypto primitives:\n");
+    if (age.ok()) {
+        std::printf("  round trip, ours / age:     %.2f (time)\n", ours.total_s() / age.total_s());
+    }
+    if (ccrypt.ok()) {
+        std::printf("  round trip, ccrypt / ours:  %.2f (speed-up)\n",
+                    ccrypt.total_s() / ours.total_s());
+    }
+    if (openssl_s > 0) {
+        std::printf("  one way, ours / openssl:    encipher %.2f, decipher %.2f (throughput)\n",
+                    openssl_s / ours.encipher_s, openssl_s / ours.decipher_s);
+    }
+    std::printf("  portable / libcrypto:       %.2f (time of the round trip)\n",
+                portable.total_s() / ours.total_s());
+    for (primitives::Engine engine : {primitives::Engine::portable, primitives::Engine::library}) {
+        primitives::choose_engine(engine);
+        double chacha20_mib_s = 0, hmac_mib_s = 0;
+        primitives_in_memory(&chacha20_mib_s, &hmac_mib_s);
+        std::printf("in memory, %-10s ChaCha20 %7.1f MiB/s, HMAC-SHA-256 %7.1f MiB/s\n",
+                    engine == primitives::Engine::portable ? "portable:" : "libcrypto:",
+                    chacha20_mib_s, hmac_mib_s);
+    }
 #ifdef CIPHER_BENCH_LAUNCHER
-    fileward_path(plain_path, size_mib, openssl_status == 0 ? openssl_s : -1);
+    fileward_path(plain_path, size_mib, openssl_s, age.ok() ? age.total_s() : -1,
+                  ccrypt.ok() ? ccrypt.total_s() : -1);
 #endif
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "cipher/chacha20.h"
+#include "cipher/primitives.h"
 #include "cipher/sha256.h"
 #include "common/bounded_string.h"
 
@@ -29,22 +30,28 @@ struct CipherKeys {
 // Each key is SHA-256 over a label of its own and the key text.
 void derive_cipher_keys(TextSpan key_text, CipherKeys& keys);
 
-// The tag over the header and the plain text, fed in pieces.
+// The tag over the header and the plain text, fed in pieces. `finish` is false when the
+// primitive failed: the tag is then not to be used.
 class CipherTag {
   public:
     explicit CipherTag(const CipherKeys& keys);
     void add_plain(const uint8_t* bytes, size_t count) { mac_.update(bytes, count); }
-    void finish(uint8_t tag[cipher_tag_bytes]) { mac_.finish(tag); }
+    bool finish(uint8_t tag[cipher_tag_bytes]) { return mac_.finish(tag); }
 
   private:
-    HmacSha256 mac_;
+    primitives::Mac mac_;
 };
 
 // The stream that the tag seeds: its first 12 bytes are the nonce, the counter starts at 0.
-class CipherStream : public ChaCha20 {
+// `apply` is false when the primitive failed.
+class CipherStream {
   public:
     CipherStream(const CipherKeys& keys, const uint8_t tag[cipher_tag_bytes])
-        : ChaCha20(keys.stream_key, tag, 0) {}
+        : stream_(keys.stream_key, tag, 0) {}
+    bool apply(uint8_t* bytes, size_t count) { return stream_.apply(bytes, count); }
+
+  private:
+    primitives::Stream stream_;
 };
 
 enum class HeaderKind : uint8_t {

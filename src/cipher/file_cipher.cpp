@@ -8,12 +8,23 @@
 
 namespace {
 
-// One buffer for all file traffic: the file's bytes pass through it in pieces. 4 KiB (eight
-// sectors) is what leaves the boot lock, which carries the whole cipher core to read the password
-// file in memory, room for its code and stack in one 64 KiB segment; larger pieces would save DOS
-// calls on large files.
-constexpr int32_t io_buffer_bytes = 4096;
-uint8_t io_buffer[io_buffer_bytes];
+// One buffer for all file traffic: the file's bytes pass through it in pieces. On DOS, 16 KiB
+// halves the DOS calls of 8 KiB pieces (about 8 % faster on a large file) and still leaves a
+// cipher program that is one 64 KiB segment room for its code and stack; the Linux build takes
+// larger pieces (VELDRIX_CIPHER_IO_BUFFER_BYTES). A program may give a buffer of its own.
+#ifdef VELDRIX_CIPHER_IO_BUFFER_BYTES
+constexpr int32_t default_io_buffer_bytes = VELDRIX_CIPHER_IO_BUFFER_BYTES;
+#else
+constexpr int32_t default_io_buffer_bytes = 16384;
+#endif
+
+uint8_t* io_buffer() {
+    return cipher_io_buffer().bytes;
+}
+int32_t io_buffer_bytes() {
+    return cipher_io_buffer().size;
+}
+int32_t io_buffer_used = 0;  // how many of its first bytes may hold a file's contents
 
 // Reads until `count` bytes or the end of the file; -1 on an error.
 int32_t read_fully(int handle, uint8_t* into, int32_t count) {
@@ -25,6 +36,20 @@ int32_t read_fully(int handle, uint8_t* into, int32_t count) {
         total += got;
     }
     return total;
+}
+
+// The next piece of a file into the buffer, until it is full or the file ends; -1 on an error.
+int32_t read_piece(int handle) {
+    const int32_t got = read_fully(handle, io_buffer(), io_buffer_bytes());
+    const int32_t touched = got < 0 ? io_buffer_bytes() : got;  // a failed read may leave bytes
+    if (touched > io_buffer_used) io_buffer_used = touched;
+    return got;
+}
+
+// Overwrites what the file traffic left in the buffer (plain text among it).
+void wipe_io_buffer() {
+    wipe_bytes(io_buffer(), static_cast<size_t>(io_buffer_used));
+    io_buffer_used = 0;
 }
 
 bool write_all(int handle, const uint8_t* bytes, int32_t count) {
@@ -72,34 +97,67 @@ CipherResult open_and_classify(const WorkNames& names, int* handle,
     return CipherResult::enciphered;  // meaning: opened
 }
 
-// First pass over an enciphered file (after its prefix): deciphers into the buffer only to
-// check the tag. `into` (optional) receives the first `capacity` plain bytes.
-CipherResult verify_enciphered(int handle, const CipherKeys& keys, const uint8_t* tag,
-                               uint8_t* into, int32_t capacity, uint64_t* plain_size) {
+// Whether the tag computed over the plain text is the file's: deciphered, not_verified, or
+// read_failed when the primitive failed.
+CipherResult compare_tags(CipherTag& check, const uint8_t* tag) {
+    uint8_t computed[cipher_tag_bytes];
+    CipherResult result = CipherResult::read_failed;
+    if (check.finish(computed)) {
+        result = same_bytes_constant_time(computed, tag, cipher_tag_bytes)
+                     ? CipherResult::deciphered
+                     : CipherResult::not_verified;
+    }
+    wipe_bytes(computed, sizeof computed);
+    return result;
+}
+
+// One pass over an enciphered file (after its prefix): each piece is deciphered in the buffer,
+// added to the tag, and handed to `take`, which returns false to stop taking (the pass goes on
+// to the end, so that a file that does not verify is always reported as such).
+template <typename Take>
+CipherResult decipher_pass(int handle, const CipherKeys& keys, const uint8_t* tag, Take take) {
     CipherTag check(keys);
     CipherStream stream(keys, tag);
     uint64_t total = 0;
+    bool taking = true;
+    CipherResult result = CipherResult::deciphered;
     for (;;) {
-        const int32_t got = read_fully(handle, io_buffer, io_buffer_bytes);
-        if (got < 0) return CipherResult::read_failed;
-        if (got == 0) break;
-        stream.apply(io_buffer, static_cast<size_t>(got));
-        check.add_plain(io_buffer, static_cast<size_t>(got));
-        if (into != nullptr && total < static_cast<uint64_t>(capacity)) {
-            const uint64_t room = static_cast<uint64_t>(capacity) - total;
-            const int32_t take =
-                room < static_cast<uint64_t>(got) ? static_cast<int32_t>(room) : got;
-            copy_bytes(into + total, io_buffer, static_cast<size_t>(take));
+        const int32_t got = read_piece(handle);
+        if (got < 0) {
+            result = CipherResult::read_failed;
+            break;
         }
+        if (got == 0) break;
         total += static_cast<uint64_t>(got);
-        if (total > cipher_max_plain_bytes) return CipherResult::not_verified;
+        if (total > cipher_max_plain_bytes) {
+            result = CipherResult::not_verified;
+            break;
+        }
+        if (!stream.apply(io_buffer(), static_cast<size_t>(got))) {
+            result = CipherResult::read_failed;
+            break;
+        }
+        check.add_plain(io_buffer(), static_cast<size_t>(got));
+        if (taking) taking = take(io_buffer(), got, total);
     }
-    uint8_t computed[cipher_tag_bytes];
-    check.finish(computed);
-    const bool same = same_bytes_constant_time(computed, tag, cipher_tag_bytes);
-    wipe_bytes(computed, sizeof computed);
-    *plain_size = total;
-    return same ? CipherResult::deciphered : CipherResult::not_verified;
+    wipe_io_buffer();
+    if (result == CipherResult::deciphered) result = compare_tags(check, tag);
+    if (result == CipherResult::deciphered && !taking) result = CipherResult::write_failed;
+    return result;
+}
+
+// Deciphers an enciphered file (after its prefix) into Q7WORK.NEW in one pass. Q7WORK.NEW is
+// kept, flushed and closed, only when the whole file verified; otherwise it is removed.
+CipherResult decipher_to_fresh(int source, const WorkNames& names, const CipherKeys& keys,
+                               const uint8_t* tag) {
+    const int fresh = file_open(names.fresh, FileMode::create);
+    const CipherResult result =
+        decipher_pass(source, keys, tag, [fresh](const uint8_t* plain, int32_t count, uint64_t) {
+            return fresh != no_file && write_all(fresh, plain, count);
+        });
+    if (fresh == no_file) return result;
+    const bool kept = close_fresh(fresh, names, result == CipherResult::deciphered);
+    return result == CipherResult::deciphered && !kept ? CipherResult::write_failed : result;
 }
 
 // First pass over a plain file: its tag and length. The prefix already read counts as plain.
@@ -110,51 +168,49 @@ CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* p
     tagger.add_plain(prefix, static_cast<size_t>(prefix_size));
     uint64_t total = static_cast<uint64_t>(prefix_size);
     for (;;) {
-        const int32_t got = read_fully(handle, io_buffer, io_buffer_bytes);
+        const int32_t got = read_piece(handle);
         if (got < 0) return CipherResult::read_failed;
         if (got == 0) break;
-        tagger.add_plain(io_buffer, static_cast<size_t>(got));
+        tagger.add_plain(io_buffer(), static_cast<size_t>(got));
         total += static_cast<uint64_t>(got);
         if (total > cipher_max_plain_bytes) return CipherResult::too_large;
     }
-    tagger.finish(tag);
+    if (!tagger.finish(tag)) return CipherResult::read_failed;
     *plain_size = total;
     return CipherResult::enciphered;
 }
 
-// Second pass: the file again from `skip` bytes on, through the stream, into Q7WORK.NEW after
-// `lead` (the header and tag when enciphering). Every byte of the first pass must come again.
-CipherResult write_fresh(const WorkNames& names, const CipherKeys& keys, const uint8_t* tag,
-                         const uint8_t* lead, int32_t lead_size, int32_t skip,
-                         uint64_t expected_size) {
+// Second pass over a plain file: the header and tag, then the file through the stream, into
+// Q7WORK.NEW. Every byte of the first pass must come again.
+CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
+                               const uint8_t lead[cipher_prefix_bytes], uint64_t expected_size) {
     const int source = file_open(names.target, FileMode::read);
     if (source == no_file) return CipherResult::read_failed;
-    if (read_fully(source, io_buffer, skip) != skip) {
-        file_close(source);
-        return CipherResult::read_failed;
-    }
     const int fresh = file_open(names.fresh, FileMode::create);
     if (fresh == no_file) {
         file_close(source);
         return CipherResult::write_failed;
     }
-    CipherStream stream(keys, tag);
+    CipherStream stream(keys, lead + cipher_header_bytes);
     CipherResult result = CipherResult::enciphered;
-    bool written = lead_size == 0 || write_all(fresh, lead, lead_size);
+    bool written = write_all(fresh, lead, cipher_prefix_bytes);
     uint64_t total = 0;
     while (written) {
-        const int32_t got = read_fully(source, io_buffer, io_buffer_bytes);
+        const int32_t got = read_piece(source);
         if (got < 0) {
             result = CipherResult::read_failed;
             break;
         }
         if (got == 0) break;
-        stream.apply(io_buffer, static_cast<size_t>(got));
-        written = write_all(fresh, io_buffer, got);
+        if (!stream.apply(io_buffer(), static_cast<size_t>(got))) {
+            result = CipherResult::read_failed;
+            break;
+        }
+        written = write_all(fresh, io_buffer(), got);
         total += static_cast<uint64_t>(got);
     }
     file_close(source);
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (!written) result = CipherResult::write_failed;
     if (result == CipherResult::enciphered && total != expected_size) {
         result = CipherResult::read_failed;  // the file changed between the passes
@@ -201,27 +257,23 @@ CipherResult cipher_file_in_place(TextSpan file_name, TextSpan key_text) {
 
     CipherKeys keys;
     derive_cipher_keys(key_text, keys);
-    uint64_t plain_size = 0;
     if (opening.kind == HeaderKind::current) {
-        const uint8_t* tag = prefix + cipher_header_bytes;
-        result = verify_enciphered(handle, keys, tag, nullptr, 0, &plain_size);
+        result = decipher_to_fresh(handle, names, keys, prefix + cipher_header_bytes);
         file_close(handle);
-        wipe_bytes(io_buffer, sizeof io_buffer);
         if (result != CipherResult::deciphered) return result;
-        result = write_fresh(names, keys, tag, nullptr, 0, cipher_prefix_bytes, plain_size);
-        if (result != CipherResult::enciphered) return result;
         return finish_replacement(names, CipherResult::deciphered);
     }
 
     uint8_t lead[cipher_prefix_bytes];
     copy_bytes(lead, CIPHER_HEADER, cipher_header_bytes);
-    uint8_t* tag = lead + cipher_header_bytes;
-    result = tag_plain_file(handle, keys, prefix, opening.prefix_size, tag, &plain_size);
+    uint64_t plain_size = 0;
+    result = tag_plain_file(handle, keys, prefix, opening.prefix_size, lead + cipher_header_bytes,
+                            &plain_size);
     file_close(handle);
     wipe_bytes(prefix, sizeof prefix);
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (result != CipherResult::enciphered) return result;
-    result = write_fresh(names, keys, tag, lead, cipher_prefix_bytes, 0, plain_size);
+    result = encipher_to_fresh(names, keys, lead, plain_size);
     if (result != CipherResult::enciphered) return result;
     return finish_replacement(names, CipherResult::enciphered);
 }
@@ -240,21 +292,25 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
     uint8_t* tag = lead + cipher_header_bytes;
     CipherTag tagger(keys);
     tagger.add_plain(plain, static_cast<size_t>(size));
-    tagger.finish(tag);
+    if (!tagger.finish(tag)) return CipherResult::read_failed;
 
     const int fresh = file_open(names.fresh, FileMode::create);
     if (fresh == no_file) return CipherResult::write_failed;
     CipherStream stream(keys, tag);
     bool written = write_all(fresh, lead, cipher_prefix_bytes);
-    for (int32_t done = 0; written && done < size;) {
-        const int32_t piece = size - done < io_buffer_bytes ? size - done : io_buffer_bytes;
-        copy_bytes(io_buffer, plain + done, static_cast<size_t>(piece));
-        stream.apply(io_buffer, static_cast<size_t>(piece));
-        written = write_all(fresh, io_buffer, piece);
+    bool streamed = true;
+    for (int32_t done = 0; written && streamed && done < size;) {
+        const int32_t piece = size - done < io_buffer_bytes() ? size - done : io_buffer_bytes();
+        copy_bytes(io_buffer(), plain + done, static_cast<size_t>(piece));
+        if (piece > io_buffer_used) io_buffer_used = piece;
+        streamed = stream.apply(io_buffer(), static_cast<size_t>(piece));
+        written = streamed && write_all(fresh, io_buffer(), piece);
         done += piece;
     }
-    wipe_bytes(io_buffer, sizeof io_buffer);
-    if (!close_fresh(fresh, names, written)) return CipherResult::write_failed;
+    wipe_io_buffer();
+    if (!close_fresh(fresh, names, written && streamed)) {
+        return streamed ? CipherResult::write_failed : CipherResult::read_failed;
+    }
     return finish_replacement(names, CipherResult::enciphered);
 }
 
@@ -285,8 +341,18 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
             CipherKeys keys;
             derive_cipher_keys(key_text, keys);
             uint64_t size = 0;
-            result = verify_enciphered(handle, keys, prefix + cipher_header_bytes, into, capacity,
-                                       &size);
+            result = decipher_pass(
+                handle, keys, prefix + cipher_header_bytes,
+                [into, capacity, &size](const uint8_t* plain, int32_t count, uint64_t total) {
+                    const uint64_t start = total - static_cast<uint64_t>(count);
+                    if (into != nullptr && start < uint64_t(capacity)) {
+                        const uint64_t room = uint64_t(capacity) - start;
+                        const uint64_t take = room < uint64_t(count) ? room : uint64_t(count);
+                        copy_bytes(into + start, plain, static_cast<size_t>(take));
+                    }
+                    size = total;
+                    return true;
+                });
             if (result == CipherResult::deciphered && size > uint64_t{0x7FFFFFFF}) {
                 result = CipherResult::too_large;
             }
@@ -297,7 +363,7 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
         }
     }
     file_close(handle);
-    wipe_bytes(io_buffer, sizeof io_buffer);
+    wipe_io_buffer();
     if (result != CipherResult::deciphered && into != nullptr) {
         wipe_bytes(into, static_cast<size_t>(capacity));
     }
@@ -346,4 +412,36 @@ TextSpan cipher_result_message(CipherResult result) {
             return "No Key Given";
     }
     return "Cipher Failed";
+}
+
+Text255 recovery_result_message(RecoveryResult result, const BoundedString<12>& replaced_name) {
+    Text255 line;
+    switch (result) {
+        case RecoveryResult::nothing_to_do:
+            break;
+        case RecoveryResult::completed:
+            line.assign("Interrupted Change Of ");
+            line.append(replaced_name);
+            line.append(" Completed");
+            break;
+        case RecoveryResult::undone:
+            if (replaced_name.empty()) {
+                line.assign("Unfinished Work File Removed");
+            } else {
+                line.assign("Interrupted Change Of ");
+                line.append(replaced_name);
+                line.append(" Undone");
+            }
+            break;
+        case RecoveryResult::failed:
+            line.assign("Interrupted Change Could Not Be Finished. Work Files Kept");
+            break;
+    }
+    return line;
+}
+
+// The cipher's own buffer; weak, so that a program's own definition takes its place.
+__attribute__((weak)) CipherIoBuffer cipher_io_buffer() {
+    static uint8_t bytes[default_io_buffer_bytes];
+    return CipherIoBuffer{bytes, default_io_buffer_bytes};
 }

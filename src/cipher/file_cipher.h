@@ -8,7 +8,9 @@
 //
 // Files are replaced crash-safely with work files in the file's own directory: the new form is
 // written to Q7WORK.NEW and flushed, the journal Q7WORK.JOB names the file, the file is renamed to
-// Q7WORK.OLD, Q7WORK.NEW takes its name, then Q7WORK.OLD and the journal are deleted.
+// Q7WORK.OLD, Q7WORK.NEW takes its name, then Q7WORK.OLD and the journal are deleted. Deciphering
+// makes one pass: it writes the plain text to Q7WORK.NEW while it computes the tag, and removes
+// Q7WORK.NEW when the tag does not match, so the journal never names an unverified file.
 // `recover_replacement` finishes or undoes a replacement that was interrupted at any point,
 // keeping the enciphered form: a crash never leaves plain text behind, and a password file is
 // found enciphered, as the boot lock expects it, at the next start.
@@ -70,5 +72,23 @@ enum class RecoveryResult : uint8_t {
 // use the file without the cipher batch (which runs cipher program B first) call this first.
 RecoveryResult recover_replacement(TextSpan file_name, BoundedString<12>* replaced_name);
 
+// Whether a recovery finished or undid the change of `file_name` itself (the journal named it, in
+// any letter case): the caller must then not change the file again in the same call, or it
+// would undo the recovery's work.
+bool recovery_changed_file(RecoveryResult result, const BoundedString<12>& replaced_name,
+                           TextSpan file_name);
+
+// The buffer that the cipher's file traffic passes through, in pieces of its size. The cipher's
+// own (16 KiB on DOS, larger on Linux) is a weak definition: a program that must keep its memory
+// small defines this function with a buffer of its own.
+struct CipherIoBuffer {
+    uint8_t* bytes;
+    int32_t size;
+};
+CipherIoBuffer cipher_io_buffer();
+
 // One line in the package's title case style for each result.
 TextSpan cipher_result_message(CipherResult result);
+
+// The line that tells what a recovery did ("" for nothing_to_do), with the name the journal held.
+Text255 recovery_result_message(RecoveryResult result, const BoundedString<12>& replaced_name);

@@ -248,3 +248,11 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
     if (!file_delete(names.journal)) return RecoveryResult::failed;
     return result;
 }
+
+bool recovery_changed_file(RecoveryResult result, const FileName& replaced_name,
+                           TextSpan file_name) {
+    if (result != RecoveryResult::completed && result != RecoveryResult::undone) return false;
+    WorkNames names;
+    return !replaced_name.empty() && make_work_names(file_name, names, true) &&
+           same_name(names.bare, replaced_name);
+}

@@ -22,16 +22,21 @@ inline uint32_t rotate_right(uint32_t x, int n) {
     return (x >> n) | (x << (32 - n));
 }
 
-#define SIGMA0(x) (rotate_right(x, 2) ^ rotate_right(x, 13) ^ rotate_right(x, 22))
-#define SIGMA1(x) (rotate_right(x, 6) ^ rotate_right(x, 11) ^ rotate_right(x, 25))
-#define GAMMA0(x) (rotate_right(x, 7) ^ rotate_right(x, 18) ^ ((x) >> 3))
-#define GAMMA1(x) (rotate_right(x, 17) ^ rotate_right(x, 19) ^ ((x) >> 10))
+// The sigmas with their rotations nested (ROTR2(x ^ ROTR11(x ^ ROTR9(x))) is ROTR2 ^ ROTR13 ^
+// ROTR22): fewer moves on a machine with few registers, such as the 386 of the DOS build.
+#define SIGMA0(x) rotate_right((x) ^ rotate_right((x) ^ rotate_right(x, 9), 11), 2)
+#define SIGMA1(x) rotate_right((x) ^ rotate_right((x) ^ rotate_right(x, 14), 5), 6)
+#define GAMMA0(x) (rotate_right((x) ^ rotate_right(x, 11), 7) ^ ((x) >> 3))
+#define GAMMA1(x) (rotate_right((x) ^ rotate_right(x, 2), 17) ^ ((x) >> 10))
 
-// One round; the eight working words rotate through the arguments instead of being moved.
+// One round; the eight working words rotate through the arguments instead of being moved. The
+// majority is b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next round's b ^ c.
 #define ROUND(a, b, c, d, e, f, g, h, i)                                                     \
     do {                                                                                     \
         const uint32_t t1 = h + SIGMA1(e) + (g ^ (e & (f ^ g))) + ROUND_CONSTANTS[i] + w[i]; \
-        const uint32_t t2 = SIGMA0(a) + ((a & b) | (c & (a | b)));                           \
+        const uint32_t a_xor_b = a ^ b;                                                      \
+        const uint32_t t2 = SIGMA0(a) + (b ^ (a_xor_b & b_xor_c));                           \
+        b_xor_c = a_xor_b;                                                                   \
         d += t1;                                                                             \
         h = t1 + t2;                                                                         \
     } while (0)
@@ -46,6 +51,7 @@ void compress(uint32_t state[8], const uint8_t* blocks, size_t count) {
         }
         uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+        uint32_t b_xor_c = b ^ c;
         for (int i = 0; i < 64; i += 8) {
             ROUND(a, b, c, d, e, f, g, h, i + 0);
             ROUND(h, a, b, c, d, e, f, g, i + 1);

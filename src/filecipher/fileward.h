@@ -14,8 +14,16 @@ void require_cipher_tools();
 [[noreturn]] void missing_tool_page(TextSpan message);
 // Banner and first prompt; an empty name ends the run with exit code 1.
 void ask_file_name();
-// Looks `file_name` up, and asks again while it is not found.
+// Finishes an interrupted change in the named file's directory, looks `file_name` up, and asks
+// again while it is not found.
 void find_named_file();
+// Has the recovery finish or undo an interrupted change in the directory of `file_name` (a cut
+// between the cipher's renames may have taken the file's name away) and says what it did; a
+// recovery that could not finish ends the run with exit code 1.
+void finish_interrupted_change();
+// After a recovery that finished or undid the change of the named file: says which form the file
+// now has and that it was not changed again.
+void report_recovered_file();
 // Whether `file_name` is the name of a file here or in the root directory. A name with a
 // character that DOS does not allow in file names never is, so it never reaches a command.
 bool named_file_found();

@@ -9,7 +9,11 @@ void fileward_main() {
     require_cipher_tools();
     ask_file_name();
     find_named_file();
-    run_file_cipher();
+    if (fileward.change_recovered) {
+        report_recovered_file();
+    } else {
+        run_file_cipher();
+    }
     disarm_break_guard();
     end_program(0);
 }

@@ -7,4 +7,5 @@ void reset_fileward_state() {
     fileward.form_before = FileForm();
     fileward.form_after = FileForm();
     fileward.run_code = 0;
+    fileward.change_recovered = false;
 }

@@ -11,6 +11,9 @@ struct FilewardState {
     FileForm form_before;    // the named file as it was before the cipher run
     FileForm form_after;     // and after it
     uint16_t run_code = 0;   // the DOS error of the command interpreter's start
+    // Whether the recovery before the lookup finished or undid an interrupted change of the
+    // named file itself: this run then leaves the file as it is.
+    bool change_recovered = false;
 };
 
 extern FilewardState fileward;

@@ -40,6 +40,12 @@ constexpr PlacedLine NOT_CHANGED = {23, "Failed! The File Was Left As It Was."};
 constexpr PlacedLine NOT_READABLE = {23, "Failed! The File Could Not Be Read."};
 constexpr PlacedLine FAILURE_HINT = {
     11, "Check The Key (FILEWARD_KEY), The File And The Free Disk Space."};
+// After a recovery that finished or undid an interrupted change of the named file.
+constexpr PlacedLine NOW_ENCIPHERED = {27, "The File Is Now Enciphered."};
+constexpr PlacedLine NOW_PLAIN = {30, "The File Is Now Plain."};
+constexpr PlacedLine NOT_CHANGED_AGAIN = {
+    13, "Nothing Else Was Done. Run FILEWARD Again To Change It."};
+
 // A key setting that would change what the command does, or push the name out of the tail.
 constexpr PlacedLine KEY_UNUSABLE = {17, "Failed! The Key In FILEWARD_KEY Cannot Be Used."};
 constexpr PlacedLine KEY_HINT = {

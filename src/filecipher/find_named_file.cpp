@@ -37,7 +37,9 @@ bool named_file_found() {
 }
 
 void find_named_file() {
-    while (!named_file_found()) {
+    for (;;) {
+        if (file_name_allowed(fileward.file_name)) finish_interrupted_change();
+        if (named_file_found()) return;
         put_line(text::NOT_FOUND);
         put_line();
         put_text(text::ASK_NAME);

@@ -22,6 +22,14 @@ bool typed_matches(const PasswordText& stored) {
 
 }  // namespace
 
+// The boot lock carries the whole cipher core beside its pages in one 64 KiB segment on DOS. Its
+// file traffic (a password file, a rare encipherment of one found in the clear, a recovery) is
+// small, so it passes through 4 KiB pieces instead of the cipher's larger buffer.
+CipherIoBuffer cipher_io_buffer() {
+    static uint8_t bytes[4096];
+    return CipherIoBuffer{bytes, static_cast<int32_t>(sizeof bytes)};
+}
+
 // A password file found in the clear (from an earlier version, or written by hand) is enciphered
 // in place by the cipher's crash-safe replacement before the password is asked for: a power loss
 // leaves one whole form or the other, and the next start does this again. A disk that refuses

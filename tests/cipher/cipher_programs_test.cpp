@@ -168,6 +168,8 @@ TEST_F(CipherPrograms, ProgramBRecoversTheDirectoryOfTheFileItIsGiven) {
     expect_no_work_files("C:\\DOCS\\");
 }
 
+// The batch runs the recovery when it is present, and the cipher only when the recovery did not
+// finish or undo the change of the named file (or failed): the cipher would undo its work.
 TEST(CipherBatch, RunsRecoveryWhenPresentThenTheCipher) {
     std::ifstream file(CIPHER_BATCH_SOURCE, std::ios::binary);
     ASSERT_TRUE(file) << CIPHER_BATCH_SOURCE;
@@ -175,8 +177,12 @@ TEST(CipherBatch, RunsRecoveryWhenPresentThenTheCipher) {
                             std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes,
               "@ECHO OFF\r\n"
-              "IF EXIST \xCD\xCD\xCDQ7\xCD\xCD\xCD.COM \xCD\xCD\xCDQ7\xCD\xCD\xCD %2\r\n"
-              "\xC4\xC4\xC4Q7\xC4\xC4\xC4 %1 %2\r\n");
+              "IF NOT EXIST \xCD\xCD\xCDQ7\xCD\xCD\xCD.COM GOTO CIPHER\r\n"
+              "\xCD\xCD\xCDQ7\xCD\xCD\xCD %2\r\n"
+              "IF ERRORLEVEL 1 GOTO END\r\n"
+              ":CIPHER\r\n"
+              "\xC4\xC4\xC4Q7\xC4\xC4\xC4 %1 %2\r\n"
+              ":END\r\n");
 }
 
 }  // namespace

@@ -65,7 +65,15 @@ class CrashRecovery : public CipherFixture {
             }
             const Outcome recovery = run_recovery();
             ASSERT_EQ(recovery.kind, Outcome::ended);
-            EXPECT_EQ(recovery.exit_code, 0);
+            // Finishing or undoing the change of DATA.TXT itself tells the batch to leave the
+            // file alone; removing an unfinished work file does not.
+            if (crash_recovery && !reached_end) {
+                EXPECT_TRUE(recovery.exit_code == 0 ||
+                            recovery.exit_code == recovery_changed_file_exit_code)
+                    << recovery.exit_code;
+            } else {
+                EXPECT_EQ(recovery.exit_code, journal_whole ? recovery_changed_file_exit_code : 0);
+            }
             // A finished run leaves the new form. A crash before the journal was whole leaves the
             // old form; after it, while both forms are left, recovery keeps the enciphered one,
             // finishing the change or undoing it; once the old form is deleted, the new one.
@@ -105,6 +113,32 @@ TEST_F(CrashRecovery, DecipheringInterruptedAnywhere) {
     crash_everywhere(enciphered, plain, false);
 }
 
+// Deciphering writes the plain text beside the file while it checks the tag: a file whose tag
+// does not match never gets a journal, whatever the crash point, so recovery only removes the
+// work file and the file keeps its enciphered bytes.
+TEST_F(CrashRecovery, FileThatDoesNotVerifyNeverGetsAJournal) {
+    std::string damaged = enciphered;
+    damaged.back() = static_cast<char>(damaged.back() ^ 0x20);
+    bool reached_end = false;
+    for (int at = 0; !reached_end && at < 500; ++at) {
+        SCOPED_TRACE("power lost after " + std::to_string(at) + " operations");
+        machine.write_file("C:\\DATA.TXT", damaged);
+        const Outcome outcome = run_cipher(at);
+        reached_end = outcome.kind != Outcome::power_lost;
+        if (reached_end) {
+            EXPECT_EQ(outcome.exit_code, static_cast<int>(CipherResult::not_verified));
+        }
+        EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.JOB"));
+        EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.OLD"));
+        EXPECT_TRUE(machine.read_file("C:\\DATA.TXT") == damaged);
+        const Outcome recovery = run_recovery();
+        EXPECT_EQ(recovery.exit_code, 0);
+        EXPECT_TRUE(machine.read_file("C:\\DATA.TXT") == damaged);
+        expect_no_work_files();
+    }
+    EXPECT_TRUE(reached_end);
+}
+
 TEST_F(CrashRecovery, RecoveryItselfInterruptedAnywhere) {
     crash_everywhere(plain, enciphered, true);
     crash_everywhere(enciphered, plain, true);
@@ -127,7 +161,7 @@ TEST_F(CrashRecovery, ProgramAWaitsForRecoveryAfterACrash) {
               "Unfinished Change Found. Run \xCD\xCD\xCDQ7\xCD\xCD\xCD.COM");
 
     row = machine.cursor_row();
-    ASSERT_EQ(run_recovery().exit_code, 0);
+    ASSERT_EQ(run_recovery().exit_code, recovery_changed_file_exit_code);
     EXPECT_EQ(machine.row_text(row).substr(0, 41), "Interrupted Change Of DATA.TXT Completed ");
     EXPECT_EQ(machine.read_file("C:\\DATA.TXT"), enciphered);
 }

@@ -1,5 +1,6 @@
 // The file cipher on the test machine: round trips, byte identity, direction from the file,
-// files that do not verify, full disks, names, and the in-memory operations.
+// files that do not verify, full disks, names, and the in-memory operations; each with both
+// implementations of the primitives, and files enciphered by one and deciphered by the other.
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "cipher/cipher_format.h"
+#include "cipher/primitives.h"
 #include "cipher_fixture.h"
 
 namespace {
@@ -16,9 +18,19 @@ using namespace cipher_test;
 constexpr char KEY[] = "KESTRA61";
 const std::string HEADER("\x1AQ7CIPH\x01", 8);
 
-class FileCipher : public CipherFixture {};
+using primitives::Engine;
 
-TEST_F(FileCipher, RoundTripsFilesOfEverySize) {
+class FileCipher : public CipherFixture, public ::testing::WithParamInterface<Engine> {
+  protected:
+    void SetUp() override { primitives::choose_engine(GetParam()); }
+    void TearDown() override { primitives::choose_engine(Engine::library); }
+};
+
+std::string engine_name(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::portable ? "Portable" : "Libcrypto";
+}
+
+TEST_P(FileCipher, RoundTripsFilesOfEverySize) {
     const size_t sizes[] = {0,
                             1,
                             39,
@@ -59,7 +71,7 @@ TEST_F(FileCipher, RoundTripsFilesOfEverySize) {
     }
 }
 
-TEST_F(FileCipher, PasswordFileReadsAsEmptyTextWhileEnciphered) {
+TEST_P(FileCipher, PasswordFileReadsAsEmptyTextWhileEnciphered) {
     machine.write_file("C:\\PW1.DAT", "Geheim\r\n");
     ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::enciphered);
     // A text reader stops at the leading Ctrl-Z.
@@ -68,7 +80,7 @@ TEST_F(FileCipher, PasswordFileReadsAsEmptyTextWhileEnciphered) {
     EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), "Geheim\r\n");
 }
 
-TEST_F(FileCipher, SameKeyAndTextGiveSameBytesAndAnyChangeGivesOthers) {
+TEST_P(FileCipher, SameKeyAndTextGiveSameBytesAndAnyChangeGivesOthers) {
     const std::string plain = "The quick brown fox\r\n";
     std::string flipped = plain;
     flipped[20] ^= 1;
@@ -92,7 +104,7 @@ TEST_F(FileCipher, SameKeyAndTextGiveSameBytesAndAnyChangeGivesOthers) {
     }
 }
 
-TEST_F(FileCipher, PlainFilesThatOnlyLookLikeTheHeaderAreEnciphered) {
+TEST_P(FileCipher, PlainFilesThatOnlyLookLikeTheHeaderAreEnciphered) {
     const std::string plains[] = {
         std::string("\x1A"),
         std::string("\x1A\x1A\x1A"),
@@ -108,7 +120,7 @@ TEST_F(FileCipher, PlainFilesThatOnlyLookLikeTheHeaderAreEnciphered) {
     }
 }
 
-TEST_F(FileCipher, FilesThatCarryTheHeaderButDoNotVerifyAreLeftAsTheyWere) {
+TEST_P(FileCipher, FilesThatCarryTheHeaderButDoNotVerifyAreLeftAsTheyWere) {
     const std::string plain = random_text(5000, 7);
     machine.write_file("C:\\SAFE.DAT", plain);
     ASSERT_EQ(cipher_file_in_place("SAFE.DAT", KEY), CipherResult::enciphered);
@@ -150,7 +162,7 @@ TEST_F(FileCipher, FilesThatCarryTheHeaderButDoNotVerifyAreLeftAsTheyWere) {
     EXPECT_TRUE(machine.read_file("C:\\SAFE.DAT") == plain);
 }
 
-TEST_F(FileCipher, FullDiskLeavesTheFileAsItWas) {
+TEST_P(FileCipher, FullDiskLeavesTheFileAsItWas) {
     const std::string plain = random_text(10000, 3);
     machine.write_file("C:\\BIG.DAT", plain);
     ASSERT_EQ(cipher_file_in_place("BIG.DAT", KEY), CipherResult::enciphered);
@@ -174,7 +186,7 @@ TEST_F(FileCipher, FullDiskLeavesTheFileAsItWas) {
     }
 }
 
-TEST_F(FileCipher, FileThatCannotBeReadOrFound) {
+TEST_P(FileCipher, FileThatCannotBeReadOrFound) {
     EXPECT_EQ(cipher_file_in_place("NONE.TXT", KEY), CipherResult::not_found);
     machine.write_file("C:\\LOCKED.TXT", "text");
     machine.fail_opens_of("C:\\LOCKED.TXT");
@@ -185,7 +197,7 @@ TEST_F(FileCipher, FileThatCannotBeReadOrFound) {
     expect_no_work_files();
 }
 
-TEST_F(FileCipher, NamesWithADirectoryKeepTheWorkFilesBesideTheFile) {
+TEST_P(FileCipher, NamesWithADirectoryKeepTheWorkFilesBesideTheFile) {
     machine.make_directory("C:\\DOCS");
     machine.make_directory("C:\\DOCS\\OLD");
     const std::string plain = "Letter\r\n";
@@ -202,7 +214,7 @@ TEST_F(FileCipher, NamesWithADirectoryKeepTheWorkFilesBesideTheFile) {
     }
 }
 
-TEST_F(FileCipher, RefusesNamesItCannotUseAndAnEmptyKey) {
+TEST_P(FileCipher, RefusesNamesItCannotUseAndAnEmptyKey) {
     machine.write_file("C:\\Q7WORK.NEW", "mine");
     const char* bad_names[] = {"",           "C:\\",         "SUB\\",          "Q7WORK.NEW",
                                "q7work.old", "A:Q7WORK.JOB", "LONGERNAME.TXTS"};
@@ -215,7 +227,7 @@ TEST_F(FileCipher, RefusesNamesItCannotUseAndAnEmptyKey) {
     EXPECT_EQ(machine.read_file("C:\\Q7WORK.NEW"), "mine");
 }
 
-TEST_F(FileCipher, WaitsForRecoveryWhileAnInterruptedChangeIsPending) {
+TEST_P(FileCipher, WaitsForRecoveryWhileAnInterruptedChangeIsPending) {
     machine.write_file("C:\\DATA.TXT", "data");
     for (const char* leftover : {"C:\\Q7WORK.JOB", "C:\\Q7WORK.OLD"}) {
         machine.write_file(leftover, "x");
@@ -232,7 +244,7 @@ TEST_F(FileCipher, WaitsForRecoveryWhileAnInterruptedChangeIsPending) {
     expect_no_work_files();
 }
 
-TEST_F(FileCipher, KeyTextIsWrittenNowhere) {
+TEST_P(FileCipher, KeyTextIsWrittenNowhere) {
     const std::string key = "ZQXJ7W3K";
     machine.write_file("C:\\NOTE.TXT", std::string(3000, 'a'));
     ASSERT_EQ(cipher_file_in_place("NOTE.TXT", span(key)), CipherResult::enciphered);
@@ -290,7 +302,7 @@ std::string hex(const std::string& bytes) {
 }
 
 // Files already on users' disks must stay readable: the form of one password file, pinned.
-TEST_F(FileCipher, EncipheredFormOfAPasswordFileIsPinned) {
+TEST_P(FileCipher, EncipheredFormOfAPasswordFileIsPinned) {
     machine.write_file("C:\\PW1.DAT", "Geheim\r\n");
     ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::enciphered);
     EXPECT_EQ(hex(machine.read_file("C:\\PW1.DAT")),
@@ -298,7 +310,7 @@ TEST_F(FileCipher, EncipheredFormOfAPasswordFileIsPinned) {
               "1856550a05d9a7b3");
 }
 
-TEST_F(FileCipher, EncipheredFormAgreesWithLibcrypto) {
+TEST_P(FileCipher, EncipheredFormAgreesWithLibcrypto) {
     std::mt19937 random(99);
     for (int round = 0; round < 40; ++round) {
         const std::string key = random_text(1 + random() % 20, random());
@@ -313,7 +325,7 @@ TEST_F(FileCipher, EncipheredFormAgreesWithLibcrypto) {
 
 // ---- Writing from memory and deciphering into memory -------------------------------------------
 
-TEST_F(FileCipher, EncipheredWriteMatchesTheInPlaceCipherAndReplacesSafely) {
+TEST_P(FileCipher, EncipheredWriteMatchesTheInPlaceCipherAndReplacesSafely) {
     const std::string plain = "Password7\r\nsecond line\r\n";
     const auto* bytes = reinterpret_cast<const uint8_t*>(plain.data());
     const int32_t size = static_cast<int32_t>(plain.size());
@@ -338,7 +350,7 @@ TEST_F(FileCipher, EncipheredWriteMatchesTheInPlaceCipherAndReplacesSafely) {
     expect_no_work_files();
 }
 
-TEST_F(FileCipher, DeciphersIntoMemoryWithoutWriting) {
+TEST_P(FileCipher, DeciphersIntoMemoryWithoutWriting) {
     const std::string plain = random_text(9000, 11);
     machine.write_file("C:\\PW1.DAT", plain);
     ASSERT_EQ(cipher_file_in_place("PW1.DAT", KEY), CipherResult::enciphered);
@@ -374,7 +386,7 @@ TEST_F(FileCipher, DeciphersIntoMemoryWithoutWriting) {
 }
 
 // The boot lock asks this after its first run, to know whether the file was deciphered at all.
-TEST_F(FileCipher, TellsWhetherAFileCarriesTheHeader) {
+TEST_P(FileCipher, TellsWhetherAFileCarriesTheHeader) {
     machine.write_file("C:\\PLAIN.TXT", "secret\r\n");
     machine.write_file("C:\\CTRLZ.TXT", std::string("\x1A") + "Q7CIPX and more");
     machine.write_file("C:\\EMPTY.TXT", "");
@@ -394,7 +406,7 @@ TEST_F(FileCipher, TellsWhetherAFileCarriesTheHeader) {
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(FileCipher, EveryResultHasAOneLineMessage) {
+TEST_P(FileCipher, EveryResultHasAOneLineMessage) {
     for (int r = 0; r <= static_cast<int>(CipherResult::no_key); ++r) {
         const TextSpan message = cipher_result_message(static_cast<CipherResult>(r));
         const std::string text(message.data, message.size);
@@ -403,5 +415,38 @@ TEST_F(FileCipher, EveryResultHasAOneLineMessage) {
         EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
     }
 }
+
+// The same bytes whichever implementation enciphers: sizes around the pieces the file traffic
+// takes, enciphered by one and deciphered by the other, each way.
+TEST(FileCipherEngines, EncipheredByOneAndDecipheredByTheOther) {
+    testpc::TestMachine machine;
+    std::mt19937 random(4711);
+    const Engine engines[] = {Engine::portable, Engine::library};
+    for (int round = 0; round < 24; ++round) {
+        const size_t size = round % 3 == 0   ? random() % 200
+                            : round % 3 == 1 ? random() % 70000
+                                             : (1u << 20) - 100 + random() % (1u << 20);
+        const Engine first = engines[round % 2], second = engines[1 - round % 2];
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(size) + " bytes");
+        const std::string plain = random_text(size, random());
+        machine.write_file("C:\\DATA.BIN", plain);
+        primitives::choose_engine(first);
+        ASSERT_EQ(cipher_file_in_place("DATA.BIN", KEY), CipherResult::enciphered);
+        const std::string enciphered = machine.read_file("C:\\DATA.BIN");
+        primitives::choose_engine(second);
+        ASSERT_EQ(cipher_file_in_place("DATA.BIN", KEY), CipherResult::deciphered);
+        ASSERT_TRUE(machine.read_file("C:\\DATA.BIN") == plain);
+        ASSERT_EQ(cipher_file_in_place("DATA.BIN", KEY), CipherResult::enciphered);
+        ASSERT_TRUE(machine.read_file("C:\\DATA.BIN") == enciphered);
+    }
+    primitives::choose_engine(Engine::library);
+}
+
+TEST(FileCipherEngines, LinuxBuildUsesLibcryptoUnlessTold) {
+    EXPECT_EQ(primitives::chosen_engine(), Engine::library);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FileCipher, ::testing::Values(Engine::portable, Engine::library),
+                         engine_name);
 
 }  // namespace

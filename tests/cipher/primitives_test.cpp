@@ -1,5 +1,8 @@
 // ChaCha20, SHA-256 and HMAC-SHA-256: known answers from RFC 8439 and RFC 4231, and agreement
-// with OpenSSL's libcrypto on random inputs fed in random pieces.
+// with OpenSSL's libcrypto on random inputs fed in random pieces. ChaCha20 and HMAC-SHA-256 are
+// checked through the cipher's interface with each implementation behind it.
+#include "cipher/primitives.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -35,25 +38,42 @@ Bytes counting(size_t count, uint8_t first = 0) {
     return out;
 }
 
+using primitives::Engine;
+
 Bytes our_hmac(const Bytes& key, const Bytes& data) {
     Bytes tag(sha256_digest_bytes);
-    hmac_sha256(key.data(), key.size(), data.data(), data.size(), tag.data());
+    primitives::Mac mac(key.data(), key.size());
+    mac.update(data.data(), data.size());
+    EXPECT_TRUE(mac.finish(tag.data()));
     return tag;
 }
 
+// Each test of this kind runs with both implementations of the primitives.
+class EachEngine : public ::testing::TestWithParam<Engine> {
+  protected:
+    void SetUp() override { primitives::choose_engine(GetParam()); }
+    void TearDown() override { primitives::choose_engine(Engine::library); }
+};
+
+std::string engine_name(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::portable ? "Portable" : "Libcrypto";
+}
+
 // RFC 8439 2.3.2: the block function for key 00..1f, nonce 000000090000004a00000000, block 1.
-TEST(ChaCha20KnownAnswers, BlockFunction) {
+using ChaCha20KnownAnswers = EachEngine;
+
+TEST_P(ChaCha20KnownAnswers, BlockFunction) {
     const Bytes key = counting(32);
     const Bytes nonce = from_hex("000000090000004a00000000");
-    ChaCha20 stream(key.data(), nonce.data(), 1);
+    primitives::Stream stream(key.data(), nonce.data(), 1);
     Bytes block(64, 0);
-    stream.apply(block.data(), block.size());
+    ASSERT_TRUE(stream.apply(block.data(), block.size()));
     EXPECT_EQ(block, from_hex("10f1e7e4d13b5915500fdd1fa32071c4c7d1f4c733c068030422aa9ac3d46c4e"
                               "d2826446079faa0914c2d705d98b02a2b5129cd1de164eb9cbd083e8a2503c4e"));
 }
 
 // RFC 8439 2.4.2 and A.1 #1: encryption of the sunscreen text, and the all-zero key stream.
-TEST(ChaCha20KnownAnswers, Encryption) {
+TEST_P(ChaCha20KnownAnswers, Encryption) {
     struct Case {
         Bytes key, nonce;
         uint32_t counter;
@@ -73,10 +93,11 @@ TEST(ChaCha20KnownAnswers, Encryption) {
     for (const Case& c : cases) {
         // Whole, then one byte at a time: the stream must not depend on how it is fed.
         Bytes whole = c.plain;
-        ChaCha20(c.key.data(), c.nonce.data(), c.counter).apply(whole.data(), whole.size());
+        primitives::Stream(c.key.data(), c.nonce.data(), c.counter)
+            .apply(whole.data(), whole.size());
         EXPECT_EQ(whole, c.cipher);
         Bytes bytewise = c.plain;
-        ChaCha20 stream(c.key.data(), c.nonce.data(), c.counter);
+        primitives::Stream stream(c.key.data(), c.nonce.data(), c.counter);
         for (uint8_t& byte : bytewise) stream.apply(&byte, 1);
         EXPECT_EQ(bytewise, c.cipher);
     }
@@ -101,7 +122,9 @@ TEST(Sha256KnownAnswers, ShortMessages) {
 }
 
 // RFC 4231 test cases 1 to 7 (case 5 compares the first 128 bits, as the RFC gives it).
-TEST(HmacSha256KnownAnswers, Rfc4231) {
+using HmacSha256KnownAnswers = EachEngine;
+
+TEST_P(HmacSha256KnownAnswers, Rfc4231) {
     struct Case {
         Bytes key, data;
         const char* tag;
@@ -134,7 +157,7 @@ TEST(HmacSha256KnownAnswers, Rfc4231) {
 
 // ---- Agreement with libcrypto -----------------------------------------------------------------
 
-class AgainstOpenssl : public ::testing::Test {
+class AgainstOpenssl : public EachEngine {
   protected:
     std::mt19937 random_{20260307};
 
@@ -167,7 +190,7 @@ class AgainstOpenssl : public ::testing::Test {
     }
 };
 
-TEST_F(AgainstOpenssl, ChaCha20Stream) {
+TEST_P(AgainstOpenssl, ChaCha20Stream) {
     for (int round = 0; round < 200; ++round) {
         const Bytes key = random_bytes(32), nonce = random_bytes(12);
         // Counters near the top too, short of wrapping within the message.
@@ -190,13 +213,14 @@ TEST_F(AgainstOpenssl, ChaCha20Stream) {
         }
         EVP_CIPHER_CTX_free(context);
 
-        ChaCha20 stream(key.data(), nonce.data(), counter);
-        in_pieces(data, [&](uint8_t* bytes, size_t count) { stream.apply(bytes, count); });
+        primitives::Stream stream(key.data(), nonce.data(), counter);
+        in_pieces(data,
+                  [&](uint8_t* bytes, size_t count) { ASSERT_TRUE(stream.apply(bytes, count)); });
         ASSERT_EQ(data, expected) << "round " << round << ", " << data.size() << " bytes";
     }
 }
 
-TEST_F(AgainstOpenssl, Sha256AndHmac) {
+TEST_P(AgainstOpenssl, Sha256AndHmac) {
     for (int round = 0; round < 300; ++round) {
         Bytes data = random_bytes(random_length());
         // Keys shorter than, equal to and longer than the 64-byte block.
@@ -210,20 +234,25 @@ TEST_F(AgainstOpenssl, Sha256AndHmac) {
         HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), data.data(), data.size(),
              expected_tag, &tag_size);
 
-        Sha256 hash;
-        HmacSha256 mac(key.data(), key.size());
+        Sha256 hash;  // the portable SHA-256, which also derives the keys
+        primitives::Mac mac(key.data(), key.size());
         in_pieces(data, [&](uint8_t* bytes, size_t count) {
             hash.update(bytes, count);
             mac.update(bytes, count);
         });
         uint8_t digest[sha256_digest_bytes], tag[sha256_digest_bytes];
         hash.finish(digest);
-        mac.finish(tag);
+        ASSERT_TRUE(mac.finish(tag));
         ASSERT_EQ(Bytes(digest, digest + 32), Bytes(expected_digest, expected_digest + 32))
             << "round " << round << ", " << data.size() << " bytes";
         ASSERT_EQ(Bytes(tag, tag + 32), Bytes(expected_tag, expected_tag + 32))
             << "round " << round << ", key " << key.size() << " bytes";
     }
 }
+
+const auto both_engines = ::testing::Values(Engine::portable, Engine::library);
+INSTANTIATE_TEST_SUITE_P(Engines, ChaCha20KnownAnswers, both_engines, engine_name);
+INSTANTIATE_TEST_SUITE_P(Engines, HmacSha256KnownAnswers, both_engines, engine_name);
+INSTANTIATE_TEST_SUITE_P(Engines, AgainstOpenssl, both_engines, engine_name);
 
 }  // namespace

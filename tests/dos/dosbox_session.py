@@ -77,9 +77,10 @@ class Session:
             os.makedirs(os.path.dirname(target), exist_ok=True)
             shutil.copyfile(os.path.join(os.fsencode(PACKAGE), dos_name(name)), target)
 
-    def run(self, lines, keys="", timeout_s=60, floppy=False):
+    def run(self, lines, keys="", timeout_s=60, floppy=False, cycles="max"):
         """Runs DOSBox once with `lines` after C: is mounted (and the floppy image as A:),
-        with `keys` to be served. Gives True when DOSBox ended by itself in time."""
+        with `keys` to be served, at `cycles` (DOSBox's setting: "max" or "fixed N"). Gives True
+        when DOSBox ended by itself in time."""
         autoexec = ["@ECHO OFF", 'MOUNT C "%s"' % self.c]
         if floppy:
             autoexec.append('IMGMOUNT A "%s" -t floppy' % os.path.join(self.folder, "floppy.img"))
@@ -93,7 +94,7 @@ class Session:
         with open(config, "w") as f:
             f.write(
                 "[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\nmemsize=16\n"
-                "[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n"
+                "[cpu]\ncore=normal\ncycles=" + cycles + "\n[mixer]\nnosound=true\n"
                 "[speaker]\npcspeaker=false\n[autoexec]\n" + "\n".join(autoexec) + "\n"
             )
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")

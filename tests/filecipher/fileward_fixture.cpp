@@ -33,10 +33,26 @@ FilewardTest::FilewardTest() {
     pc.write_file(PROGRAM_A, "");
     pc.write_file(LETTER, LETTER_TEXT);
     pc.on_command([this](const testpc::CommandRun& run) -> uint16_t {
-        std::string key, name;
-        if (!parse_cipher_call(run.tail, key, name)) return 0;
-        cipher_names.push_back(name);
-        cipher_file_in_place(text_of(name), text_of(key));
+        // Fixed-size copies: a power loss inside the cipher leaves this hook without unwinding
+        // it, so nothing here may hold memory of its own by then.
+        static Text255 key_text, name_text;
+        {
+            std::string key, name;
+            if (!parse_cipher_call(run.tail, key, name)) return 0;
+            cipher_names.push_back(name);
+            key_text = text_of(key);
+            name_text = text_of(name);
+        }
+        // As the batch runs them: the recovery when it is present, and the cipher unless the
+        // recovery failed or finished or undid the change of the file itself.
+        if (pc.file_exists(PROGRAM_B)) {
+            BoundedString<12> replaced;
+            const RecoveryResult recovery = recover_replacement(name_text, &replaced);
+            if (recovery == RecoveryResult::failed ||
+                recovery_changed_file(recovery, replaced, name_text))
+                return 0;
+        }
+        cipher_file_in_place(name_text, key_text);
         return 0;
     });
 }

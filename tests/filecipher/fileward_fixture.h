@@ -1,5 +1,6 @@
 // A test machine prepared for FILEWARD: the command interpreter, the cipher batch and cipher
-// program A in C:\, a text file to work on, and cipher runs acted out by the real cipher core.
+// program A in C:\, a text file to work on, and cipher runs acted out by the real cipher core
+// as the batch runs them (the recovery first when cipher program B is present too).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ constexpr const char* LETTER = "C:\\LETTER.TXT";
 constexpr const char* LETTER_TEXT = "Dear Sir,\r\nthe cellar key lies under the third stone.\r\n";
 const std::string BATCH = "C:\\" CIPHER_BATCH_NAME;
 const std::string PROGRAM_A = "C:\\" CIPHER_PROGRAM_A_NAME;
+const std::string PROGRAM_B = "C:\\" CIPHER_PROGRAM_B_NAME;  // present only where a test puts it
 
 // Splits a cipher call "/C <batch> "KEY" NAME" into its key and name; false for any other tail.
 bool parse_cipher_call(const std::string& tail, std::string& key, std::string& name);

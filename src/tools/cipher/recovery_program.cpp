@@ -1,6 +1,8 @@
 // Cipher program B: finishes or undoes a replacement that an interrupted cipher run left in the
 // directory of the file it is given (the current directory without one). The cipher batch runs
-// it before every cipher run; it says one line only when it found something to do.
+// it before every cipher run; it says one line only when it found something to do, and its exit
+// code tells the batch when it finished or undid the change of the given file itself, so that
+// the cipher program does not change that file again in the same call.
 #include "cipher/file_cipher.h"
 #include "common/platform.h"
 #include "tools/cipher/cipher_call.h"
@@ -14,28 +16,9 @@ void run_recovery_program() {
     }
     BoundedString<12> replaced;
     const RecoveryResult result = recover_replacement(file, &replaced);
-    Text255 line;
-    switch (result) {
-        case RecoveryResult::nothing_to_do:
-            end_program(0);
-        case RecoveryResult::completed:
-            line.assign("Interrupted Change Of ");
-            line.append(replaced);
-            line.append(" Completed");
-            break;
-        case RecoveryResult::undone:
-            if (replaced.empty()) {
-                line.assign("Unfinished Work File Removed");
-            } else {
-                line.assign("Interrupted Change Of ");
-                line.append(replaced);
-                line.append(" Undone");
-            }
-            break;
-        case RecoveryResult::failed:
-            line.assign("Interrupted Change Could Not Be Finished. Work Files Kept");
-            break;
-    }
-    put_line(line);
-    end_program(result == RecoveryResult::failed ? recovery_failed_exit_code : 0);
+    if (result == RecoveryResult::nothing_to_do) end_program(0);
+    put_line(recovery_result_message(result, replaced));
+    if (result == RecoveryResult::failed) end_program(recovery_failed_exit_code);
+    end_program(recovery_changed_file(result, replaced, file) ? recovery_changed_file_exit_code
+                                                              : 0);
 }
