@@ -206,7 +206,7 @@ TEST_F(BootSwitchTest, PowerLossAtAnyStepLosesNothing) {
         if (!finished) EXPECT_EQ(outcome.kind, testpc::Outcome::power_lost);
 
         pc.run([] {
-            finish_interrupted_rewrite('C');
+            finish_interrupted_rewrite(start_file_names(StartFile::autoexec, "C:\\"));
             end_program(0);
         });
         const std::string now = pc.read_file(AUTOEXEC);
