@@ -276,14 +276,14 @@ HeadFound match_head(StartFile file, int lines_read, const HeadPart* parts, int 
     HeadFound found;
     for (int i = 0; i < part_count; ++i) {
         if (i == lines_read) {
-            found.kind = i == 0 ? Head::none : Head::cut_short;
+            found.kind = Head::cut_short;  // an empty file counts too: nothing of it is lost
             return found;
         }
         const HeadLine& line = head_lines[i];
         if (line.longer) return found;
         if (fits(parts[i], file, line.text)) continue;
         bool last = i + 1 == lines_read && !line.ended_by_cr;
-        if (last && (begun(parts[i], line.text) || (i == 1 && begun(HeadPart::drive, line.text)))) {
+        if (last && begun(parts[i], line.text)) {
             found.kind = Head::cut_short;
         }
         return found;
@@ -310,14 +310,16 @@ HeadFound find_head(StartFile file, TextSpan name) {
         ++lines_read;
     }
     first_reader.close();
-    if (file == StartFile::config) {
-        bool switches = lines_read > 0 && fits(HeadPart::switches, file, head_lines[0].text);
-        return switches ? match_head(file, lines_read, CONFIG_WITH_SWITCHES, 2)
-                        : match_head(file, lines_read, CONFIG_ALONE, 1);
-    }
-    bool two_drives = lines_read > 1 && fits(HeadPart::drive, file, head_lines[1].text);
-    return two_drives ? match_head(file, lines_read, AUTOEXEC_TWO_DRIVES, 6)
-                      : match_head(file, lines_read, AUTOEXEC_SAME_DRIVE, 4);
+    // The better of the two shapes: whole before cut short before none.
+    HeadFound first = file == StartFile::config
+                          ? match_head(file, lines_read, CONFIG_WITH_SWITCHES, 2)
+                          : match_head(file, lines_read, AUTOEXEC_TWO_DRIVES, 6);
+    HeadFound second = file == StartFile::config
+                           ? match_head(file, lines_read, CONFIG_ALONE, 1)
+                           : match_head(file, lines_read, AUTOEXEC_SAME_DRIVE, 4);
+    if (first.kind == Head::whole) return first;
+    if (second.kind == Head::whole) return second;
+    return first.kind == Head::cut_short ? first : second;
 }
 
 // Whether the lines after the head of `names.file` are the first part (or all) of what the saved
@@ -598,9 +600,10 @@ void rewrite_autoexec() {
     run_dos_command(joined(text::TAIL_START, settler.boot_drive, ":"));
     run_dos_command(text::TAIL_CD_ROOT);
     // From here on the root directory of the boot drive is current.
-    int old_line_count = rewrite_start_file(StartFile::autoexec);
+    // CONFIG.SYS first: while AUTOEXEC.BAT is between its two renames, CONFIG.SYS starts the lock.
     settler.config_written = dos_version() >= FIRST_DOS_WITH_INSTALL && make_install_line();
     if (settler.config_written) rewrite_start_file(StartFile::config);
+    int old_line_count = rewrite_start_file(StartFile::autoexec);
     // A short old file ends the run here, without the way back to the installation directory.
     if (old_line_count < 20) finish_early();
 

@@ -220,31 +220,45 @@ TEST(AutoexecSafety, OldFileThatCannotBeSavedIsLeftAlone) {
     EXPECT_EQ(rig.machine.cursor_row(), 24);
 }
 
-// A new AUTOEXEC.BAT that could not be written whole is never put in place: the old file stays as
-// it was, and the run ends on an error page instead of the summary.
+// A new start-up file that could not be written whole is never put in place: the old files stay
+// as they were, and the run ends on an error page instead of the summary. Where DOS runs INSTALL=
+// lines, CONFIG.SYS is written first.
 TEST(AutoexecSafety, NewFileThatCannotBeWrittenLeavesTheOldFileAsItWas) {
     struct Case {
         const char* what;
+        uint16_t dos_version;
         const std::string* old;  // none: no old AUTOEXEC.BAT
         std::function<void(testpc::TestMachine&)> at_the_boot_drive_root;
+        const char* message;
     };
     const std::string long_old = numbered_lines(25);
     const std::string short_old = numbered_lines(3);
+    const char* autoexec_message =
+        "  AUTOEXEC.BAT could not be written and has been left as it was.";
+    const char* config_message = "  CONFIG.SYS could not be written and has been left as it was.";
     const Case cases[] = {
-        {"disk full", &long_old, [](testpc::TestMachine& pc) { pc.disk_full_after(20); }},
-        {"disk full, short old file", &short_old,
-         [](testpc::TestMachine& pc) { pc.disk_full_after(20); }},
-        {"disk full, no old file", nullptr,
-         [](testpc::TestMachine& pc) { pc.disk_full_after(10); }},
-        {"new file cannot be created", &long_old,
-         [](testpc::TestMachine& pc) { pc.fail_opens_of("C:\\AUTOEXEC.BAT"); }},
+        {"disk full", 330, &long_old, [](testpc::TestMachine& pc) { pc.disk_full_after(20); },
+         autoexec_message},
+        {"disk full, short old file", 330, &short_old,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(20); }, autoexec_message},
+        {"disk full, no old file", 330, nullptr,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(10); }, autoexec_message},
+        {"new file cannot be created", 330, &long_old,
+         [](testpc::TestMachine& pc) { pc.fail_opens_of("C:\\AUTOEXEC.BAT"); }, autoexec_message},
+        {"disk full before CONFIG.SYS", 500, &long_old,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(20); }, config_message},
+        {"CONFIG.SYS cannot be created", 622, &long_old,
+         [](testpc::TestMachine& pc) { pc.fail_opens_of("C:\\CONFIG.SYS"); }, config_message},
     };
+    const std::string old_config = "FILES=30\r\nBUFFERS=20\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SettlerRig rig;
         testpc::TestMachine& pc = rig.machine;
+        pc.set_dos_version(c.dos_version);
         pc.file_system().delete_file("C:\\AUTOEXEC.BAT");
         if (c.old) pc.write_file("C:\\AUTOEXEC.BAT", *c.old);
+        pc.write_file("C:\\CONFIG.SYS", old_config);
         rig.dos.observe = [&](const testpc::CommandRun& run) {
             if (run.tail == "/C CD\\") c.at_the_boot_drive_root(pc);
         };
@@ -255,13 +269,15 @@ TEST(AutoexecSafety, NewFileThatCannotBeWrittenLeavesTheOldFileAsItWas) {
         EXPECT_EQ(pc.file_exists("C:\\AUTOEXEC.BAT"), c.old != nullptr);
         if (c.old) EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), *c.old);
         EXPECT_FALSE(pc.file_exists("C:\\AUTOEXEC.VDX"));
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), old_config);
+        EXPECT_FALSE(pc.file_exists("C:\\CONFIG.VDX"));
         EXPECT_EQ(rig.tails().back(), "/C CD\\");
-        for (const char* work : {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\AUTOEXEC.LKV"}) {
+        for (const char* work : {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\AUTOEXEC.LKV",
+                                 "C:\\CONFIG.LKN", "C:\\CONFIG.LKO", "C:\\CONFIG.LKV"}) {
             EXPECT_FALSE(pc.file_exists(work)) << work;
         }
         rig.expect_cells(39, 10, "Error!", attribute(30));
-        rig.expect_cells(1, 12, "  AUTOEXEC.BAT could not be written and has been left as it was.",
-                         attribute(15));
+        rig.expect_cells(1, 12, c.message, attribute(15));
         EXPECT_EQ(pc.cursor_row(), 24);
         EXPECT_NE(pc.cursor_start_line(), 32);
     }
