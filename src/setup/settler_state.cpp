@@ -22,4 +22,5 @@ void reset_settler_state() {
     settler.install_line.wipe();
     settler.install_shown.clear();
     for (LookupResult& path : settler.found_path) path.clear();
+    for (bool& existed : settler.existed_before) existed = false;
 }

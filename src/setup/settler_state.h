@@ -29,6 +29,8 @@ struct SettlerState {
     // Where the package check found each file, in copy order: the bare name, or "\" and the name
     // when it lies only in the root directory of the current drive.
     LookupResult found_path[PACKAGE_FILE_COUNT];
+    // Whether the installation directory held each package file before this run's copy.
+    bool existed_before[PACKAGE_FILE_COUNT] = {};
 };
 
 extern SettlerState settler;
