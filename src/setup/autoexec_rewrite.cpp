@@ -338,6 +338,14 @@ bool rest_comes_from_saved(StartFile file, const StartFileNames& names, int head
     return same;
 }
 
+bool has_lines_after(TextSpan name, int skip_lines) {
+    bool any = first_reader.open(name);
+    first_reader.skip_lines(skip_lines);
+    any = any && first_reader.peek() >= 0;
+    first_reader.close();
+    return any;
+}
+
 // ---- Writing
 
 uint8_t out_block[BLOCK_SIZE];
@@ -531,7 +539,7 @@ int rewrite_start_file(StartFile file) {
         origin = LineOrigin{&names.saved, 0, true};
     } else {
         origin = LineOrigin{&names.file, head.lines, false};
-        save_first = !saved_present;
+        save_first = !saved_present && has_lines_after(names.file, head.lines);
     }
     if (file == StartFile::config) settler.switches_added = !switches_n_present(origin);
 
