@@ -88,7 +88,11 @@ void ask_destination() {
     if (settler.target_dir.empty()) settler.target_dir.assign(text::DEFAULT_DIRECTORY);
 
     // The boot drive's default is the drive DOS started from.
-    char boot_letter[2] = {static_cast<char>('A' + dos_boot_drive() - 1), 0};
+    uint8_t boot_number = dos_boot_drive();  // 1 = A:
+    char boot_letter[2] = {boot_number >= 1 && boot_number <= 26
+                               ? static_cast<char>('A' + boot_number - 1)
+                               : text::DEFAULT_DRIVE[0],
+                           0};
     cursor_to(19, 14);
     set_fore(colour::yellow);
     put_text(text::ASK_BOOT_DRIVE);

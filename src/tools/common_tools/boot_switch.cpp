@@ -120,7 +120,9 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     wipe_tool_secrets();
     const SwitchTexts& texts = direction == BootSwitch::off ? OFF_TEXTS : ON_TEXTS;
     show_tool_title(texts.page_name);
-    char boot_drive = static_cast<char>('A' + dos_boot_drive() - 1);
+    uint8_t boot_number = dos_boot_drive();  // 1 = A:
+    char boot_drive =
+        boot_number >= 1 && boot_number <= 26 ? static_cast<char>('A' + boot_number - 1) : 'C';
     char drive = drive_argument(command_tail(), boot_drive);
     if (drive == 0) {
         Text255 usage("Usage: ");
