@@ -38,9 +38,12 @@ class ByteReader {
         ended_ = false;
         return handle_ != no_file;
     }
+    // Afterwards the reader gives nothing until it is opened again.
     void close() {
         if (handle_ != no_file) file_close(handle_);
         handle_ = no_file;
+        used_ = pos_ = back_size_ = 0;
+        ended_ = true;
     }
     int peek() {
         if (back_size_ > 0) return back_[back_size_ - 1];
