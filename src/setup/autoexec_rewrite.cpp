@@ -546,6 +546,7 @@ int rewrite_start_file(StartFile file) {
     }
     if (file == StartFile::config) settler.switches_added = !switches_n_present(origin);
 
+    settler.drop_first_line = false;  // set again by the pass that writes the lines
     BlockWriter out(names.fresh);
     write_added_lines(file, out);
     UserLines user_lines(second_reader, file);
@@ -562,7 +563,12 @@ int rewrite_start_file(StartFile file) {
         file_delete(names.fresh);
         autoexec_error_page(texts.not_saved);
     }
-    if (!put_fresh_in_place(names)) autoexec_error_page(texts.not_written);
+    // A file that already holds the new form is left as it is: no moment without it.
+    if (present && same_bytes(names.fresh, names.file)) {
+        file_delete(names.fresh);
+    } else if (!put_fresh_in_place(names)) {
+        autoexec_error_page(texts.not_written);
+    }
     return user_lines.lines();
 }
 
@@ -614,7 +620,7 @@ void rewrite_autoexec() {
     // CONFIG.SYS first: while AUTOEXEC.BAT is between its two renames, CONFIG.SYS starts the lock.
     settler.config_written = dos_version() >= FIRST_DOS_WITH_INSTALL && make_install_line();
     if (settler.config_written) rewrite_start_file(StartFile::config);
-    int old_line_count = rewrite_start_file(StartFile::autoexec);
+    int old_line_count = rewrite_start_file(StartFile::autoexec);  // last: it sets drop_first_line
     // A short old file ends the run here, without the way back to the installation directory.
     if (old_line_count < 20) finish_early();
 

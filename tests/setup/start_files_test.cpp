@@ -248,6 +248,11 @@ TEST(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
          330,
          fresh,
          {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt}},
+        // A run over files that already hold the new form leaves them in place.
+        {"over an installation, DOS 3.30",
+         330,
+         {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt},
+         {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
