@@ -83,6 +83,19 @@ bool is_echo_off(const std::string& line) {
     return false;
 }
 
+// A SWITCHES line with /N among the lines (as far as their first 255 characters go).
+bool switches_n_among(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::string text = upper(line.substr(0, 255));
+        size_t at = text.find_first_not_of(' ');
+        if (at == std::string::npos || text.compare(at, 8, "SWITCHES") != 0) continue;
+        at = text.find_first_not_of(' ', at + 8);
+        if (at == std::string::npos || text[at] != '=') continue;
+        if (text.find("/N", at) != std::string::npos) return true;
+    }
+    return false;
+}
+
 struct Files {
     std::optional<std::string> bytes[sizeof FILES / sizeof FILES[0]];
     bool operator==(const Files& other) const {
@@ -183,8 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& new_config = *once.bytes[2];
     bool switches_first = new_config.rfind("SWITCHES=/N\r\n", 0) == 0;
     std::string config_added = (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
-    check_lines(new_config, config_added, lines_of(config.value_or("")), false, once.bytes[3],
-                config);
+    std::string kept = check_lines(new_config, config_added, lines_of(config.value_or("")), false,
+                                   once.bytes[3], config);
+    check(switches_first == !switches_n_among(lines_of(kept)),
+          "SWITCHES=/N added although the old lines have it, or left out");
     for (size_t i = 4; i < sizeof FILES / sizeof FILES[0]; ++i) {
         check(!once.bytes[i].has_value(), "a work file was left");
     }

@@ -226,6 +226,21 @@ TEST(BootDrive, DefaultIsTheDriveDosStartedFrom) {
     EXPECT_FALSE(rig.machine.file_exists("C:\\CONFIG.SYS"));
 }
 
+// A LOCKOFF that lost power between its two renames left no AUTOEXEC.BAT, its two forms in the
+// work files and no AUTOEXEC.VDX: SETTLER finishes that rewrite first and keeps every line.
+TEST(StartFilesRerun, InterruptedSwitchIsFinishedFirst) {
+    const std::string user_lines = numbered_lines(25);
+    SettlerRig rig;
+    rig.machine.file_system().delete_file("C:\\AUTOEXEC.BAT");
+    rig.machine.write_file("C:\\AUTOEXEC.LKO", ADDED + user_lines);
+    rig.machine.write_file("C:\\AUTOEXEC.LKN",
+                           "@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\n" + user_lines);
+    ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+    expect_files(StartFiles::of(rig.machine),
+                 {ADDED + user_lines, user_lines, CONFIG_ADDED, std::nullopt});
+    expect_no_work_files(rig.machine);
+}
+
 // A power loss at every file operation of SETTLER: the next start finds each start-up file whole,
 // in its old or its new form, and runs the lock if it ran before; a start-up file is missing only
 // between the two renames of its rewrite, with both forms whole beside it and CONFIG.SYS starting
