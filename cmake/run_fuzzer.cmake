@@ -2,6 +2,7 @@
 # and fails when the fuzzer failed or its coverage stayed below the floor.
 # cmake -DFUZZER=... -DSECONDS=... -DCORPUS=... -DSEEDS=... -DMIN_COVERAGE=... -DREPORT=... -P this
 get_filename_component(name ${FUZZER} NAME)
+file(MAKE_DIRECTORY ${CORPUS})  # what the runs find is kept here between them
 set(inputs ${CORPUS})
 if(IS_DIRECTORY ${SEEDS})
   list(APPEND inputs ${SEEDS})

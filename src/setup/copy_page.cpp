@@ -43,22 +43,53 @@ int32_t read_block(int handle, uint8_t* block) {
     return used;
 }
 
-// Whether `copy` holds every byte of `source` and nothing more: a copy cut short on a full disk,
-// or a file of an earlier installation that the copy did not replace, does not count.
-bool same_contents(TextSpan source, TextSpan copy) {
+enum class CopyState : uint8_t {
+    whole,      // every byte of the source and nothing more
+    cut_short,  // the first part of the source only: a copy stopped by a full disk
+    other,      // missing, unreadable, or another file (of an earlier installation)
+};
+
+CopyState copy_state(TextSpan source, TextSpan copy) {
     int source_file = file_open(source, FileMode::read);
     int copy_file = file_open(copy, FileMode::read);
+    CopyState state = CopyState::other;
     bool same = source_file != no_file && copy_file != no_file;
     while (same) {
         int32_t source_bytes = read_block(source_file, source_block);
         int32_t copy_bytes = read_block(copy_file, copy_block);
-        same = source_bytes >= 0 && source_bytes == copy_bytes;
-        for (int32_t i = 0; same && i < source_bytes; ++i) same = source_block[i] == copy_block[i];
-        if (source_bytes < COMPARE_BLOCK_BYTES) break;
+        same = source_bytes >= 0 && copy_bytes >= 0 && copy_bytes <= source_bytes;
+        for (int32_t i = 0; same && i < copy_bytes; ++i) same = source_block[i] == copy_block[i];
+        if (!same) break;
+        if (copy_bytes < source_bytes) {
+            state = CopyState::cut_short;
+            break;
+        }
+        if (source_bytes < COMPARE_BLOCK_BYTES) {
+            state = CopyState::whole;
+            break;
+        }
     }
     if (source_file != no_file) file_close(source_file);
     if (copy_file != no_file) file_close(copy_file);
-    return same;
+    return state;
+}
+
+// Where the copy of PACKAGE[row] goes, as the command interpreter saw the destination in the COPY
+// commands: without blanks in front.
+Text255 installed_path(int row) {
+    Text255 typed = destination();
+    int first = 0;
+    while (first < typed.size() && typed[first] == ' ') ++first;
+    Text255 directory(TextSpan(typed.data() + first, typed.size() - first));
+    uint8_t last = directory.empty() ? 0 : directory[directory.size() - 1];
+    if (last != '\\' && last != ':') directory.push_back('\\');
+    return joined(directory, PACKAGE[row].name);
+}
+
+CopyState arrived(int row) {
+    Text255 copy = installed_path(row);
+    if (locate_file(copy, TextSpan()).empty()) return CopyState::other;
+    return copy_state(copy_source(row), copy);
 }
 
 }  // namespace
@@ -90,6 +121,9 @@ void make_target_dir() {
 }
 
 void copy_package() {
+    for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
+        settler.existed_before[row] = !locate_file(installed_path(row), TextSpan()).empty();
+    }
     cursor_hide();
     vectors_swap();
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
@@ -108,21 +142,20 @@ void copy_package() {
 }
 
 // Every file of the package must have arrived whole before KEYSET runs or AUTOEXEC.BAT is touched.
+// When one did not, the files this run put there and every copy cut short are removed, so that no
+// broken program is left behind; whole files of an earlier installation stay.
 void check_installed_package() {
-    // As the command interpreter saw it in the COPY commands: without blanks in front.
-    Text255 typed = destination();
-    int first = 0;
-    while (first < typed.size() && typed[first] == ' ') ++first;
-    Text255 directory(TextSpan(typed.data() + first, typed.size() - first));
-    uint8_t last = directory.empty() ? 0 : directory[directory.size() - 1];
-    if (last != '\\' && last != ':') directory.push_back('\\');
+    int failed = -1;
+    for (int row = 0; row < PACKAGE_FILE_COUNT && failed < 0; ++row) {
+        if (arrived(row) != CopyState::whole) failed = row;
+    }
+    if (failed < 0) return;
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
-        const PackageFile& file = PACKAGE[row];
-        Text255 copy = joined(directory, file.name);
-        if (locate_file(copy, TextSpan()).empty() || !same_contents(copy_source(row), copy)) {
-            copy_failed_page(file.name);
+        if (!settler.existed_before[row] || arrived(row) == CopyState::cut_short) {
+            file_delete(installed_path(row));
         }
     }
+    copy_failed_page(PACKAGE[failed].name);
 }
 
 void copy_failed_page(TextSpan name) {

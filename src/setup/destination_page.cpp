@@ -87,14 +87,20 @@ void ask_destination() {
     settler.target_dir = read_answer(13, text::DEFAULT_DIRECTORY);
     if (settler.target_dir.empty()) settler.target_dir.assign(text::DEFAULT_DIRECTORY);
 
+    // The boot drive's default is the drive DOS started from.
+    uint8_t boot_number = dos_boot_drive();  // 1 = A:
+    char boot_letter[2] = {boot_number >= 1 && boot_number <= 26
+                               ? static_cast<char>('A' + boot_number - 1)
+                               : text::DEFAULT_DRIVE[0],
+                           0};
     cursor_to(19, 14);
     set_fore(colour::yellow);
     put_text(text::ASK_BOOT_DRIVE);
     set_fore(colour::white);
-    put_text(text::DEFAULT_DRIVE);
+    put_text(boot_letter);
     cursor_to(ANSWER_COLUMN, 14);
-    settler.boot_drive = read_answer(14, text::DEFAULT_DRIVE);
-    if (settler.boot_drive.empty()) settler.boot_drive.assign(text::DEFAULT_DRIVE);
+    settler.boot_drive = read_answer(14, boot_letter);
+    if (settler.boot_drive.empty()) settler.boot_drive.assign(boot_letter);
 
     beep();
 }

@@ -8,6 +8,12 @@
 #include "setup/settler_state.h"
 #include "setup/settler_texts.h"
 
+namespace {
+
+constexpr int SUMMARY_ROW_ROOM = 79 - 37;  // what a row holds from column 38 to 79
+
+}  // namespace
+
 void offer_manual_print() {
     show_banner();
     settler.answer_yes = false;
@@ -68,6 +74,13 @@ void show_summary_and_countdown() {
     put_line(after_blanks(37, text::START_LOCK));
     if (drives_differ) put_line(after_blanks(37, joined(settler.boot_drive, ":")));
     put_line(after_blanks(37, text::CD_ROOT));
+    if (settler.config_written) {
+        if (settler.switches_added) put_line(after_blanks(37, text::SWITCHES_LINE));
+        // From column 38 like the others, or as far left as it needs to fit in its row.
+        int size = settler.install_shown.size();
+        int blanks = size <= SUMMARY_ROW_ROOM ? 37 : (size <= 77 ? 79 - size : 2);
+        put_line(after_blanks(blanks, settler.install_shown));
+    }
     put_line();
     put_line();
     set_fore(colour::yellow);

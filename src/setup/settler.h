@@ -29,10 +29,9 @@ void draw_bar_end();
 void check_installed_package();
 [[noreturn]] void copy_failed_page(TextSpan name);
 
-// AUTOEXEC.BAT.
+// AUTOEXEC.BAT and, where DOS runs INSTALL= lines, CONFIG.SYS.
 void rewrite_autoexec();
 bool is_echo_off_line(TextSpan line);
-[[noreturn]] void put_old_file_back(bool old_file_exists);
 [[noreturn]] void autoexec_error_page(TextSpan message);
 
 // Manual, KEYSET, summary, restart.

@@ -17,5 +17,10 @@ void reset_settler_state() {
     settler.autoexec_file.close();
     settler.make_dir_command.clear();
     settler.drop_first_line = false;
+    settler.config_written = false;
+    settler.switches_added = false;
+    settler.install_line.wipe();
+    settler.install_shown.clear();
     for (LookupResult& path : settler.found_path) path.clear();
+    for (bool& existed : settler.existed_before) existed = false;
 }

@@ -22,9 +22,15 @@ struct SettlerState {
     TextFile autoexec_file;  // the new AUTOEXEC.BAT
     Text255 make_dir_command;
     bool drop_first_line = false;  // the old first line was an echo-off line
+    bool config_written = false;   // CONFIG.SYS starts the lock too
+    bool switches_added = false;   // CONFIG.SYS got SWITCHES=/N
+    Text255 install_line;          // the INSTALL= line of CONFIG.SYS
+    Text255 install_shown;         // the same as the summary shows it: without the key
     // Where the package check found each file, in copy order: the bare name, or "\" and the name
     // when it lies only in the root directory of the current drive.
     LookupResult found_path[PACKAGE_FILE_COUNT];
+    // Whether the installation directory held each package file before this run's copy.
+    bool existed_before[PACKAGE_FILE_COUNT] = {};
 };
 
 extern SettlerState settler;

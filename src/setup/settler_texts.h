@@ -28,8 +28,10 @@ constexpr const char* AUTOEXEC_NOT_SAVED =
     "AUTOEXEC.BAT could not be saved as AUTOEXEC.VDX and has been left unchanged.";
 constexpr const char* AUTOEXEC_NOT_WRITTEN =
     "AUTOEXEC.BAT could not be written and has been left as it was.";
-constexpr const char* AUTOEXEC_KEPT_AS_VDX =
-    "AUTOEXEC.BAT could not be written. Your old file is kept as AUTOEXEC.VDX.";
+constexpr const char* CONFIG_NOT_SAVED =
+    "CONFIG.SYS could not be saved as CONFIG.VDX and has been left unchanged.";
+constexpr const char* CONFIG_NOT_WRITTEN =
+    "CONFIG.SYS could not be written and has been left as it was.";
 
 // Destination page.
 constexpr const char* ASK_DRIVE = "Copy Program Files To Drive: ";
@@ -62,11 +64,14 @@ constexpr const char* PRINTING = "Printing...";
 
 // AUTOEXEC.BAT.
 constexpr const char* UPDATING = "Please Wait...  Updating Autoexec.Bat";
-constexpr const char* AUTOEXEC_BAT = "Autoexec.Bat";
-constexpr const char* AUTOEXEC_VDX = "Autoexec.Vdx";
 constexpr const char* ECHO_OFF = "@ECHO OFF";
 constexpr const char* START_LOCK = "VELDRIX";
 constexpr const char* CD_ROOT = "CD\\";
+// CONFIG.SYS: the lock started before the command interpreter, F5 and F8 switched off.
+constexpr const char* SWITCHES_LINE = "SWITCHES=/N";
+constexpr const char* INSTALL_WORD = "INSTALL=";
+constexpr const char* LOCK_PROGRAM = "VELDRIX.EXE";
+constexpr const char* BOOT_SWITCH = "/BOOT";
 // Old first lines that are left out, compared with the whole line.
 constexpr const char* ECHO_OFF_FORMS[] = {
     "ECHO OFF", "Echo Off", "echo off", "@ECHO OFF", "@Echo Off", "@echo off",
@@ -86,8 +91,6 @@ constexpr const char* TAIL_CD_ROOT = "/C CD\\";
 constexpr const char* TAIL_COPY = "/C COPY ";
 constexpr const char* TAIL_PRINT_MANUAL = "/C TYPE VELDRIX.DOC>PRN";
 constexpr const char* TAIL_KEYSET = "/C KEYSET";
-constexpr const char* TAIL_DELETE_VDX = "/C DEL AUTOEXEC.VDX";
-constexpr const char* TAIL_RENAME_BAT = "/C REN AUTOEXEC.BAT AUTOEXEC.VDX";
 constexpr const char* MAKE_DIR = "MD ";
 
 }  // namespace text

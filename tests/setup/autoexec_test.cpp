@@ -1,6 +1,7 @@
 // The rewrite of AUTOEXEC.BAT: the old file kept as AUTOEXEC.VDX, the new one starting the boot
 // lock and then going on with every old line.
 #include <algorithm>
+#include <optional>
 
 #include "settler_fixture.h"
 
@@ -37,11 +38,10 @@ struct Installation {
     testpc::Outcome outcome;
 };
 
-const std::vector<std::string> SHORT_FILE_TAILS = {"/CC:", "/C CD\\", "/C DEL AUTOEXEC.VDX",
-                                                   "/C REN AUTOEXEC.BAT AUTOEXEC.VDX"};
-const std::vector<std::string> LONG_FILE_TAILS = {
-    "/CC:", "/C CD\\",   "/C DEL AUTOEXEC.VDX", "/C REN AUTOEXEC.BAT AUTOEXEC.VDX",
-    "/CC:", "/C CD\\VDX"};
+// The installer renames and deletes files itself, so that a power loss at any step leaves either
+// form whole: the command interpreter only changes the drive and directory.
+const std::vector<std::string> SHORT_FILE_TAILS = {"/CC:", "/C CD\\"};
+const std::vector<std::string> LONG_FILE_TAILS = {"/CC:", "/C CD\\", "/CC:", "/C CD\\VDX"};
 
 TEST(AutoexecRewrite, OldLinesFollowTheAddedLinesWhateverTheirNumber) {
     struct Case {
@@ -49,6 +49,7 @@ TEST(AutoexecRewrite, OldLinesFollowTheAddedLinesWhateverTheirNumber) {
         std::string old;
         std::string expected;
         bool long_file;  // 20 lines or more: the run changes back to the target directory
+        std::optional<std::string> saved = std::nullopt;  // AUTOEXEC.VDX, when not the old file
     };
     const std::vector<Case> cases = {
         {"three lines", numbered_lines(3), ADDED_SAME + numbered_lines(3), false},
@@ -68,15 +69,15 @@ TEST(AutoexecRewrite, OldLinesFollowTheAddedLinesWhateverTheirNumber) {
         {"long lines are copied whole",
          std::string(300, 'x') + "\r\n" + std::string(600, 'y') + "\r\n",
          ADDED_SAME + std::string(300, 'x') + "\r\n" + std::string(600, 'y') + "\r\n", false},
-        {"lines of an earlier run are copied again", ADDED_SAME + numbered_lines(2),
-         ADDED_SAME + "CD\\VDX\r\nVELDRIX\r\nCD\\\r\n" + numbered_lines(2), false},
+        {"the lines of an earlier run are replaced", ADDED_SAME + numbered_lines(2),
+         ADDED_SAME + numbered_lines(2), false, numbered_lines(2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Installation run(&c.old);
         ASSERT_EQ(run.outcome.kind, testpc::Outcome::rebooted);
         EXPECT_EQ(run.new_file(), c.expected);
-        EXPECT_EQ(run.rig.machine.read_file("C:\\AUTOEXEC.VDX"), c.old);
+        EXPECT_EQ(run.rig.machine.read_file("C:\\AUTOEXEC.VDX"), c.saved.value_or(c.old));
         EXPECT_EQ(run.rewrite_tails(), c.long_file ? LONG_FILE_TAILS : SHORT_FILE_TAILS);
     }
 }
@@ -92,9 +93,21 @@ TEST(AutoexecRewrite, MissingOldFileGivesOnlyTheAddedLines) {
 // Only the whole first line, in one of six exact forms, is left out.
 TEST(AutoexecRewrite, EchoOffFirstLineIsLeftOutInItsSixFormsOnly) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"ECHO OFF", true},    {"Echo Off", true},    {"echo off", true},    {"@ECHO OFF", true},
-        {"@Echo Off", true},   {"@echo off", true},   {"@echo off ", false}, {"ECHO off", false},
-        {" @ECHO OFF", false}, {"@ECHO  OFF", false}, {"@ECHO OFF.", false}, {"ECHO", false},
+        {"ECHO OFF", true},
+        {"Echo Off", true},
+        {"echo off", true},
+        {"@ECHO OFF", true},
+        {"@Echo Off", true},
+        {"@echo off", true},
+        {"@echo off ", false},
+        {"ECHO off", false},
+        {" @ECHO OFF", false},
+        {"@ECHO  OFF", false},
+        {"@ECHO OFF.", false},
+        {"ECHO", false},
+        // A lone LF ends no line: it is part of the first line, which is then no echo-off form.
+        {"@ECHO OFF\n", false},
+        {"\n@ECHO OFF", false},
     };
     for (const auto& [first, dropped] : cases) {
         SCOPED_TRACE(first);
@@ -151,7 +164,7 @@ TEST_F(SettlerTest, UpdatingLineShowsWhileTheCommandsRun) {
     std::string row;
     uint8_t attr = 0, start_line = 0;
     dos.observe = [&](const testpc::CommandRun& run) {
-        if (run.tail != "/C DEL AUTOEXEC.VDX") return;
+        if (run.tail != "/C CD\\") return;
         row = machine.row_text(12).substr(20, 37);
         attr = machine.attr_at(21, 12);
         start_line = machine.cursor_start_line();
@@ -219,33 +232,47 @@ TEST(AutoexecSafety, OldFileThatCannotBeSavedIsLeftAlone) {
     EXPECT_EQ(rig.machine.cursor_row(), 24);
 }
 
-// A new AUTOEXEC.BAT that could not be written whole is not left in place: the old file takes its
-// name again, and the run ends on an error page instead of the summary.
-TEST(AutoexecSafety, NewFileThatCannotBeWrittenGivesTheOldFileBackItsName) {
+// A new start-up file that could not be written whole is never put in place: the old files stay
+// as they were, and the run ends on an error page instead of the summary. Where DOS runs INSTALL=
+// lines, CONFIG.SYS is written first.
+TEST(AutoexecSafety, NewFileThatCannotBeWrittenLeavesTheOldFileAsItWas) {
     struct Case {
         const char* what;
+        uint16_t dos_version;
         const std::string* old;  // none: no old AUTOEXEC.BAT
-        std::function<void(testpc::TestMachine&)> after_rename;
+        std::function<void(testpc::TestMachine&)> at_the_boot_drive_root;
+        const char* message;
     };
     const std::string long_old = numbered_lines(25);
     const std::string short_old = numbered_lines(3);
+    const char* autoexec_message =
+        "  AUTOEXEC.BAT could not be written and has been left as it was.";
+    const char* config_message = "  CONFIG.SYS could not be written and has been left as it was.";
     const Case cases[] = {
-        {"disk full", &long_old, [](testpc::TestMachine& pc) { pc.disk_full_after(20); }},
-        {"disk full, short old file", &short_old,
-         [](testpc::TestMachine& pc) { pc.disk_full_after(20); }},
-        {"disk full, no old file", nullptr,
-         [](testpc::TestMachine& pc) { pc.disk_full_after(10); }},
-        {"new file cannot be created", &long_old,
-         [](testpc::TestMachine& pc) { pc.fail_opens_of("C:\\AUTOEXEC.BAT"); }},
+        {"disk full", 330, &long_old, [](testpc::TestMachine& pc) { pc.disk_full_after(20); },
+         autoexec_message},
+        {"disk full, short old file", 330, &short_old,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(20); }, autoexec_message},
+        {"disk full, no old file", 330, nullptr,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(10); }, autoexec_message},
+        {"new file cannot be created", 330, &long_old,
+         [](testpc::TestMachine& pc) { pc.fail_opens_of("C:\\AUTOEXEC.BAT"); }, autoexec_message},
+        {"disk full before CONFIG.SYS", 500, &long_old,
+         [](testpc::TestMachine& pc) { pc.disk_full_after(20); }, config_message},
+        {"CONFIG.SYS cannot be created", 622, &long_old,
+         [](testpc::TestMachine& pc) { pc.fail_opens_of("C:\\CONFIG.SYS"); }, config_message},
     };
+    const std::string old_config = "FILES=30\r\nBUFFERS=20\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SettlerRig rig;
         testpc::TestMachine& pc = rig.machine;
+        pc.set_dos_version(c.dos_version);
         pc.file_system().delete_file("C:\\AUTOEXEC.BAT");
         if (c.old) pc.write_file("C:\\AUTOEXEC.BAT", *c.old);
+        pc.write_file("C:\\CONFIG.SYS", old_config);
         rig.dos.observe = [&](const testpc::CommandRun& run) {
-            if (run.tail.find("/C REN") == 0) c.after_rename(pc);
+            if (run.tail == "/C CD\\") c.at_the_boot_drive_root(pc);
         };
         rig.type_default_installation();
         testpc::Outcome outcome = rig.run_settler();
@@ -256,10 +283,15 @@ TEST(AutoexecSafety, NewFileThatCannotBeWrittenGivesTheOldFileBackItsName) {
             EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), *c.old);
         }
         EXPECT_FALSE(pc.file_exists("C:\\AUTOEXEC.VDX"));
-        EXPECT_EQ(rig.tails().back(), "/C REN AUTOEXEC.BAT AUTOEXEC.VDX");
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), old_config);
+        EXPECT_FALSE(pc.file_exists("C:\\CONFIG.VDX"));
+        EXPECT_EQ(rig.tails().back(), "/C CD\\");
+        for (const char* work : {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\AUTOEXEC.LKV",
+                                 "C:\\CONFIG.LKN", "C:\\CONFIG.LKO", "C:\\CONFIG.LKV"}) {
+            EXPECT_FALSE(pc.file_exists(work)) << work;
+        }
         rig.expect_cells(39, 10, "Error!", attribute(30));
-        rig.expect_cells(1, 12, "  AUTOEXEC.BAT could not be written and has been left as it was.",
-                         attribute(15));
+        rig.expect_cells(1, 12, c.message, attribute(15));
         EXPECT_EQ(pc.cursor_row(), 24);
         EXPECT_NE(pc.cursor_start_line(), 32);
     }

@@ -232,5 +232,59 @@ TEST_F(CopyTest, FileFoundOnlyInTheRootIsCopiedFromTheRoot) {
     EXPECT_EQ(machine.read_file("C:\\VDX\\MORVANE.EXE"), "contents of MORVANE.EXE\r\n");
 }
 
+// A failed copy leaves no broken program behind: the files this run put into the installation
+// directory are removed, and so is every copy cut short; where an earlier installation was, its
+// files stay whole (the earlier one, or this run's whole copy), so that it still starts.
+TEST(CopyCheck, FailedCopyRemovesTheFilesOfThisRun) {
+    struct Case {
+        const char* what;
+        bool earlier_installation;
+        std::set<std::string> cut_short, failing;
+        std::set<std::string> left;     // the package files in C:\VDX afterwards
+        std::set<std::string> earlier;  // those of them still of the earlier installation
+    };
+    std::set<std::string> from_the_fourth(PACKAGE_NAMES.begin() + 3, PACKAGE_NAMES.end());
+    std::set<std::string> first_three(PACKAGE_NAMES.begin(), PACKAGE_NAMES.begin() + 3);
+    std::set<std::string> all(PACKAGE_NAMES.begin(), PACKAGE_NAMES.end());
+    const Case cases[] = {
+        {"disk full from the fourth file on", false, from_the_fourth, {}, {}, {}},
+        {"disk full over an earlier installation", true, from_the_fourth, {}, first_three, {}},
+        {"one copy fails over an earlier installation",
+         true,
+         {},
+         {"WANDEL.EXE"},
+         all,
+         {"WANDEL.EXE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        rig.machine.make_directory("C:\\VDX");
+        rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+        if (c.earlier_installation) {
+            for (const std::string& name : PACKAGE_NAMES) {
+                rig.machine.write_file("C:\\VDX\\" + name, "an earlier version\r\n");
+            }
+        }
+        rig.dos.copies_cut_short = c.cut_short;
+        rig.dos.copies_that_fail = c.failing;
+        rig.type_default_installation();
+        testpc::Outcome outcome = rig.run_settler();
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        std::set<std::string> left;
+        for (const std::string& name : PACKAGE_NAMES) {
+            if (rig.machine.file_exists("C:\\VDX\\" + name)) left.insert(name);
+        }
+        EXPECT_EQ(left, c.left);
+        for (const std::string& name : c.left) {
+            std::string bytes = rig.machine.read_file("C:\\VDX\\" + name);
+            EXPECT_EQ(bytes, c.earlier.count(name) ? "an earlier version\r\n"
+                                                   : rig.machine.read_file("A:\\" + name));
+        }
+        EXPECT_EQ(rig.machine.read_file("C:\\VDX\\VELDRIX.CFG"), "1\r\n") << "not a package file";
+    }
+}
+
 }  // namespace
 }  // namespace settler_test

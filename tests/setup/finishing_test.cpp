@@ -89,22 +89,54 @@ TEST(Keyset, RunsInTheInstallationDirectoryOfTheTargetDrive) {
     EXPECT_EQ(rig.machine.read_file("D:\\TOOLS\\VELDRIX.CFG"), "1\r\n");
 }
 
-// The summary lists the added lines from column 38; the floppy warning follows two empty rows.
+// The summary lists the added lines from column 38, those of CONFIG.SYS after those of
+// AUTOEXEC.BAT (where DOS runs INSTALL= lines); the floppy warning follows two empty rows, above
+// the Enter line.
 TEST(Summary, ListsTheAddedLinesForEqualAndDifferentDrives) {
     struct Case {
         const char* keys;  // the destination answers
+        uint16_t dos_version;
+        const char* old_config;  // nullptr: none
         std::vector<std::string> lines;
         int warning_row;
+        std::string wide_line = "";  // a CONFIG.SYS line too long for column 38, and its column
+        int wide_column = 0;
     };
+    const std::string install = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
     const Case cases[] = {
-        {"\r\r\r", {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\"}, 16},
-        {"D\r\r\r", {"@ECHO OFF", "D:", "CD\\VDX", "VELDRIX", "C:", "CD\\"}, 18},
-        {"\rLOCK\rD\r", {"@ECHO OFF", "C:", "CD\\LOCK", "VELDRIX", "D:", "CD\\"}, 18},
+        {"\r\r\r", 330, nullptr, {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\"}, 16},
+        {"D\r\r\r", 330, nullptr, {"@ECHO OFF", "D:", "CD\\VDX", "VELDRIX", "C:", "CD\\"}, 18},
+        {"\rLOCK\rD\r", 330, nullptr, {"@ECHO OFF", "C:", "CD\\LOCK", "VELDRIX", "D:", "CD\\"}, 18},
+        {"\r\r\r",
+         400,
+         nullptr,
+         {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\", "SWITCHES=/N", install},
+         18},
+        {"D\r\r\r",
+         622,
+         nullptr,
+         {"@ECHO OFF", "D:", "CD\\VDX", "VELDRIX", "C:", "CD\\", "SWITCHES=/N",
+          "INSTALL=D:\\VDX\\VELDRIX.EXE /BOOT D:\\VDX"},
+         20},
+        {"\r\r\r",
+         622,
+         "FILES=30\r\nswitches = /f /n\r\n",
+         {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\", install},
+         17},
+        {"\rVELDRIX2\r\r",
+         622,
+         nullptr,
+         {"@ECHO OFF", "CD\\VELDRIX2", "VELDRIX", "CD\\", "SWITCHES=/N"},
+         18,
+         "INSTALL=C:\\VELDRIX2\\VELDRIX.EXE /BOOT C:\\VELDRIX2",
+         31},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(std::string(c.keys) + " DOS " + std::to_string(c.dos_version));
         SettlerRig rig;
         rig.machine.add_drive('D');
+        rig.machine.set_dos_version(c.dos_version);
+        if (c.old_config) rig.machine.write_file("C:\\CONFIG.SYS", c.old_config);
         rig.machine.type(std::string("\r") + c.keys + "n");
         ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
         rig.expect_cells(1, 7,
@@ -119,6 +151,11 @@ TEST(Summary, ListsTheAddedLinesForEqualAndDifferentDrives) {
             rig.expect_cells(38, row, c.lines[i], attribute(15));
             EXPECT_EQ(rig.text_at(38 + c.lines[i].size(), row, 43 - c.lines[i].size()),
                       std::string(43 - c.lines[i].size(), ' '));
+        }
+        if (!c.wide_line.empty()) {
+            int row = 10 + static_cast<int>(c.lines.size());
+            EXPECT_EQ(rig.text_at(1, row, c.wide_column - 1), std::string(c.wide_column - 1, ' '));
+            rig.expect_cells(c.wide_column, row, c.wide_line, attribute(15));
         }
         EXPECT_EQ(rig.text_at(1, c.warning_row - 1, 80), std::string(80, ' '));
         EXPECT_EQ(rig.text_at(1, c.warning_row - 2, 80), std::string(80, ' '));

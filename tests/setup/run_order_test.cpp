@@ -24,19 +24,16 @@ TEST(RunOrder, CommandTailsOfAWholeInstallation) {
     std::vector<std::string> printing = defaults;
     std::vector<std::string> other_drive = {"/CMD D:\\LOCK"};
     for (const std::string& tail : copy_tails("D:\\LOCK")) other_drive.push_back(tail);
-    for (const char* tail :
-         {"/CC:", "/C CD\\VDX", "/CC:", "/C CD\\VDX", "/C KEYSET", "/CC:", "/C CD\\",
-          "/C DEL AUTOEXEC.VDX", "/C REN AUTOEXEC.BAT AUTOEXEC.VDX", "/CC:", "/C CD\\VDX"}) {
+    for (const char* tail : {"/CC:", "/C CD\\VDX", "/CC:", "/C CD\\VDX", "/C KEYSET",
+                             "/CC:", "/C CD\\", "/CC:", "/C CD\\VDX"}) {
         defaults.push_back(tail);
     }
     for (const char* tail : {"/CC:", "/C CD\\VDX", "/C TYPE VELDRIX.DOC>PRN", "/CC:", "/C CD\\VDX",
-                             "/C KEYSET", "/CC:", "/C CD\\", "/C DEL AUTOEXEC.VDX",
-                             "/C REN AUTOEXEC.BAT AUTOEXEC.VDX", "/CC:", "/C CD\\VDX"}) {
+                             "/C KEYSET", "/CC:", "/C CD\\", "/CC:", "/C CD\\VDX"}) {
         printing.push_back(tail);
     }
-    for (const char* tail :
-         {"/CD:", "/C CD\\LOCK", "/CD:", "/C CD\\LOCK", "/C KEYSET", "/CC:", "/C CD\\",
-          "/C DEL AUTOEXEC.VDX", "/C REN AUTOEXEC.BAT AUTOEXEC.VDX", "/CD:", "/C CD\\LOCK"}) {
+    for (const char* tail : {"/CD:", "/C CD\\LOCK", "/CD:", "/C CD\\LOCK", "/C KEYSET",
+                             "/CC:", "/C CD\\", "/CD:", "/C CD\\LOCK"}) {
         other_drive.push_back(tail);
     }
     const Case cases[] = {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "common/platform.h"
+#include "setup/next_start.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/tool_fixture.h"
 
@@ -191,33 +193,132 @@ TEST(DriveArgument, TailsAndTheirDrives) {
     }
 }
 
-// A power loss at any file operation of the rewrite leaves, after the next run's clean-up,
-// AUTOEXEC.BAT whole in its old or its new form, and no work file.
-TEST_F(BootSwitchTest, PowerLossAtAnyStepLosesNothing) {
-    bool finished = false;
-    for (int operations = 0; !finished && operations < 200; ++operations) {
-        pc.write_file(AUTOEXEC, INSTALLED_AUTOEXEC);
-        pc.file_system().delete_file("C:\\AUTOEXEC.LKN");
-        pc.file_system().delete_file("C:\\AUTOEXEC.LKO");
-        pc.power_loss_after(operations);
-        testpc::Outcome outcome = lockoff(RIGHT);
-        pc.power_loss_after(-1);
-        finished = outcome.kind == testpc::Outcome::ended;
-        if (!finished) {
-            EXPECT_EQ(outcome.kind, testpc::Outcome::power_lost);
-        }
+const std::string CONFIG_ON =
+    "SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nFILES=30\r\n";
+const std::string CONFIG_OFF =
+    "SWITCHES=/N\r\nREM INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nFILES=30\r\n";
+constexpr const char* CONFIG = "C:\\CONFIG.SYS";
 
-        pc.run([] {
-            finish_interrupted_rewrite('C');
-            end_program(0);
-        });
-        const std::string now = pc.read_file(AUTOEXEC);
-        EXPECT_TRUE(now == INSTALLED_AUTOEXEC || now == LOCKED_OFF)
-            << "after " << operations << " operations: \"" << now << "\"";
-        EXPECT_FALSE(work_files_left()) << "after " << operations << " operations";
+// Both start-up files are switched; either one left over from an interrupted run is switched by
+// the next run; a file with nothing to switch is not touched.
+TEST_F(BootSwitchTest, BothStartUpFilesAreSwitched) {
+    struct Case {
+        const char* what;
+        bool lock_on;  // LOCKON instead of LOCKOFF
+        std::string autoexec, config;
+        std::string autoexec_after, config_after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"LOCKOFF", false, INSTALLED_AUTOEXEC, CONFIG_ON, LOCKED_OFF, CONFIG_OFF,
+         "Done. The Boot Lock Will Not Run At Start-Up."},
+        {"LOCKON", true, LOCKED_OFF, CONFIG_OFF, INSTALLED_AUTOEXEC, CONFIG_ON,
+         "Done. The Boot Lock Will Run At Start-Up Again."},
+        {"LOCKOFF, CONFIG.SYS still on", false, LOCKED_OFF, CONFIG_ON, LOCKED_OFF, CONFIG_OFF,
+         "Done. The Boot Lock Will Not Run At Start-Up."},
+        {"LOCKON, AUTOEXEC.BAT still off", true, LOCKED_OFF, CONFIG_ON, INSTALLED_AUTOEXEC,
+         CONFIG_ON, "Done. The Boot Lock Will Run At Start-Up Again."},
+        {"LOCKOFF, both off", false, LOCKED_OFF, CONFIG_OFF, LOCKED_OFF, CONFIG_OFF,
+         "The Boot Lock Is Already Off At Start-Up."},
+        {"LOCKOFF, CONFIG.SYS of the user's own", false, INSTALLED_AUTOEXEC,
+         "FILES=30\r\nREM INSTALL=C:\\DOS\\SHARE.EXE\r\n", LOCKED_OFF,
+         "FILES=30\r\nREM INSTALL=C:\\DOS\\SHARE.EXE\r\n",
+         "Done. The Boot Lock Will Not Run At Start-Up."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc.write_file(AUTOEXEC, c.autoexec);
+        pc.write_file(CONFIG, c.config);
+        testpc::Outcome outcome = c.lock_on ? lockon(RIGHT) : lockoff(RIGHT);
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(pc.read_file(AUTOEXEC), c.autoexec_after);
+        EXPECT_EQ(pc.read_file(CONFIG), c.config_after);
+        EXPECT_EQ(row(16), centred(c.message));
+        EXPECT_FALSE(work_files_left());
+        EXPECT_FALSE(pc.file_exists("C:\\CONFIG.LKN") || pc.file_exists("C:\\CONFIG.LKO"));
     }
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(pc.read_file(AUTOEXEC), LOCKED_OFF);
+}
+
+// Without a drive in the command tail, the files of the drive DOS started from.
+TEST_F(BootSwitchTest, DefaultDriveIsTheDriveDosStartedFrom) {
+    pc.add_drive('D');
+    pc.set_boot_drive('D');
+    pc.write_file("D:\\AUTOEXEC.BAT", INSTALLED_AUTOEXEC);
+    pc.write_file("D:\\CONFIG.SYS", CONFIG_ON);
+
+    EXPECT_EQ(lockoff(RIGHT).exit_code, 0);
+    EXPECT_EQ(pc.read_file("D:\\AUTOEXEC.BAT"), LOCKED_OFF);
+    EXPECT_EQ(pc.read_file("D:\\CONFIG.SYS"), CONFIG_OFF);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
+}
+
+// A power loss at every file operation of LOCKOFF and LOCKON. The next start, before anything is
+// repaired, finds AUTOEXEC.BAT whole in its old or new form, and runs the lock while AUTOEXEC.BAT
+// still starts it; AUTOEXEC.BAT is missing only between its two renames, with both forms whole
+// beside it and CONFIG.SYS starting the lock where DOS can. Running the same tool again then
+// ends with both files switched and no work file.
+TEST_F(BootSwitchTest, PowerLossAtEveryStepThenTheNextStartAndARunAgain) {
+    struct Case {
+        const char* what;
+        bool lock_on;
+        uint16_t dos_version;
+        std::optional<std::string> config_before, config_after;
+    };
+    const Case cases[] = {
+        {"LOCKOFF", false, 622, CONFIG_ON, CONFIG_OFF},
+        {"LOCKON", true, 622, CONFIG_OFF, CONFIG_ON},
+        {"LOCKOFF, DOS 3.30 without CONFIG.SYS", false, 330, std::nullopt, std::nullopt},
+        {"LOCKON, DOS 3.30 without CONFIG.SYS", true, 330, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string& before = c.lock_on ? LOCKED_OFF : INSTALLED_AUTOEXEC;
+        const std::string& after = c.lock_on ? INSTALLED_AUTOEXEC : LOCKED_OFF;
+        pc.set_dos_version(c.dos_version);
+        bool finished = false;
+        for (int operations = 0; !finished && operations < 400; ++operations) {
+            SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+            pc.write_file(AUTOEXEC, before);
+            pc.file_system().delete_file(CONFIG);
+            if (c.config_before) pc.write_file(CONFIG, *c.config_before);
+            for (const char* work :
+                 {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKO"}) {
+                pc.file_system().delete_file(work);
+            }
+            pc.power_loss_after(operations);
+            testpc::Outcome outcome = c.lock_on ? lockon(RIGHT) : lockoff(RIGHT);
+            pc.power_loss_after(-1);
+            finished = outcome.kind != testpc::Outcome::power_lost;
+
+            start_model::NextStart start = start_model::next_start(pc, 'C', c.dos_version);
+            if (start.autoexec_present) {
+                EXPECT_TRUE(start.autoexec == before || start.autoexec == after);
+                if (start.autoexec == INSTALLED_AUTOEXEC) {
+                    EXPECT_TRUE(start.lock_runs());
+                }
+            } else {
+                EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKO"), before);
+                EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKN"), after);
+                if (c.config_before) {
+                    EXPECT_TRUE(start.config_starts_lock);
+                }
+            }
+
+            // The user runs the same tool again.
+            pc.clear_speaker();
+            testpc::Outcome again = c.lock_on ? lockon(RIGHT) : lockoff(RIGHT);
+            EXPECT_EQ(again.kind, testpc::Outcome::ended);
+            EXPECT_EQ(again.exit_code, 0);
+            EXPECT_EQ(pc.read_file(AUTOEXEC), after);
+            EXPECT_EQ(pc.file_exists(CONFIG), c.config_after.has_value());
+            if (c.config_after) {
+                EXPECT_EQ(pc.read_file(CONFIG), *c.config_after);
+            }
+            EXPECT_FALSE(work_files_left());
+            EXPECT_FALSE(pc.file_exists("C:\\CONFIG.LKN") || pc.file_exists("C:\\CONFIG.LKO"));
+        }
+        EXPECT_TRUE(finished);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ namespace {
 constexpr const char* STARTUP = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\nPROMPT $P$G\r\n";
 constexpr const char* STARTUP_OFF =
     "@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\nPROMPT $P$G\r\n";
+constexpr const char* CONFIG_ON =
+    "SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nFILES=30\r\n";
+constexpr const char* CONFIG_OFF =
+    "SWITCHES=/N\r\nREM INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nFILES=30\r\n";
 
 class ToolsE2e : public ::testing::Test {
   protected:
@@ -36,15 +40,23 @@ class ToolsE2e : public ::testing::Test {
     e2e::Pc pc;
 };
 
-TEST_F(ToolsE2e, LockoffAndLockonSwitchTheStartUpLine) {
+TEST_F(ToolsE2e, LockoffAndLockonSwitchTheStartUpLines) {
+    pc.write_file("C:\\CONFIG.SYS", CONFIG_ON);
     EXPECT_EQ(in_vdx("LOCKOFF", "wrong\r").exit_code, 1);
     EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), STARTUP);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), CONFIG_ON);
 
     EXPECT_EQ(in_vdx("LOCKOFF", "Moor4Gate\r").exit_code, 0);
     EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), STARTUP_OFF);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), CONFIG_OFF);
 
     EXPECT_EQ(in_vdx("LOCKON", "Moor4Gate\r").exit_code, 0);
     EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), STARTUP);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), CONFIG_ON);
+    for (const char* work :
+         {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKO"}) {
+        EXPECT_FALSE(pc.file_exists(work)) << work;
+    }
 }
 
 TEST_F(ToolsE2e, NewPasswordFromWandelOpensTheBootLock) {

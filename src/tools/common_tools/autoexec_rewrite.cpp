@@ -1,82 +1,91 @@
-// The safe rewrite of AUTOEXEC.BAT. DOS cannot rename over a file, so the new form is written to
-// AUTOEXEC.LKN and flushed, the old file becomes AUTOEXEC.LKO, AUTOEXEC.LKN takes the name
-// AUTOEXEC.BAT, and AUTOEXEC.LKO is deleted. Whatever step a power loss stops, the next run finds
-// either the old file or the complete new one.
+// The crash-safe rewrite of a start-up file: names, the two renames, and the recovery.
 #include "common/platform.h"
-#include "tools/common_tools/boot_switch.h"
+#include "tools/common_tools/start_files.h"
 
 namespace {
 
-Text255 root_file(char drive, TextSpan name) {
-    Text255 path;
-    path.push_back(drive);
-    path.append(":\\");
-    path.append(name);
+struct NameParts {
+    const char* base;
+    const char* extension;
+};
+constexpr NameParts AUTOEXEC_NAME = {"AUTOEXEC", ".BAT"};
+constexpr NameParts CONFIG_NAME = {"CONFIG", ".SYS"};
+constexpr const char* FRESH_EXTENSION = ".LKN";
+constexpr const char* OLD_EXTENSION = ".LKO";
+constexpr const char* SAVED_EXTENSION = ".VDX";
+constexpr const char* SAVED_FRESH_EXTENSION = ".LKV";
+
+Text255 in_root(TextSpan root, TextSpan base, TextSpan extension) {
+    Text255 path(root);
+    path.append(base);
+    path.append(extension);
     return path;
 }
 
-struct AutoexecPaths {
-    Text255 current, work_new, work_old;
-    explicit AutoexecPaths(char drive)
-        : current(root_file(drive, "AUTOEXEC.BAT")),
-          work_new(root_file(drive, "AUTOEXEC.LKN")),
-          work_old(root_file(drive, "AUTOEXEC.LKO")) {}
-};
+}  // namespace
 
-bool exists(TextSpan path) {
+StartFileNames start_file_names(StartFile file, TextSpan root) {
+    const NameParts& parts = file == StartFile::autoexec ? AUTOEXEC_NAME : CONFIG_NAME;
+    StartFileNames names;
+    names.file = in_root(root, parts.base, parts.extension);
+    names.fresh = in_root(root, parts.base, FRESH_EXTENSION);
+    names.old = in_root(root, parts.base, OLD_EXTENSION);
+    names.saved = in_root(root, parts.base, SAVED_EXTENSION);
+    names.saved_fresh = in_root(root, parts.base, SAVED_FRESH_EXTENSION);
+    return names;
+}
+
+Text255 drive_root(char drive) {
+    Text255 root;
+    root.push_back(drive);
+    root.append(":\\");
+    return root;
+}
+
+bool file_exists(TextSpan path) {
     int handle = file_open(path, FileMode::read);
     if (handle == no_file) return false;
     file_close(handle);
     return true;
 }
 
-}  // namespace
-
-void finish_interrupted_rewrite(char drive) {
-    AutoexecPaths paths(drive);
-    if (!exists(paths.current)) {
-        // Stopped between the two renames: the new form is complete, since the old file is only
-        // renamed after the new one has been flushed and closed.
-        if (exists(paths.work_new) && exists(paths.work_old)) {
-            if (file_rename(paths.work_new, paths.current)) file_delete(paths.work_old);
-        } else if (exists(paths.work_old)) {
-            file_rename(paths.work_old, paths.current);
-        }
-        return;
+bool put_fresh_in_place(const StartFileNames& names) {
+    file_delete(names.old);
+    if (!file_exists(names.file)) {
+        if (file_rename(names.fresh, names.file)) return true;
+        file_delete(names.fresh);
+        return false;
     }
-    file_delete(paths.work_new);
-    file_delete(paths.work_old);
+    if (!file_rename(names.file, names.old)) {
+        file_delete(names.fresh);
+        return false;
+    }
+    // The one moment without the file: the next run finds both work files and finishes.
+    if (!file_rename(names.fresh, names.file)) {
+        file_rename(names.old, names.file);
+        file_delete(names.fresh);
+        return false;
+    }
+    file_delete(names.old);
+    return true;
 }
 
-bool rewrite_autoexec(char drive, BootSwitch direction) {
-    AutoexecPaths paths(drive);
-    file_delete(paths.work_new);
-    int from = file_open(paths.current, FileMode::read);
-    if (from == no_file) return false;
-    int to = file_open(paths.work_new, FileMode::create);
-    if (to == no_file) {
-        file_close(from);
-        return false;
+void finish_interrupted_rewrite(const StartFileNames& names) {
+    if (!file_exists(names.file)) {
+        bool fresh = file_exists(names.fresh);
+        bool old = file_exists(names.old);
+        // With the old form renamed away, the new one was already whole.
+        if (fresh && old) {
+            if (file_rename(names.fresh, names.file)) file_delete(names.old);
+        } else if (old) {
+            file_rename(names.old, names.file);
+        }
     }
-    StartLines found;
-    bool ok = copy_switched(from, to, direction, found);
-    file_close(from);
-    ok = file_commit(to) && ok;
-    ok = file_close(to) && ok;
-    if (!ok) {
-        file_delete(paths.work_new);
-        return false;
+    // Whatever is left is a new form never put in place, or an old one already replaced.
+    if (file_exists(names.file)) {
+        file_delete(names.fresh);
+        file_delete(names.old);
+    } else if (!file_exists(names.old)) {
+        file_delete(names.fresh);  // written while there was no file: it may be cut short
     }
-    file_delete(paths.work_old);
-    if (!file_rename(paths.current, paths.work_old)) {
-        file_delete(paths.work_new);
-        return false;
-    }
-    if (!file_rename(paths.work_new, paths.current)) {
-        file_rename(paths.work_old, paths.current);
-        file_delete(paths.work_new);
-        return false;
-    }
-    file_delete(paths.work_old);
-    return true;
 }

@@ -20,6 +20,9 @@ const std::vector<std::string> PACKAGE = {
 };
 const std::string PASSWORD = "Tulip42";
 const std::string ADDED_LINES = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n";
+// The simulated PC answers as DOS 6.22, which runs INSTALL= lines.
+const std::string OLD_CONFIG = "FILES=30\r\nBUFFERS=20\r\n";
+const std::string CONFIG_LINES = "SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
 
 std::string package_bytes(const std::string& dos_name) {
     std::ifstream in(e2e::package_dir() + "/" + dosfs::cp437_to_utf8(dos_name), std::ios::binary);
@@ -42,6 +45,7 @@ class Installation : public ::testing::Test {
     Installation() {
         for (const std::string& name : PACKAGE) pc.install(name, "A:\\");
         pc.write_file("C:\\AUTOEXEC.BAT", old_autoexec());
+        pc.write_file("C:\\CONFIG.SYS", OLD_CONFIG);
     }
     // The whole session: the installation, the restart, a wrong and a right password.
     e2e::RunResult install(const std::string& manual_answer, const std::string& printer_keys) {
@@ -78,6 +82,12 @@ TEST_F(Installation, NewUserInstallsAndTheMachineStartsIntoTheLock) {
     EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT").find(PASSWORD), std::string::npos);
     EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.VDX"), old_autoexec());
     EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), ADDED_LINES + old_autoexec());
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.VDX"), OLD_CONFIG);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), CONFIG_LINES + OLD_CONFIG);
+    for (const char* work : {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\AUTOEXEC.LKV",
+                             "C:\\CONFIG.LKN", "C:\\CONFIG.LKO", "C:\\CONFIG.LKV"}) {
+        EXPECT_FALSE(pc.file_exists(work)) << work;
+    }
     EXPECT_FALSE(std::ifstream(pc.dir() + "/PRN.TXT").good());  // nothing printed
 
     // The boot lock held the start-up: one illegal attempt, then the right password.

@@ -1,0 +1,217 @@
+// Any old AUTOEXEC.BAT and CONFIG.SYS through the installer's rewrite of the start-up files: every
+// old line comes out once, after the lock's lines (the lock's own lines of an earlier run
+// replaced), the saved files hold the user's lines, and a second run changes nothing. The first
+// input byte picks a power loss during a run; running again must then give what one whole run
+// gives.
+//
+// Input: a byte (the power loss: 0 none, else after that many file operations), then the old
+// AUTOEXEC.BAT, then, after a NUL byte, the old CONFIG.SYS (none without the NUL).
+#include <stddef.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "platform/test/test_machine.h"
+#include "setup/settler.h"
+#include "setup/settler_state.h"
+
+namespace {
+
+const std::string ADDED = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n";
+const std::string INSTALL_LINE = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
+const char* const FILES[] = {
+    "C:\\AUTOEXEC.BAT", "C:\\AUTOEXEC.VDX", "C:\\CONFIG.SYS", "C:\\CONFIG.VDX", "C:\\AUTOEXEC.LKN",
+    "C:\\AUTOEXEC.LKO", "C:\\AUTOEXEC.LKV", "C:\\CONFIG.LKN", "C:\\CONFIG.LKO", "C:\\CONFIG.LKV"};
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "start-up file rewrite invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// The bytes after the first `count` lines, up to Ctrl-Z.
+std::string after_lines(const std::string& bytes, size_t count) {
+    size_t end = std::min(bytes.find('\x1A'), bytes.size());
+    size_t at = 0;
+    for (size_t i = 0; i < count && at < end; ++i) {
+        at = bytes.find('\r', at);
+        if (at == std::string::npos || at >= end) return "";
+        ++at;
+        if (at < end && bytes[at] == '\n') ++at;
+    }
+    return bytes.substr(at, end - at);
+}
+
+// The lines as DOS and the installer read them: CR (or CR LF) ends a line, Ctrl-Z the file.
+std::vector<std::string> lines_of(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] != '\x1A') {
+        size_t end = bytes.find_first_of(std::string("\r\x1A", 2), at);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(at, end - at));
+        at = end;
+        if (at < bytes.size() && bytes[at] == '\r') ++at;
+        if (at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, size_t from) {
+    std::string bytes;
+    for (size_t i = from; i < lines.size(); ++i) bytes += lines[i] + "\r\n";
+    return bytes;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return text;
+}
+
+bool is_echo_off(const std::string& line) {
+    for (const char* form :
+         {"ECHO OFF", "Echo Off", "echo off", "@ECHO OFF", "@Echo Off", "@echo off"}) {
+        if (line == form) return true;
+    }
+    return false;
+}
+
+// A SWITCHES line with /N among the lines (as far as their first 255 characters go).
+bool switches_n_among(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::string text = upper(line.substr(0, 255));
+        size_t at = text.find_first_not_of(' ');
+        if (at == std::string::npos || text.compare(at, 8, "SWITCHES") != 0) continue;
+        at = text.find_first_not_of(' ', at + 8);
+        if (at == std::string::npos || text[at] != '=') continue;
+        if (text.find("/N", at) != std::string::npos) return true;
+    }
+    return false;
+}
+
+struct Files {
+    std::optional<std::string> bytes[sizeof FILES / sizeof FILES[0]];
+    bool operator==(const Files& other) const {
+        for (size_t i = 0; i < sizeof FILES / sizeof FILES[0]; ++i) {
+            if (bytes[i] != other.bytes[i]) return false;
+        }
+        return true;
+    }
+};
+
+Files files_now(const testpc::TestMachine& pc) {
+    Files files;
+    for (size_t i = 0; i < sizeof FILES / sizeof FILES[0]; ++i) {
+        if (pc.file_exists(FILES[i])) files.bytes[i] = pc.read_file(FILES[i]);
+    }
+    return files;
+}
+
+void rewrite_with_the_defaults() {
+    reset_settler_state();
+    settler.target_drive.assign("C");
+    settler.target_root.assign("C:\\");
+    settler.target_dir.assign("VDX");
+    settler.boot_drive.assign("C");
+    rewrite_autoexec();
+    end_program(0);
+}
+
+void run_rewrite(testpc::TestMachine& pc, int power_loss_after) {
+    pc.change_directory("C:\\");
+    pc.power_loss_after(power_loss_after);
+    pc.run(rewrite_with_the_defaults);
+    pc.power_loss_after(-1);
+}
+
+void start_with(testpc::TestMachine& pc, const std::string& autoexec,
+                const std::optional<std::string>& config) {
+    for (const char* name : FILES) pc.file_system().delete_file(name);
+    pc.write_file("C:\\AUTOEXEC.BAT", autoexec);
+    if (config) pc.write_file("C:\\CONFIG.SYS", *config);
+}
+
+// The new file holds `added`, then the old lines from some point on: all of them (less an
+// echo-off first line of AUTOEXEC.BAT; the saved file is then the old file, none without one),
+// or those after lines an earlier run put at the head, which the saved file then holds as they
+// stood (none when there are none). Gives the lines it kept.
+std::string check_lines(const std::string& now, const std::string& added,
+                        const std::vector<std::string>& old, bool autoexec,
+                        const std::optional<std::string>& saved,
+                        const std::optional<std::string>& old_bytes) {
+    check(now.compare(0, added.size(), added) == 0, "the lock's lines are not at the head");
+    std::string rest = now.substr(added.size());
+    size_t first = autoexec && !old.empty() && is_echo_off(old[0]) ? 1 : 0;
+    if (rest == joined(old, first)) {
+        check(saved == old_bytes, "the saved file is not the old file");
+        return rest;
+    }
+    // The lock's lines of an earlier run: @ECHO OFF ... CD\ in AUTOEXEC.BAT, up to the INSTALL=
+    // line of the lock in CONFIG.SYS.
+    for (size_t head : autoexec ? std::vector<size_t>{4, 6} : std::vector<size_t>{1, 2}) {
+        if (head > old.size() || rest != joined(old, head)) continue;
+        bool shaped = autoexec
+                          ? old[0] == "@ECHO OFF" && old[head - 1] == "CD\\"
+                          : upper(old[head - 1]).find("VELDRIX.EXE /BOOT") != std::string::npos;
+        check(shaped, "old lines left out that are not the lock's");
+        std::string user_bytes = after_lines(old_bytes.value_or(""), head);
+        check(saved == (user_bytes.empty() ? std::nullopt : std::optional<std::string>(user_bytes)),
+              "the saved file does not hold the user's lines");
+        return rest;
+    }
+    check(false, "an old line is missing, changed or there twice");
+    return rest;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static testpc::TestMachine* pc = [] {
+        auto* machine = new testpc::TestMachine;
+        std::atexit([] { delete &testpc::TestMachine::current(); });  // removes its folder
+        machine->set_dos_version(622);
+        return machine;
+    }();
+    if (size == 0) return 0;
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const size_t nul = input.find('\0');
+    const std::string autoexec = input.substr(0, nul);
+    std::optional<std::string> config;
+    if (nul != std::string::npos) config = input.substr(nul + 1);
+
+    // One whole run, then another over its result.
+    start_with(*pc, autoexec, config);
+    run_rewrite(*pc, -1);
+    const Files once = files_now(*pc);
+    const std::string& new_autoexec = once.bytes[0].value_or("");
+    check(once.bytes[0].has_value() && once.bytes[2].has_value(), "a start-up file is missing");
+    check_lines(new_autoexec, ADDED, lines_of(autoexec), true, once.bytes[1], autoexec);
+    const std::string& new_config = *once.bytes[2];
+    bool switches_first = new_config.rfind("SWITCHES=/N\r\n", 0) == 0;
+    std::string config_added = (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
+    std::string kept = check_lines(new_config, config_added, lines_of(config.value_or("")), false,
+                                   once.bytes[3], config);
+    check(switches_first == !switches_n_among(lines_of(kept)),
+          "SWITCHES=/N added although the old lines have it, or left out");
+    for (size_t i = 4; i < sizeof FILES / sizeof FILES[0]; ++i) {
+        check(!once.bytes[i].has_value(), "a work file was left");
+    }
+    run_rewrite(*pc, -1);
+    check(files_now(*pc) == once, "a second run changed the files");
+
+    // A power loss in a run, then a run again: as one whole run.
+    if (data[0] != 0) {
+        start_with(*pc, autoexec, config);
+        run_rewrite(*pc, data[0]);
+        run_rewrite(*pc, -1);
+        check(files_now(*pc) == once, "a run after a power loss differs from one whole run");
+    }
+    return 0;
+}

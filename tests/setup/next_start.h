@@ -1,0 +1,70 @@
+// What the next start of a test machine would run, read from the boot drive's root as DOS reads
+// it (lines up to Ctrl-Z): whether CONFIG.SYS starts the lock before the command interpreter
+// (DOS 4.00 and later), and what AUTOEXEC.BAT holds. Used by the installer's and the boot
+// switches' tests after a power loss, before anything repairs the files.
+#pragma once
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/test/test_machine.h"
+
+namespace start_model {
+
+inline std::vector<std::string> dos_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] != '\x1A') {
+        size_t end = bytes.find_first_of(std::string("\r\n\x1A", 3), at);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(at, end - at));
+        at = end;
+        if (at < bytes.size() && bytes[at] == '\r') ++at;
+        if (at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    return lines;
+}
+
+inline std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+inline std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+struct NextStart {
+    bool autoexec_present = false;
+    std::string autoexec;               // its bytes
+    bool autoexec_starts_lock = false;  // a VELDRIX line that is not remarked
+    bool config_starts_lock = false;    // an INSTALL= line of VELDRIX.EXE /BOOT, on DOS 4 or later
+    bool lock_runs() const { return autoexec_starts_lock || config_starts_lock; }
+};
+
+inline NextStart next_start(const testpc::TestMachine& pc, char drive, int dos_version) {
+    const std::string root = std::string(1, drive) + ":\\";
+    NextStart start;
+    start.autoexec_present = pc.file_exists(root + "AUTOEXEC.BAT");
+    start.autoexec = pc.read_file(root + "AUTOEXEC.BAT");
+    for (const std::string& line : dos_lines(start.autoexec)) {
+        std::string command = upper(trimmed(line));
+        if (!command.empty() && command[0] == '@') command = trimmed(command.substr(1));
+        if (command == "VELDRIX" || command == "VELDRIX.EXE") start.autoexec_starts_lock = true;
+    }
+    if (dos_version >= 400) {
+        for (const std::string& line : dos_lines(pc.read_file(root + "CONFIG.SYS"))) {
+            std::string setting = upper(trimmed(line));
+            if (setting.rfind("INSTALL=", 0) == 0 &&
+                setting.find("\\VELDRIX.EXE /BOOT ") != std::string::npos) {
+                start.config_starts_lock = true;
+            }
+        }
+    }
+    return start;
+}
+
+}  // namespace start_model

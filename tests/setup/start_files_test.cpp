@@ -1,0 +1,327 @@
+// The installer and the start-up files over more than one run: its own lines replaced instead of
+// added again, the saved files kept after a crash, CONFIG.SYS where DOS runs INSTALL= lines, and a
+// power loss at every file operation followed by the next start and a run again.
+#include <optional>
+
+#include "next_start.h"
+#include "settler_fixture.h"
+
+namespace settler_test {
+namespace {
+
+const std::string ADDED = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n";
+const std::string CONFIG_ADDED = "SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
+const std::string OLD_CONFIG = "FILES=30\r\nDEVICE=C:\\DOS\\HIMEM.SYS\r\nBUFFERS=20\r\n";
+const char* const WORK_FILES[] = {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\AUTOEXEC.LKV",
+                                  "C:\\CONFIG.LKN",   "C:\\CONFIG.LKO",   "C:\\CONFIG.LKV"};
+
+std::string numbered_lines(int count, const std::string& word = "REM LINE ") {
+    std::string lines;
+    for (int i = 1; i <= count; ++i) lines += word + std::to_string(i) + "\r\n";
+    return lines;
+}
+
+// The start-up files of drive C: as they stand.
+struct StartFiles {
+    std::optional<std::string> autoexec, autoexec_saved, config, config_saved;
+    static StartFiles of(const testpc::TestMachine& pc) {
+        auto file = [&pc](const char* path) -> std::optional<std::string> {
+            if (!pc.file_exists(path)) return std::nullopt;
+            return pc.read_file(path);
+        };
+        return {file("C:\\AUTOEXEC.BAT"), file("C:\\AUTOEXEC.VDX"), file("C:\\CONFIG.SYS"),
+                file("C:\\CONFIG.VDX")};
+    }
+    void put_on(testpc::TestMachine& pc) const {
+        auto put = [&pc](const char* path, const std::optional<std::string>& bytes) {
+            pc.file_system().delete_file(path);
+            if (bytes) pc.write_file(path, *bytes);
+        };
+        put("C:\\AUTOEXEC.BAT", autoexec);
+        put("C:\\AUTOEXEC.VDX", autoexec_saved);
+        put("C:\\CONFIG.SYS", config);
+        put("C:\\CONFIG.VDX", config_saved);
+    }
+};
+
+void expect_files(const StartFiles& now, const StartFiles& expected) {
+    EXPECT_EQ(now.autoexec, expected.autoexec);
+    EXPECT_EQ(now.autoexec_saved, expected.autoexec_saved);
+    EXPECT_EQ(now.config, expected.config);
+    EXPECT_EQ(now.config_saved, expected.config_saved);
+}
+
+void expect_no_work_files(const testpc::TestMachine& pc) {
+    for (const char* work : WORK_FILES) EXPECT_FALSE(pc.file_exists(work)) << work;
+}
+
+// Runs a whole installation with the defaults on the rig's machine, from A:\ as a user would.
+testpc::Outcome install_again(SettlerRig& rig) {
+    rig.machine.change_directory("A:\\");
+    rig.type_default_installation();
+    return rig.run_settler();
+}
+
+// However often SETTLER runs, the lock's lines are there once and every user line after them
+// once; the saved files keep the user's own files. The old files include the stress inputs.
+TEST(StartFilesRerun, LockLinesOnceAndEveryUserLineOnce) {
+    struct Case {
+        const char* what;
+        std::string old;
+        std::string user_lines;  // as the new AUTOEXEC.BAT holds them
+    };
+    const std::string long_line(4096, 'x');
+    const Case cases[] = {
+        {"ten thousand lines", numbered_lines(10000), numbered_lines(10000)},
+        {"lines of 4 KiB", long_line + "\r\n" + long_line + "y\r\nSHORT\r\n" + long_line,
+         long_line + "\r\n" + long_line + "y\r\nSHORT\r\n" + long_line + "\r\n"},
+        {"no final line end", numbered_lines(21) + "LAST", numbered_lines(21) + "LAST\r\n"},
+        {"Ctrl-Z in the middle",
+         numbered_lines(22) + "CUT\x1A"
+                              "AFTER\r\n",
+         numbered_lines(22) + "CUT\r\n"},
+        {"echo off first", "@echo off\r\n" + numbered_lines(20), numbered_lines(20)},
+        {"no old file lines", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        rig.machine.write_file("C:\\AUTOEXEC.BAT", c.old);
+        rig.machine.write_file("C:\\CONFIG.SYS", OLD_CONFIG);
+        const StartFiles expected{ADDED + c.user_lines, c.old, CONFIG_ADDED + OLD_CONFIG,
+                                  OLD_CONFIG};
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+            expect_files(StartFiles::of(rig.machine), expected);
+            expect_no_work_files(rig.machine);
+        }
+    }
+}
+
+// What a run finds from before: an earlier installation (switched off, or with lines the user
+// added), a start-up file that an earlier run's crash cut short, or one that is missing.
+TEST(StartFilesRerun, EarlierFilesAreTakenAsTheyCame) {
+    const std::string old = numbered_lines(30);
+    struct Case {
+        const char* what;
+        StartFiles before;
+        StartFiles after;
+    };
+    const std::vector<Case> cases = {
+        {"switched off by LOCKOFF",
+         {"@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\n" + old, old,
+          "SWITCHES=/N\r\nREM INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n" + OLD_CONFIG,
+          OLD_CONFIG},
+         {ADDED + old, old, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}},
+        {"user lines added after the installation",
+         {ADDED + old + "SET TEMP=C:\\TMP\r\n", old, CONFIG_ADDED + OLD_CONFIG + "LASTDRIVE=Z\r\n",
+          OLD_CONFIG},
+         {ADDED + old + "SET TEMP=C:\\TMP\r\n", old, CONFIG_ADDED + OLD_CONFIG + "LASTDRIVE=Z\r\n",
+          OLD_CONFIG}},
+        {"installed elsewhere before",
+         {"@ECHO OFF\r\nD:\r\nCD\\OLD\r\nVELDRIX\r\nC:\r\nCD\\\r\n" + old, std::nullopt,
+          "INSTALL=D:\\OLD\\VELDRIX.EXE /BOOT D:\\OLD VELDRIX_PWKEY=K2\r\n" + OLD_CONFIG,
+          std::nullopt},
+         {ADDED + old, old, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}},
+        {"start-up files missing, saved files there",
+         {std::nullopt, old, std::nullopt, OLD_CONFIG},
+         {ADDED + old, old, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}},
+        {"nothing at all", {}, {ADDED, std::nullopt, CONFIG_ADDED, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        c.before.put_on(rig.machine);
+        install_again(rig);
+        expect_files(StartFiles::of(rig.machine), c.after);
+        expect_no_work_files(rig.machine);
+    }
+}
+
+// An earlier run that a crash stopped while it wrote AUTOEXEC.BAT in place (as the installer once
+// did) left the file cut short at any byte, the whole old file in AUTOEXEC.VDX: every old line
+// comes back, none twice. The same for CONFIG.SYS.
+TEST(StartFilesRerun, FileCutShortAtAnyByteGetsEveryLineBackFromTheSavedFile) {
+    const std::string old = "@echo off\r\n" + numbered_lines(29);
+    const std::string full = ADDED + numbered_lines(29);
+    const std::string full_config = CONFIG_ADDED + OLD_CONFIG;
+    const size_t longest = std::max(full.size(), full_config.size());
+    for (size_t cut = 0; cut <= longest; ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        SettlerRig rig;
+        StartFiles{full.substr(0, cut), old, full_config.substr(0, cut), OLD_CONFIG}.put_on(
+            rig.machine);
+        ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+        expect_files(StartFiles::of(rig.machine), {full, old, full_config, OLD_CONFIG});
+    }
+}
+
+// CONFIG.SYS gets SWITCHES=/N unless a SWITCHES line says /N already, and the INSTALL= line with
+// the installation directory and this run's password-file key; DOS before 4.00 keeps it as it was.
+TEST(ConfigSys, LinesFollowTheDosVersionTheDirectoryAndTheKey) {
+    struct Case {
+        const char* what;
+        uint16_t dos_version;
+        std::optional<std::string> old;
+        const char* key;  // VELDRIX_PWKEY, nullptr: unset
+        const char* answers;
+        std::optional<std::string> config;  // what C:\CONFIG.SYS holds afterwards
+    };
+    const std::string install = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
+    const Case cases[] = {
+        {"DOS 3.30", 330, OLD_CONFIG, nullptr, "\r\r\r", OLD_CONFIG},
+        {"DOS 3.30, none", 330, std::nullopt, nullptr, "\r\r\r", std::nullopt},
+        {"DOS 4.00, none", 400, std::nullopt, nullptr, "\r\r\r", CONFIG_ADDED},
+        {"SWITCHES=/N there", 622, "SWITCHES=/N\r\n" + OLD_CONFIG, nullptr, "\r\r\r",
+         install + "SWITCHES=/N\r\n" + OLD_CONFIG},
+        {"/n among others", 622, "FILES=30\r\n  switches = /F /n\r\n", nullptr, "\r\r\r",
+         install + "FILES=30\r\n  switches = /F /n\r\n"},
+        {"SWITCHES without /N", 622, "SWITCHES=/F\r\n", nullptr, "\r\r\r",
+         CONFIG_ADDED + "SWITCHES=/F\r\n"},
+        {"REM SWITCHES=/N does not count", 622, "REM SWITCHES=/N\r\n", nullptr, "\r\r\r",
+         CONFIG_ADDED + "REM SWITCHES=/N\r\n"},
+        {"with the key", 622, OLD_CONFIG, "MYKEY7", "\r\r\r",
+         "SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX VELDRIX_PWKEY=MYKEY7\r\n" +
+             OLD_CONFIG},
+        {"a key the lock refuses is left out", 622, OLD_CONFIG, "MY;KEY", "\r\r\r",
+         CONFIG_ADDED + OLD_CONFIG},
+        {"another drive and directory", 622, OLD_CONFIG, nullptr, "D\rLOCK\r\r",
+         "SWITCHES=/N\r\nINSTALL=D:\\LOCK\\VELDRIX.EXE /BOOT D:\\LOCK\r\n" + OLD_CONFIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        rig.machine.add_drive('D');
+        rig.machine.set_dos_version(c.dos_version);
+        rig.machine.file_system().delete_file("C:\\CONFIG.SYS");
+        if (c.old) rig.machine.write_file("C:\\CONFIG.SYS", *c.old);
+        if (c.key) rig.machine.set_env("VELDRIX_PWKEY", c.key);
+        rig.machine.type(std::string("\r") + c.answers + "n\r");
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::rebooted);
+        StartFiles now = StartFiles::of(rig.machine);
+        EXPECT_EQ(now.config, c.config);
+        EXPECT_EQ(now.config_saved, c.config == c.old ? std::nullopt : c.old);
+    }
+}
+
+// Without an answer the files go to the drive DOS started from, the default the page shows.
+TEST(BootDrive, DefaultIsTheDriveDosStartedFrom) {
+    {
+        SettlerRig rig;
+        rig.machine.set_boot_drive('D');
+        rig.machine.type("\r\r\r");
+        ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
+        rig.expect_cells(51, 14, "D", attribute(15));
+    }
+    SettlerRig rig;
+    rig.machine.add_drive('D');
+    rig.machine.set_boot_drive('D');
+    rig.machine.write_file("D:\\AUTOEXEC.BAT", numbered_lines(20));
+    rig.type_default_installation();
+    ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::rebooted);
+    EXPECT_EQ(rig.machine.read_file("D:\\AUTOEXEC.BAT"),
+              "@ECHO OFF\r\nC:\r\nCD\\VDX\r\nVELDRIX\r\nD:\r\nCD\\\r\n" + numbered_lines(20));
+    EXPECT_EQ(rig.machine.read_file("D:\\CONFIG.SYS"), CONFIG_ADDED);
+    EXPECT_FALSE(rig.machine.file_exists("C:\\CONFIG.SYS"));
+}
+
+// A LOCKOFF that lost power between its two renames left no AUTOEXEC.BAT, its two forms in the
+// work files and no AUTOEXEC.VDX: SETTLER finishes that rewrite first and keeps every line.
+TEST(StartFilesRerun, InterruptedSwitchIsFinishedFirst) {
+    const std::string user_lines = numbered_lines(25);
+    SettlerRig rig;
+    rig.machine.file_system().delete_file("C:\\AUTOEXEC.BAT");
+    rig.machine.write_file("C:\\AUTOEXEC.LKO", ADDED + user_lines);
+    rig.machine.write_file("C:\\AUTOEXEC.LKN",
+                           "@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\n" + user_lines);
+    ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+    expect_files(StartFiles::of(rig.machine),
+                 {ADDED + user_lines, user_lines, CONFIG_ADDED, std::nullopt});
+    expect_no_work_files(rig.machine);
+}
+
+// A power loss at every file operation of SETTLER: the next start finds each start-up file whole,
+// in its old or its new form, and runs the lock if it ran before; a start-up file is missing only
+// between the two renames of its rewrite, with both forms whole beside it and CONFIG.SYS starting
+// the lock meanwhile where DOS can. Running SETTLER again then ends as one whole run would.
+TEST(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
+    const std::string old_autoexec = "@ECHO OFF\r\n" + numbered_lines(30, "SET V");
+    const StartFiles fresh{old_autoexec, std::nullopt, OLD_CONFIG, std::nullopt};
+    const StartFiles installed{ADDED + numbered_lines(30, "SET V"), old_autoexec,
+                               CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG};
+    struct Case {
+        const char* what;
+        uint16_t dos_version;
+        StartFiles before;
+        StartFiles after;
+    };
+    const Case cases[] = {
+        {"first installation", 622, fresh, installed},
+        {"over an installation", 622, installed, installed},
+        {"first installation, DOS 3.30",
+         330,
+         fresh,
+         {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt}},
+        // A run over files that already hold the new form leaves them in place.
+        {"over an installation, DOS 3.30",
+         330,
+         {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt},
+         {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool finished = false;
+        for (int operations = 0; !finished && operations < 2000; ++operations) {
+            SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+            SettlerRig rig;
+            testpc::TestMachine& pc = rig.machine;
+            pc.set_dos_version(c.dos_version);
+            c.before.put_on(pc);
+            bool lock_on_before = start_model::next_start(pc, 'C', c.dos_version).lock_runs();
+            pc.power_loss_after(operations);
+            rig.type_default_installation();
+            testpc::Outcome outcome = rig.run_settler();
+            pc.power_loss_after(-1);
+            finished = outcome.kind != testpc::Outcome::power_lost;
+            if (finished) {
+                EXPECT_EQ(outcome.kind, testpc::Outcome::rebooted);
+                expect_files(StartFiles::of(pc), c.after);
+                break;
+            }
+
+            // The next start, before anything is repaired.
+            StartFiles now = StartFiles::of(pc);
+            start_model::NextStart start = start_model::next_start(pc, 'C', c.dos_version);
+            if (lock_on_before) {
+                EXPECT_TRUE(start.lock_runs());
+            }
+            if (now.autoexec) {
+                EXPECT_TRUE(now.autoexec == c.before.autoexec || now.autoexec == c.after.autoexec);
+            } else {
+                EXPECT_TRUE(pc.file_exists("C:\\AUTOEXEC.LKN") &&
+                            pc.file_exists("C:\\AUTOEXEC.LKO"));
+                EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKO"), *c.before.autoexec);
+                EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKN"), *c.after.autoexec);
+                if (c.dos_version >= 400) {
+                    EXPECT_TRUE(start.config_starts_lock);
+                }
+            }
+            if (now.config) {
+                EXPECT_TRUE(now.config == c.before.config || now.config == c.after.config);
+            } else {
+                EXPECT_EQ(pc.read_file("C:\\CONFIG.LKO"), *c.before.config);
+                EXPECT_EQ(pc.read_file("C:\\CONFIG.LKN"), *c.after.config);
+            }
+
+            // The user runs SETTLER again.
+            ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+            expect_files(StartFiles::of(pc), c.after);
+            expect_no_work_files(pc);
+        }
+        EXPECT_TRUE(finished);
+    }
+}
+
+}  // namespace
+}  // namespace settler_test
