@@ -40,6 +40,15 @@ void centred_line(int row, int colour, TextSpan text) {
     text_at(centred_column(text), row, colour, text);
 }
 
+void line_from_column(int column, TextSpan text) {
+    put_text(text, column - 1 + text.size);
+    put_line();
+}
+
+void centred_line_here(TextSpan text) {
+    line_from_column(centred_column(text), text);
+}
+
 void black_rest_of_row() {
     set_fore(colour::black);
     set_back(colour::black);

@@ -15,6 +15,12 @@ int centred_column(TextSpan text);
 // `text` centred on `row` in `colour`, the rest of the row blanked in black first.
 void centred_line(int row, int colour, TextSpan text);
 
+// For line-oriented output that follows the command line: `text` from `column` of the cursor's
+// row (the cells before it written as blanks), then column 1 of the next row.
+void line_from_column(int column, TextSpan text);
+// The same, centred on the row.
+void centred_line_here(TextSpan text);
+
 // Black on black, and the rest of the cursor's row blanked: how many pages end.
 void black_rest_of_row();
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "filecipher/fileward_texts.h"
+#include "fileward/fileward_texts.h"
 
 namespace {
 
@@ -74,8 +74,9 @@ TEST(Manual, ExplainsEveryToolSettingAndLimit) {
 // The messages the manual quotes are those the programs show.
 TEST(Manual, QuotesTheMessagesAsTheProgramsShowThem) {
     std::string text = manual();
-    for (const char* quoted : {text::SUCCESS, text::NOT_CHANGED.text, text::NOT_READABLE.text,
-                               text::NOT_STARTED, "Do You Want To Print Users Manual?"}) {
+    for (const char* quoted :
+         {fileward_text::SUCCESS, fileward_text::NOT_CHANGED.text, fileward_text::NOT_READABLE.text,
+          fileward_text::NOT_STARTED, "Do You Want To Print Users Manual?"}) {
         EXPECT_NE(text.find(std::string("\"") + quoted + "\""), std::string::npos) << quoted;
     }
 }

@@ -10,7 +10,9 @@ BackendState g_backend;
 
 namespace {
 
-// The vectors of the swap set as found at start.
+// The vectors of the swap set as found at start (put back by end_program, whether or not a swap
+// is in force then), and those that vectors_swap puts in next.
+FarAddress start_vectors[swap_set_size];
 FarAddress saved_vectors[swap_set_size];
 
 // The timer chip: channel 0 drives the BIOS clock at 18.2 Hz from 1 193 182 Hz; the program runs
@@ -61,7 +63,10 @@ void check_break() {
 using dos::g_backend;
 
 void platform_start() {
-    for (int at = 0; at < swap_set_size; ++at) dos::saved_vectors[at] = vector_get(SWAP_SET[at]);
+    for (int at = 0; at < swap_set_size; ++at) {
+        dos::start_vectors[at] = vector_get(SWAP_SET[at]);
+        dos::saved_vectors[at] = dos::start_vectors[at];
+    }
     g_backend.vectors_saved = true;
     uint16_t segment = dos::own_psp();
     vector_set(
@@ -121,7 +126,7 @@ void end_program(int exit_code) {
     report_stack_use();
 #endif
     if (g_backend.vectors_saved) {
-        for (int at = 0; at < swap_set_size; ++at) vector_set(SWAP_SET[at], dos::saved_vectors[at]);
+        for (int at = 0; at < swap_set_size; ++at) vector_set(SWAP_SET[at], dos::start_vectors[at]);
     }
     dos::set_timer_mode(0x36);
     dos::Registers r;

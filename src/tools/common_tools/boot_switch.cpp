@@ -131,8 +131,9 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
         fail_tool(usage);
     }
     Text255 root = drive_root(drive);
-    const StartFileNames names[2] = {start_file_names(BOTH_FILES[0], root),
-                                     start_file_names(BOTH_FILES[1], root)};
+    // Ten paths: in static storage, not on the program's small stack.
+    static const StartFileNames names[2] = {start_file_names(BOTH_FILES[0], root),
+                                            start_file_names(BOTH_FILES[1], root)};
     for (const StartFileNames& file_names : names) finish_interrupted_rewrite(file_names);
     SwitchPlan plan = plan_switch(names, direction, texts);
     require_key_1_password();

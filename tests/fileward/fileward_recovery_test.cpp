@@ -10,7 +10,7 @@
 
 #include "cipher/file_cipher.h"
 #include "common/platform.h"
-#include "filecipher/fileward_fixture.h"
+#include "fileward/fileward_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FILEWARD_TEST_LEAK_CHECK 1

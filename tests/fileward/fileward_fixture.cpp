@@ -1,10 +1,10 @@
-#include "filecipher/fileward_fixture.h"
+#include "fileward/fileward_fixture.h"
 
 #include "cipher/file_cipher.h"
 #include "common/bounded_string.h"
 #include "common/platform.h"
 #include "common/types.h"
-#include "filecipher/fileward.h"
+#include "fileward/fileward.h"
 
 namespace fileward_test {
 

@@ -3,7 +3,7 @@
 
 #include "common/types.h"
 
-namespace text {
+namespace fileward_text {
 
 // Error pages: the word and the start column of each line.
 constexpr const char* ERROR = "Error!";
@@ -51,4 +51,4 @@ constexpr PlacedLine KEY_UNUSABLE = {17, "Failed! The Key In FILEWARD_KEY Cannot
 constexpr PlacedLine KEY_HINT = {
     9, "At Most 99 Characters, Without Blanks And Without \" , ; < = > |"};
 
-}  // namespace text
+}  // namespace fileward_text

@@ -9,7 +9,7 @@
 #include "common/break_guard.h"
 #include "common/platform.h"
 #include "common/types.h"
-#include "filecipher/fileward_fixture.h"
+#include "fileward/fileward_fixture.h"
 
 namespace fileward_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "filecipher/file_form.h"
+#include "fileward/file_form.h"
 
 #include "common/platform.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/bounded_string.h"
-#include "filecipher/fileward.h"
+#include "fileward/fileward.h"
 
 namespace {
 
