@@ -18,8 +18,8 @@
 
 #include "common/platform.h"
 #include "platform/test/test_machine.h"
-#include "setup/settler.h"
-#include "setup/settler_state.h"
+#include "settler/settler.h"
+#include "settler/settler_state.h"
 
 namespace {
 
@@ -116,10 +116,10 @@ Files files_now(const testpc::TestMachine& pc) {
 
 void rewrite_with_the_defaults() {
     reset_settler_state();
-    settler.target_drive.assign("C");
-    settler.target_root.assign("C:\\");
-    settler.target_dir.assign("VDX");
-    settler.boot_drive.assign("C");
+    g_settler.target_drive.assign("C");
+    g_settler.target_root.assign("C:\\");
+    g_settler.target_dir.assign("VDX");
+    g_settler.boot_drive.assign("C");
     rewrite_autoexec();
     end_program(0);
 }

@@ -7,7 +7,6 @@ namespace {
 
 constexpr int TITLE_COLUMN = 33;
 constexpr auto TITLE_RULE = BOX_ART("─────────────────");
-constexpr const char* TITLE_NAME = "  VELDRIX V 2.0 ";
 
 constexpr auto BOX_TOP = BOX_ART("┌─────────────────────┐");
 constexpr auto BOX_SIDES = BOX_ART("│                     │");
@@ -55,9 +54,9 @@ void black_rest_of_row() {
     clear_line_end();
 }
 
-void draw_title() {
+void draw_title(TextSpan name) {
     line_at(TITLE_COLUMN, 1, colour::light_cyan, TITLE_RULE);
-    line_at(TITLE_COLUMN, 2, colour::white, TITLE_NAME);
+    line_at(TITLE_COLUMN, 2, colour::white, name);
     line_at(TITLE_COLUMN, 3, colour::light_cyan, TITLE_RULE);
 }
 

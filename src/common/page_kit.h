@@ -24,9 +24,11 @@ void centred_line_here(TextSpan text);
 // Black on black, and the rest of the cursor's row blanked: how many pages end.
 void black_rest_of_row();
 
-// The title of every page, rows 1 to 3 from column 33: a light cyan rule, "  VELDRIX V 2.0 " in
-// white, a light cyan rule. It does not clear the screen.
-void draw_title();
+// The title of every page, rows 1 to 3 from column 33: a light cyan rule, the name in white (the
+// boot lock's and the tools' unless given; the installer's has one blank more), a light cyan
+// rule. It does not clear the screen.
+constexpr const char* TITLE_NAME = "  VELDRIX V 2.0 ";
+void draw_title(TextSpan name = TITLE_NAME);
 
 // The password box of the boot lock and the tools: rows `row` to `row` + 2 from `column`, white
 // edges ("21 Char Max" on the bottom one) around a field of 21 blue "▒" cells; the cursor then

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/platform.h"
-#include "setup/next_start.h"
+#include "settler/next_start.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/tool_fixture.h"
 

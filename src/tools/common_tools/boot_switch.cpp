@@ -131,9 +131,9 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
         fail_tool(usage);
     }
     Text255 root = drive_root(drive);
-    // Ten paths: in static storage, not on the program's small stack.
-    static const StartFileNames names[2] = {start_file_names(BOTH_FILES[0], root),
-                                            start_file_names(BOTH_FILES[1], root)};
+    // Ten paths: in static storage, not on the program's small stack; set anew for every run.
+    static StartFileNames names[2];
+    for (int i = 0; i < 2; ++i) names[i] = start_file_names(BOTH_FILES[i], root);
     for (const StartFileNames& file_names : names) finish_interrupted_rewrite(file_names);
     SwitchPlan plan = plan_switch(names, direction, texts);
     require_key_1_password();

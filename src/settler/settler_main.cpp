@@ -1,15 +1,15 @@
 // The run of SETTLER.EXE, top to bottom. A completed installation ends with the restart.
 #include "common/command_runner.h"
+#include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/sound_effects.h"
-#include "setup/page_tools.h"
-#include "setup/settler.h"
-#include "setup/settler_state.h"
-#include "setup/settler_texts.h"
+#include "settler/settler.h"
+#include "settler/settler_state.h"
+#include "settler/settler_texts.h"
 
 void run_target_dir_commands() {
-    run_dos_command(joined(text::TAIL_START, settler.target_drive, ":"));
-    run_dos_command(joined(text::TAIL_CD_ROOT, settler.target_dir));
+    run_dos_command(joined(settler_text::TAIL_START, g_settler.target_drive, ":"));
+    run_dos_command(joined(settler_text::TAIL_CD_ROOT, g_settler.target_dir));
 }
 
 void settler_main() {
@@ -29,9 +29,10 @@ void settler_main() {
     // The manual is printed and KEYSET is run from the installation directory.
     cursor_restore();
     set_back(0);
-    vectors_swap();
-    run_target_dir_commands();
-    vectors_swap();
+    {
+        VectorsSwapped start_vectors;
+        run_target_dir_commands();
+    }
 
     offer_manual_print();
     run_keyset();

@@ -80,13 +80,13 @@ TEST(RunOrder, SecondRunStartsFromAFreshState) {
     SettlerRig second;
     second.machine.type("\x1b");
     ASSERT_EQ(second.run_settler().exit_code, 1);
-    EXPECT_TRUE(settler.target_drive.empty());
-    EXPECT_TRUE(settler.target_dir.empty());
-    EXPECT_TRUE(settler.boot_drive.empty());
-    EXPECT_FALSE(settler.answered);
-    EXPECT_FALSE(settler.drop_first_line);
-    EXPECT_EQ(settler.countdown, 0);
-    EXPECT_EQ(settler.last_key, 27);
+    EXPECT_TRUE(g_settler.target_drive.empty());
+    EXPECT_TRUE(g_settler.target_dir.empty());
+    EXPECT_TRUE(g_settler.boot_drive.empty());
+    EXPECT_FALSE(g_settler.answered);
+    EXPECT_FALSE(g_settler.drop_first_line);
+    EXPECT_EQ(g_settler.countdown, 0);
+    EXPECT_EQ(g_settler.last_key, 27);
 }
 
 // Without a guard, Ctrl-Break at any key or line read ends the run with 255, and nothing more is

@@ -1,12 +1,12 @@
 // The three destination questions. Answers are taken as typed; only characters that the command
 // interpreter would act on are refused, since every answer goes into command tails.
+#include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/sound_effects.h"
 #include "common/types.h"
-#include "setup/page_tools.h"
-#include "setup/settler.h"
-#include "setup/settler_state.h"
-#include "setup/settler_texts.h"
+#include "settler/settler.h"
+#include "settler/settler_state.h"
+#include "settler/settler_texts.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ void erase_answer(int row, int answer_size) {
         clear_line_end();
     }
     if (last_row >= ACCEPT_DEFAULT_ROW) {
-        line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink, text::ACCEPT_DEFAULT);
+        line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink,
+                settler_text::ACCEPT_DEFAULT);
     }
     cursor_to(ANSWER_COLUMN, row);
     set_fore(colour::white);
@@ -49,7 +50,7 @@ Text255 read_answer(int row, TextSpan shown) {
         }
         refused = true;
         erase_answer(row, answer.size());
-        line_at(16, row + 1, colour::yellow, text::ANSWER_REFUSED);
+        line_at(16, row + 1, colour::yellow, settler_text::ANSWER_REFUSED);
         cursor_to(ANSWER_COLUMN, row);
         set_fore(colour::white);
         put_text(shown);
@@ -70,37 +71,37 @@ void ask_destination() {
     cursor_to(22, 12);
     set_fore(colour::yellow);
     cursor_restore();
-    put_text(text::ASK_DRIVE);
-    line_at(ANSWER_COLUMN, 12, colour::white, text::DEFAULT_DRIVE);
-    line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink, text::ACCEPT_DEFAULT);
+    put_text(settler_text::ASK_DRIVE);
+    line_at(ANSWER_COLUMN, 12, colour::white, settler_text::DEFAULT_DRIVE);
+    line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink, settler_text::ACCEPT_DEFAULT);
     cursor_to(ANSWER_COLUMN, 12);
-    settler.target_drive = read_answer(12, text::DEFAULT_DRIVE);
-    if (settler.target_drive.empty()) settler.target_drive.assign(text::DEFAULT_DRIVE);
-    settler.target_root = joined(settler.target_drive, ":\\");
+    g_settler.target_drive = read_answer(12, settler_text::DEFAULT_DRIVE);
+    if (g_settler.target_drive.empty()) g_settler.target_drive.assign(settler_text::DEFAULT_DRIVE);
+    g_settler.target_root = joined(g_settler.target_drive, ":\\");
 
     set_fore(colour::yellow);
     cursor_to(35, 13);
-    put_text(text::ASK_DIRECTORY);
+    put_text(settler_text::ASK_DIRECTORY);
     set_fore(colour::white);
-    put_text(text::DEFAULT_DIRECTORY);
+    put_text(settler_text::DEFAULT_DIRECTORY);
     cursor_to(ANSWER_COLUMN, 13);
-    settler.target_dir = read_answer(13, text::DEFAULT_DIRECTORY);
-    if (settler.target_dir.empty()) settler.target_dir.assign(text::DEFAULT_DIRECTORY);
+    g_settler.target_dir = read_answer(13, settler_text::DEFAULT_DIRECTORY);
+    if (g_settler.target_dir.empty()) g_settler.target_dir.assign(settler_text::DEFAULT_DIRECTORY);
 
     // The boot drive's default is the drive DOS started from.
     uint8_t boot_number = dos_boot_drive();  // 1 = A:
     char boot_letter[2] = {boot_number >= 1 && boot_number <= 26
                                ? static_cast<char>('A' + boot_number - 1)
-                               : text::DEFAULT_DRIVE[0],
+                               : settler_text::DEFAULT_DRIVE[0],
                            0};
     cursor_to(19, 14);
     set_fore(colour::yellow);
-    put_text(text::ASK_BOOT_DRIVE);
+    put_text(settler_text::ASK_BOOT_DRIVE);
     set_fore(colour::white);
     put_text(boot_letter);
     cursor_to(ANSWER_COLUMN, 14);
-    settler.boot_drive = read_answer(14, boot_letter);
-    if (settler.boot_drive.empty()) settler.boot_drive.assign(boot_letter);
+    g_settler.boot_drive = read_answer(14, boot_letter);
+    if (g_settler.boot_drive.empty()) g_settler.boot_drive.assign(boot_letter);
 
     beep();
 }

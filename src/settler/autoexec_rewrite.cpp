@@ -8,13 +8,13 @@
 // file, from an earlier installation, puts its own in their place; one that finds the file
 // missing, or cut short by a crash, takes the user's lines from the saved file.
 #include "common/command_runner.h"
+#include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/settings.h"
 #include "common/types.h"
-#include "setup/page_tools.h"
-#include "setup/settler.h"
-#include "setup/settler_state.h"
-#include "setup/settler_texts.h"
+#include "settler/settler.h"
+#include "settler/settler_state.h"
+#include "settler/settler_texts.h"
 #include "tools/common_tools/start_files.h"
 
 namespace {
@@ -187,7 +187,7 @@ class UserLines {
         int text_size = 0;
         while (text_size < size && taken[text_size] != CR) ++text_size;
         if (ended && is_echo_off_line(TextSpan(reinterpret_cast<const char*>(taken), text_size))) {
-            settler.drop_first_line = true;
+            g_settler.drop_first_line = true;
             ++lines_;
             return;
         }
@@ -232,7 +232,7 @@ bool fits(HeadPart part, StartFile file, TextSpan line) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line.data);
     switch (part) {
         case HeadPart::echo_off:
-            return line.equals(text::ECHO_OFF);
+            return line.equals(settler_text::ECHO_OFF);
         case HeadPart::drive:
             if (line.size < 2 || line[line.size - 1] != ':') return false;
             for (int i = 0; i < line.size; ++i) {
@@ -240,11 +240,11 @@ bool fits(HeadPart part, StartFile file, TextSpan line) {
             }
             return true;
         case HeadPart::cd_dir:
-            return line.size > 3 && starts_with(line, text::CD_ROOT);
+            return line.size > 3 && starts_with(line, settler_text::CD_ROOT);
         case HeadPart::cd_root:
-            return line.equals(text::CD_ROOT);
+            return line.equals(settler_text::CD_ROOT);
         case HeadPart::switches:
-            return line.equals(text::SWITCHES_LINE);
+            return line.equals(settler_text::SWITCHES_LINE);
         case HeadPart::lock:
         case HeadPart::install:
             return start_line_kind(file, bytes, line.size) != LineKind::other;
@@ -255,17 +255,17 @@ bool fits(HeadPart part, StartFile file, TextSpan line) {
 bool begun(HeadPart part, TextSpan line) {
     switch (part) {
         case HeadPart::echo_off:
-            return starts_with(text::ECHO_OFF, line);
+            return starts_with(settler_text::ECHO_OFF, line);
         case HeadPart::drive:
             return line.size <= 2;
         case HeadPart::cd_dir:
-            return starts_with(text::CD_ROOT, line) || starts_with(line, "CD\\");
+            return starts_with(settler_text::CD_ROOT, line) || starts_with(line, "CD\\");
         case HeadPart::cd_root:
-            return starts_with(text::CD_ROOT, line);
+            return starts_with(settler_text::CD_ROOT, line);
         case HeadPart::switches:
-            return starts_with(text::SWITCHES_LINE, line);
+            return starts_with(settler_text::SWITCHES_LINE, line);
         case HeadPart::lock:
-            return starts_with(text::START_LOCK, line) || starts_with("REM VELDRIX", line);
+            return starts_with(settler_text::START_LOCK, line) || starts_with("REM VELDRIX", line);
         case HeadPart::install:
             return starts_with("INSTALL=", line) || starts_with(line, "INSTALL=") ||
                    starts_with("REM INSTALL=", line) || starts_with(line, "REM INSTALL=");
@@ -470,17 +470,17 @@ bool save_user_file(const StartFileNames& names, int skip_lines) {
 // The lines the installer puts at the head.
 void write_added_lines(StartFile file, BlockWriter& out) {
     if (file == StartFile::config) {
-        if (settler.switches_added) out.line(text::SWITCHES_LINE);
-        out.line(settler.install_line);
+        if (g_settler.switches_added) out.line(settler_text::SWITCHES_LINE);
+        out.line(g_settler.install_line);
         return;
     }
-    bool drives_differ = !settler.target_drive.equals(settler.boot_drive);
-    out.line(text::ECHO_OFF);
-    if (drives_differ) out.line(joined(settler.target_drive, ":"));
-    out.line(joined(text::CD_ROOT, settler.target_dir));
-    out.line(text::START_LOCK);
-    if (drives_differ) out.line(joined(settler.boot_drive, ":"));
-    out.line(text::CD_ROOT);
+    bool drives_differ = !g_settler.target_drive.equals(g_settler.boot_drive);
+    out.line(settler_text::ECHO_OFF);
+    if (drives_differ) out.line(joined(g_settler.target_drive, ":"));
+    out.line(joined(settler_text::CD_ROOT, g_settler.target_dir));
+    out.line(settler_text::START_LOCK);
+    if (drives_differ) out.line(joined(g_settler.boot_drive, ":"));
+    out.line(settler_text::CD_ROOT);
 }
 
 // Whether the user's CONFIG.SYS lines hold a SWITCHES line with /N already.
@@ -513,8 +513,10 @@ struct FileTexts {
     const char* not_saved;
     const char* not_written;
 };
-constexpr FileTexts AUTOEXEC_TEXTS = {text::AUTOEXEC_NOT_SAVED, text::AUTOEXEC_NOT_WRITTEN};
-constexpr FileTexts CONFIG_TEXTS = {text::CONFIG_NOT_SAVED, text::CONFIG_NOT_WRITTEN};
+constexpr FileTexts AUTOEXEC_TEXTS = {settler_text::AUTOEXEC_NOT_SAVED,
+                                      settler_text::AUTOEXEC_NOT_WRITTEN};
+constexpr FileTexts CONFIG_TEXTS = {settler_text::CONFIG_NOT_SAVED,
+                                    settler_text::CONFIG_NOT_WRITTEN};
 
 // Rewrites one start-up file in the current directory (the root of the boot drive). Gives the
 // number of the user's lines; ends on an error page when the new form cannot be put in place,
@@ -543,9 +545,9 @@ int rewrite_start_file(StartFile file) {
         origin = LineOrigin{&names.file, head.lines, false};
         save_first = !saved_present && has_lines_after(names.file, head.lines);
     }
-    if (file == StartFile::config) settler.switches_added = !switches_n_present(origin);
+    if (file == StartFile::config) g_settler.switches_added = !switches_n_present(origin);
 
-    settler.drop_first_line = false;  // set again by the pass that writes the lines
+    g_settler.drop_first_line = false;  // set again by the pass that writes the lines
     BlockWriter out(names.fresh);
     write_added_lines(file, out);
     UserLines user_lines(second_reader, file);
@@ -575,23 +577,23 @@ int rewrite_start_file(StartFile file) {
 // has one, the password-file key; false when it would not fit what DOS hands to a program or
 // could not be parsed back (a blank in the directory).
 bool make_install_line() {
-    Text255 directory = joined(settler.target_drive, ":\\", settler.target_dir);
-    Text255 program = joined(directory, "\\", text::LOCK_PROGRAM);
+    Text255 directory = joined(g_settler.target_drive, ":\\", g_settler.target_dir);
+    Text255 program = joined(directory, "\\", settler_text::LOCK_PROGRAM);
     for (int i = 0; i < directory.size(); ++i) {
         if (directory[i] == ' ') return false;
     }
-    int tail_size = 1 + TextSpan(text::BOOT_SWITCH).size + 1 + directory.size();
+    int tail_size = 1 + TextSpan(settler_text::BOOT_SWITCH).size + 1 + directory.size();
     Text255 key = env_lookup(PASSWORD_FILE_KEY_VARIABLE);
     bool with_key = !key.empty() && cipher_key_usable(key);
     if (with_key) tail_size += 1 + TextSpan(PASSWORD_FILE_KEY_VARIABLE).size + 1 + key.size();
     if (program.size() > MAX_PROGRAM_PATH || tail_size > MAX_COMMAND_TAIL) return false;
-    settler.install_line = joined(text::INSTALL_WORD, program, " ");
-    settler.install_line.append(text::BOOT_SWITCH);
-    settler.install_line.append(" ");
-    settler.install_line.append(directory);
-    settler.install_shown = settler.install_line;
-    if (with_key) settler.install_line.append(joined(" ", PASSWORD_FILE_KEY_VARIABLE, "="));
-    if (with_key) settler.install_line.append(key);
+    g_settler.install_line = joined(settler_text::INSTALL_WORD, program, " ");
+    g_settler.install_line.append(settler_text::BOOT_SWITCH);
+    g_settler.install_line.append(" ");
+    g_settler.install_line.append(directory);
+    g_settler.install_shown = g_settler.install_line;
+    if (with_key) g_settler.install_line.append(joined(" ", PASSWORD_FILE_KEY_VARIABLE, "="));
+    if (with_key) g_settler.install_line.append(key);
     key.wipe();
     return true;
 }
@@ -599,26 +601,26 @@ bool make_install_line() {
 }  // namespace
 
 bool is_echo_off_line(TextSpan line) {
-    for (const char* form : text::ECHO_OFF_FORMS) {
+    for (const char* form : settler_text::ECHO_OFF_FORMS) {
         if (line.equals(form)) return true;
     }
     return false;
 }
 
 void rewrite_autoexec() {
-    settler.drop_first_line = false;
+    g_settler.drop_first_line = false;
     cursor_to(21, 12);
     set_fore(colour::white);
     cursor_hide();
-    put_text(text::UPDATING);
+    put_text(settler_text::UPDATING);
     vectors_swap();
 
-    run_dos_command(joined(text::TAIL_START, settler.boot_drive, ":"));
-    run_dos_command(text::TAIL_CD_ROOT);
+    run_dos_command(joined(settler_text::TAIL_START, g_settler.boot_drive, ":"));
+    run_dos_command(settler_text::TAIL_CD_ROOT);
     // From here on the root directory of the boot drive is current.
     // CONFIG.SYS first: while AUTOEXEC.BAT is between its two renames, CONFIG.SYS starts the lock.
-    settler.config_written = dos_version() >= FIRST_DOS_WITH_INSTALL && make_install_line();
-    if (settler.config_written) rewrite_start_file(StartFile::config);
+    g_settler.config_written = dos_version() >= FIRST_DOS_WITH_INSTALL && make_install_line();
+    if (g_settler.config_written) rewrite_start_file(StartFile::config);
     int old_line_count = rewrite_start_file(StartFile::autoexec);  // last: it sets drop_first_line
     // A short old file ends the run here, without the way back to the installation directory.
     if (old_line_count < 20) finish_early();
@@ -630,9 +632,9 @@ void rewrite_autoexec() {
 void autoexec_error_page(TextSpan message) {
     vectors_swap();
     show_banner();
-    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, text::ERROR));
+    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, settler_text::ERROR));
     line_at(1, 12, colour::white, after_blanks(2, message));
-    blank_rest_of_row_black();
+    black_rest_of_row();
     cursor_to(1, 24);
     cursor_restore();
     wait_ms(3000);

@@ -5,7 +5,7 @@
 
 #include "common/bounded_string.h"
 #include "common/text_file.h"
-#include "setup/package_table.h"
+#include "settler/package_table.h"
 
 struct SettlerState {
     Text255 target_drive;  // as typed, default "C"
@@ -33,7 +33,7 @@ struct SettlerState {
     bool existed_before[PACKAGE_FILE_COUNT] = {};
 };
 
-extern SettlerState settler;
+extern SettlerState g_settler;
 
 // Back to the state of a fresh start: strings empty, numbers and flags 0, no file open.
 void reset_settler_state();

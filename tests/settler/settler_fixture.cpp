@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "common/types.h"
-#include "setup/settler.h"
+#include "settler/settler.h"
 
 namespace settler_test {
 

@@ -1,4 +1,4 @@
-#include "setup/package_table.h"
+#include "settler/package_table.h"
 
 #include "common/types.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/test/test_machine.h"
-#include "setup/settler.h"
-#include "setup/settler_state.h"
+#include "settler/settler.h"
+#include "settler/settler_state.h"
 
 namespace settler_test {
 

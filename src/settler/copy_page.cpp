@@ -1,29 +1,29 @@
 // The installation directory and the copy of the package under a progress bar.
 #include "common/command_runner.h"
+#include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/types.h"
-#include "setup/page_tools.h"
-#include "setup/settler.h"
-#include "setup/settler_state.h"
-#include "setup/settler_texts.h"
+#include "settler/settler.h"
+#include "settler/settler_state.h"
+#include "settler/settler_texts.h"
 
 namespace {
 
 void draw_bar(int cells) {
     Text255 bar;
-    for (int i = 0; i < cells; ++i) bar.push_back(text::BAR_CELL);
+    for (int i = 0; i < cells; ++i) bar.push_back(settler_text::BAR_CELL);
     line_at(25, 8, colour::cyan, bar);
     draw_bar_end();
 }
 
 // target_root and target_dir: where every file goes.
 Text255 destination() {
-    return joined(settler.target_root, settler.target_dir);
+    return joined(g_settler.target_root, g_settler.target_dir);
 }
 
 // Where the copy of PACKAGE[row] took it from: where the check found it, or its bare name.
 TextSpan copy_source(int row) {
-    const LookupResult& found = settler.found_path[row];
+    const LookupResult& found = g_settler.found_path[row];
     return found.empty() ? TextSpan(PACKAGE[row].name) : found.span();
 }
 
@@ -95,37 +95,40 @@ CopyState arrived(int row) {
 }  // namespace
 
 void draw_bar_end() {
-    line_at(58, 8, colour::dark_grey, text::FRAME_SIDE);
+    line_at(58, 8, colour::dark_grey, settler_text::FRAME_SIDE);
 }
 
 void make_target_dir() {
     screen_clear();
     show_banner();
-    vectors_swap();
-    line_at(24, 7, colour::dark_grey, text::FRAME_TOP);
-    cursor_to(24, 8);
-    put_line(text::FRAME_SIDE);
-    line_at(25, 8, colour::white, text::FRAME_STARS);
-    draw_bar_end();
-    line_at(24, 9, colour::dark_grey, text::FRAME_BOTTOM);
-    draw_bar(1);
-    settler.make_dir_command = joined(text::MAKE_DIR, destination());
-    // The cursor stands at column 1 of row 9: the interpreter's own message starts at column 29.
-    put_text(TextSpan(), 28);
-    uint16_t code = run_dos_command(joined(text::TAIL_START, settler.make_dir_command));
-    line_at(24, 9, colour::dark_grey, text::FRAME_BOTTOM);
-    draw_bar(2);
-    line_at(25, 10, colour::yellow + colour::blink, text::INSTALLING);
-    vectors_swap();
+    uint16_t code = 0;
+    {
+        VectorsSwapped start_vectors;
+        line_at(24, 7, colour::dark_grey, settler_text::FRAME_TOP);
+        cursor_to(24, 8);
+        put_line(settler_text::FRAME_SIDE);
+        line_at(25, 8, colour::white, settler_text::FRAME_STARS);
+        draw_bar_end();
+        line_at(24, 9, colour::dark_grey, settler_text::FRAME_BOTTOM);
+        draw_bar(1);
+        g_settler.make_dir_command = joined(settler_text::MAKE_DIR, destination());
+        // The cursor stands at column 1 of row 9: the interpreter's own message starts at
+        // column 29.
+        put_text(TextSpan(), 28);
+        code = run_dos_command(joined(settler_text::TAIL_START, g_settler.make_dir_command));
+        line_at(24, 9, colour::dark_grey, settler_text::FRAME_BOTTOM);
+        draw_bar(2);
+        line_at(25, 10, colour::yellow + colour::blink, settler_text::INSTALLING);
+    }
     note_command_failure(code);
 }
 
 void copy_package() {
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
-        settler.existed_before[row] = !locate_file(installed_path(row), TextSpan()).empty();
+        g_settler.existed_before[row] = !locate_file(installed_path(row), TextSpan()).empty();
     }
     cursor_hide();
-    vectors_swap();
+    VectorsSwapped start_vectors;
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
         const PackageFile& file = PACKAGE[row];
         Text255 name_line = after_blanks(file.blanks_before, file.name);
@@ -133,12 +136,13 @@ void copy_package() {
         line_at(23, 6, colour::white, name_line);
         cursor_to(26, file.row);
         // SETTLER.EXE is never looked for and is copied by its bare name.
-        run_dos_command(joined(text::TAIL_COPY, copy_source(row), joined(" ", destination())));
+        run_dos_command(
+            joined(settler_text::TAIL_COPY, copy_source(row), joined(" ", destination())));
         draw_bar(file.bar);
     }
-    line_at(1, 10, colour::white, joined(after_blanks(39, text::DONE), after_blanks(29, "")));
+    line_at(1, 10, colour::white,
+            joined(after_blanks(39, settler_text::DONE), after_blanks(29, "")));
     cursor_to(1, 24);
-    vectors_swap();
 }
 
 // Every file of the package must have arrived whole before KEYSET runs or AUTOEXEC.BAT is touched.
@@ -151,7 +155,7 @@ void check_installed_package() {
     }
     if (failed < 0) return;
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
-        if (!settler.existed_before[row] || arrived(row) == CopyState::cut_short) {
+        if (!g_settler.existed_before[row] || arrived(row) == CopyState::cut_short) {
             file_delete(installed_path(row));
         }
     }
@@ -160,10 +164,11 @@ void check_installed_package() {
 
 void copy_failed_page(TextSpan name) {
     show_banner();
-    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, text::ERROR));
-    line_at(1, 12, colour::white,
-            after_blanks(9, joined(text::PROGRAM_FILE, name, text::WAS_NOT_COPIED)));
-    blank_rest_of_row_black();
+    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, settler_text::ERROR));
+    line_at(
+        1, 12, colour::white,
+        after_blanks(9, joined(settler_text::PROGRAM_FILE, name, settler_text::WAS_NOT_COPIED)));
+    black_rest_of_row();
     cursor_to(1, 24);
     cursor_restore();
     wait_ms(3000);

@@ -1,13 +1,14 @@
 // Everything the installer writes on the screen or hands to the command interpreter, in CP437.
 #pragma once
 
-namespace text {
+#include "common/page_kit.h"
+#include "common/types.h"
 
-// Title.
-constexpr const char* TITLE_RULE =
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
+namespace settler_text {
+
+// Title: the page kit's, with the installer's name and the page's.
 constexpr const char* TITLE_NAME = "  VELDRIX  V 2.0 ";
-constexpr const char* TITLE_PAGE = "Installation";
+constexpr PageLine TITLE_PAGE = {36, 4, colour::white, "Installation"};
 
 // Notice page.
 constexpr const char* NOTE = "Note!";
@@ -93,4 +94,4 @@ constexpr const char* TAIL_PRINT_MANUAL = "/C TYPE VELDRIX.DOC>PRN";
 constexpr const char* TAIL_KEYSET = "/C KEYSET";
 constexpr const char* MAKE_DIR = "MD ";
 
-}  // namespace text
+}  // namespace settler_text

@@ -1,0 +1,26 @@
+#include "settler/settler_state.h"
+
+SettlerState g_settler;
+
+void reset_settler_state() {
+    g_settler.target_drive.clear();
+    g_settler.target_root.clear();
+    g_settler.target_dir.clear();
+    g_settler.boot_drive.clear();
+    g_settler.checked_file.clear();
+    g_settler.last_key = 0;
+    g_settler.answered = false;
+    g_settler.answer_yes = false;
+    g_settler.discard_line.clear();
+    g_settler.countdown = 0;
+    g_settler.countdown_step = 0;
+    g_settler.autoexec_file.close();
+    g_settler.make_dir_command.clear();
+    g_settler.drop_first_line = false;
+    g_settler.config_written = false;
+    g_settler.switches_added = false;
+    g_settler.install_line.wipe();
+    g_settler.install_shown.clear();
+    for (LookupResult& path : g_settler.found_path) path.clear();
+    for (bool& existed : g_settler.existed_before) existed = false;
+}
