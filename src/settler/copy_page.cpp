@@ -111,11 +111,11 @@ void make_target_dir() {
         draw_bar_end();
         line_at(24, 9, colour::dark_grey, settler_text::FRAME_BOTTOM);
         draw_bar(1);
-        g_settler.make_dir_command = joined(settler_text::MAKE_DIR, destination());
+        const Text255 make_dir_command = joined(settler_text::MAKE_DIR, destination());
         // The cursor stands at column 1 of row 9: the interpreter's own message starts at
         // column 29.
         put_text(TextSpan(), 28);
-        code = run_dos_command(joined(settler_text::TAIL_START, g_settler.make_dir_command));
+        code = run_dos_command(joined(settler_text::TAIL_START, make_dir_command));
         line_at(24, 9, colour::dark_grey, settler_text::FRAME_BOTTOM);
         draw_bar(2);
         line_at(25, 10, colour::yellow + colour::blink, settler_text::INSTALLING);

@@ -16,25 +16,16 @@ constexpr int SUMMARY_ROW_ROOM = 79 - 37;  // what a row holds from column 38 to
 
 void offer_manual_print() {
     show_banner();
-    g_settler.answer_yes = false;
-    g_settler.answered = false;
     cursor_to(23, 12);
     set_fore(colour::white);
     put_text(settler_text::ASK_PRINT);
     set_fore(colour::light_cyan);
     put_text(settler_text::ANSWER_MARK);
     cursor_to(58, 12);
-    while (!g_settler.answered) {
-        g_settler.last_key = read_key();
-        uint8_t key = g_settler.last_key;
-        if (key == 'Y' || key == 'y') {
-            g_settler.answered = true;
-            g_settler.answer_yes = true;
-        } else if (key == 'N' || key == 'n') {
-            g_settler.answered = true;
-        }
-    }
-    if (!g_settler.answer_yes) return;
+    // Only Y, y, N and n answer; each byte of an extended key counts by itself.
+    uint8_t key = 0;
+    while (key != 'Y' && key != 'y' && key != 'N' && key != 'n') key = read_key();
+    if (key == 'N' || key == 'n') return;
 
     beep();
     screen_clear();
@@ -42,7 +33,7 @@ void offer_manual_print() {
     line_at(23, 12, colour::white, settler_text::PRINTER_READY);
     line_at(31, 21, colour::yellow + colour::blink, settler_text::HIT_ENTER);
     black_rest_of_row();
-    g_settler.discard_line = read_line(255);
+    read_line(255);  // echoed black on black; what is typed is not used
     screen_clear();
     show_banner();
     line_at(37, 12, colour::white + colour::blink, settler_text::PRINTING);
@@ -59,7 +50,6 @@ void run_keyset() {
 
 void show_summary_and_countdown() {
     screen_clear();
-    g_settler.countdown = 5;
     show_banner();
     cursor_to(1, 7);
     set_fore(colour::white);
@@ -86,18 +76,18 @@ void show_summary_and_countdown() {
     line_at(31, 21, colour::white + colour::blink, settler_text::HIT_ENTER);
     black_rest_of_row();
     wait_ms(1000);
-    g_settler.discard_line = read_line(255);
+    read_line(255);  // keys pressed during the wait are taken by the read
 
     screen_clear();
     show_banner();
     line_at(23, 12, colour::yellow, settler_text::REBOOTING);
     black_rest_of_row();
     wait_ms(1000);
-    for (g_settler.countdown_step = 1; g_settler.countdown_step <= 6; ++g_settler.countdown_step) {
-        line_at(42, 14, colour::white, decimal(g_settler.countdown));
+    // 5 down to 0, each for a beep and a second; the 0 stays.
+    for (int countdown = 5; countdown >= 0; --countdown) {
+        line_at(42, 14, colour::white, decimal(countdown));
         beep();
         wait_ms(1000);
-        --g_settler.countdown;
         black_rest_of_row();
     }
     speaker_on(3000);
@@ -106,7 +96,6 @@ void show_summary_and_countdown() {
 }
 
 void finish_early() {
-    g_settler.autoexec_file.close();
     wait_ms(4000);
     show_summary_and_countdown();
     wait_ms(3000);

@@ -26,8 +26,7 @@ void show_notice() {
     for (const char* line : settler_text::NOTICE_LINES) put_line(line);
     line_at(26, 20, colour::yellow, settler_text::NOTICE_CHOICES);
 
-    g_settler.last_key = read_choice_key();
-    if (g_settler.last_key == 27) {
+    if (read_choice_key() == key::escape) {
         cursor_restore();
         cursor_to(1, 24);
         end_program(1);

@@ -11,7 +11,6 @@ void check_package() {
     for (int place = 1; place <= CHECKED_FILE_COUNT; ++place) {
         for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
             if (PACKAGE[row].check_place != place) continue;
-            g_settler.checked_file.assign(PACKAGE[row].name);
             // The copy takes the file from where it was found.
             g_settler.found_path[row] = require_package_file(PACKAGE[row].name);
         }
@@ -20,16 +19,15 @@ void check_package() {
 
 LookupResult require_package_file(TextSpan name) {
     LookupResult path = find_required(name);
-    if (path.empty()) missing_file_page();
+    if (path.empty()) missing_file_page(name);
     return path;
 }
 
 // Drawn over the notice page: "Error!" covers "Note!", the file line the first notice line.
-void missing_file_page() {
+void missing_file_page(TextSpan name) {
     line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, settler_text::ERROR));
     line_at(1, 12, colour::white,
-            after_blanks(9, joined(settler_text::PROGRAM_FILE, g_settler.checked_file,
-                                   settler_text::IS_MISSING)));
+            after_blanks(9, joined(settler_text::PROGRAM_FILE, name, settler_text::IS_MISSING)));
     black_rest_of_row();
     cursor_to(1, 24);
     wait_ms(3000);

@@ -15,7 +15,7 @@ uint8_t read_choice_key();
 void check_package();
 // One lookup; gives where the file was found, and does not return when it is missing.
 LookupResult require_package_file(TextSpan name);
-[[noreturn]] void missing_file_page();
+[[noreturn]] void missing_file_page(TextSpan name);
 
 // Destination questions.
 void ask_destination();

@@ -7,15 +7,6 @@ void reset_settler_state() {
     g_settler.target_root.clear();
     g_settler.target_dir.clear();
     g_settler.boot_drive.clear();
-    g_settler.checked_file.clear();
-    g_settler.last_key = 0;
-    g_settler.answered = false;
-    g_settler.answer_yes = false;
-    g_settler.discard_line.clear();
-    g_settler.countdown = 0;
-    g_settler.countdown_step = 0;
-    g_settler.autoexec_file.close();
-    g_settler.make_dir_command.clear();
     g_settler.drop_first_line = false;
     g_settler.config_written = false;
     g_settler.switches_added = false;

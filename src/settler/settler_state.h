@@ -1,26 +1,16 @@
-// The installer's program-wide state: everything that lives for the whole run, in one place.
+// The installer's program-wide state: what outlives a page of the run, in one place.
 #pragma once
 
 #include <stdint.h>
 
 #include "common/bounded_string.h"
-#include "common/text_file.h"
 #include "settler/package_table.h"
 
 struct SettlerState {
-    Text255 target_drive;  // as typed, default "C"
-    Text255 target_root;   // target_drive and ":\"
-    Text255 target_dir;    // as typed, default "VDX", below the root
-    Text255 boot_drive;    // as typed, default "C"
-    Text255 checked_file;  // the package file being checked
-    uint8_t last_key = 0;  // notice page and yes/no question
-    bool answered = false;
-    bool answer_yes = false;
-    Text255 discard_line;  // what is typed at "Hit Enter To Continue"; never read
-    int16_t countdown = 0;
-    int16_t countdown_step = 0;
-    TextFile autoexec_file;  // the new AUTOEXEC.BAT
-    Text255 make_dir_command;
+    Text255 target_drive;          // as typed, default "C"
+    Text255 target_root;           // target_drive and ":\"
+    Text255 target_dir;            // as typed, default "VDX", below the root
+    Text255 boot_drive;            // as typed, default "C"
     bool drop_first_line = false;  // the old first line was an echo-off line
     bool config_written = false;   // CONFIG.SYS starts the lock too
     bool switches_added = false;   // CONFIG.SYS got SWITCHES=/N

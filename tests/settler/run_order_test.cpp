@@ -83,10 +83,7 @@ TEST(RunOrder, SecondRunStartsFromAFreshState) {
     EXPECT_TRUE(g_settler.target_drive.empty());
     EXPECT_TRUE(g_settler.target_dir.empty());
     EXPECT_TRUE(g_settler.boot_drive.empty());
-    EXPECT_FALSE(g_settler.answered);
     EXPECT_FALSE(g_settler.drop_first_line);
-    EXPECT_EQ(g_settler.countdown, 0);
-    EXPECT_EQ(g_settler.last_key, 27);
 }
 
 // Without a guard, Ctrl-Break at any key or line read ends the run with 255, and nothing more is
