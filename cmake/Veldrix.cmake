@@ -27,12 +27,12 @@ function(veldrix_program target dos_name entry)
   set(main_source ${CMAKE_CURRENT_BINARY_DIR}/host_main/${target}.cpp)
   file(WRITE ${main_source}.in
     "// Generated: starts ${dos_name} on the simulated PC.\n"
-    "#include \"platform/host/host_program.h\"\n"
+    "#include \"platform/pc/backend/host_program.h\"\n"
     "void ${entry}();\n"
     "int main(int argc, char** argv) { return host_program_main(argc, argv, ${entry}); }\n")
   configure_file(${main_source}.in ${main_source} COPYONLY)
   add_executable(${target} ${main_source})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} veldrix_platform_host)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} veldrix_platform_pc)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> "${VELDRIX_PACKAGE_DIR}/${dos_name}"
     VERBATIM)

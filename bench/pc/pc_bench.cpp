@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "e2e/support/pc_fixture.h"
-#include "platform/host/key_decoder.h"
-#include "platform/host/renderer.h"
+#include "platform/pc/terminal/key_decoder.h"
+#include "platform/pc/terminal/renderer.h"
 
 namespace {
 

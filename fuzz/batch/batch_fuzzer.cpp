@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/command/dos_view.h"
-#include "platform/host/command/shell.h"
+#include "platform/pc/command/dos_view.h"
+#include "platform/pc/command/shell.h"
 
 namespace {
 namespace fs = std::filesystem;

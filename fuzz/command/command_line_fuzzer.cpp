@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/command/batch_reader.h"
-#include "platform/host/command/dos_names.h"
-#include "platform/host/command/if_condition.h"
-#include "platform/host/command/line_parser.h"
-#include "platform/host/command/prompt.h"
+#include "platform/pc/command/batch_reader.h"
+#include "platform/pc/command/dos_names.h"
+#include "platform/pc/command/if_condition.h"
+#include "platform/pc/command/line_parser.h"
+#include "platform/pc/command/prompt.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/key_decoder.h"
+#include "platform/pc/terminal/key_decoder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "fake_dos.h"
-#include "platform/host/command/batch_reader.h"
+#include "platform/pc/command/batch_reader.h"
 
 namespace {
 using command::BatchLines;

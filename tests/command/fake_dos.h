@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/command/dos_view.h"
-#include "platform/host/command/shell.h"
+#include "platform/pc/command/dos_view.h"
+#include "platform/pc/command/shell.h"
 
 namespace command_test {
 

@@ -1,12 +1,12 @@
 // Command lines taken apart: redirections, the command word, internal names, arguments, the
 // start switches, prompts and the DOS name rules.
-#include "platform/host/command/line_parser.h"
+#include "platform/pc/command/line_parser.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/host/command/dos_names.h"
-#include "platform/host/command/if_condition.h"
-#include "platform/host/command/prompt.h"
+#include "platform/pc/command/dos_names.h"
+#include "platform/pc/command/if_condition.h"
+#include "platform/pc/command/prompt.h"
 
 namespace {
 using namespace command;

@@ -1,5 +1,5 @@
 // DOS paths, names and wildcards over a host folder.
-#include "platform/dosfs/dosfs.h"
+#include "platform/pc/dosfs/dosfs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

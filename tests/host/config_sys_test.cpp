@@ -1,5 +1,5 @@
 // The INSTALL= lines that the PC's start-up takes from CONFIG.SYS.
-#include "platform/host/launcher/config_sys.h"
+#include "platform/pc/launcher/config_sys.h"
 
 #include <gtest/gtest.h>
 

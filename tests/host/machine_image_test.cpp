@@ -1,8 +1,8 @@
-#include "platform/host/machine_image.h"
+#include "platform/pc/machine/machine_image.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/host/machine.h"
+#include "platform/pc/machine/machine.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "common/platform.h"
-#include "platform/host/dos_services.h"
-#include "platform/host/host_program.h"
+#include "platform/pc/backend/dos_services.h"
+#include "platform/pc/backend/host_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host/renderer.h"
+#include "platform/pc/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/video.h"
+#include "platform/pc/machine/video.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "common/settings.h"
 #include "lock/veldrix.h"
-#include "platform/dosfs/dosfs.h"
+#include "platform/pc/dosfs/dosfs.h"
 
 namespace lock_test {
 

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "common/bounded_string.h"
+
 namespace dos {
 
 struct BackendState {
@@ -12,6 +14,13 @@ struct BackendState {
 };
 
 extern BackendState g_backend;
+
+// DOS paths for INT 21h calls: `text` as an ASCIIZ string in `into`; false when it does not fit
+// or holds a zero byte. Two buffers, for the calls that take two names.
+constexpr int PATH_BYTES = 128;
+bool as_asciiz(TextSpan text, char (&into)[PATH_BYTES]);
+extern char path_a[PATH_BYTES];
+extern char path_b[PATH_BYTES];
 
 // Ends the program as DOS does after a noted Ctrl-Break or Ctrl-C: ^C, a line end, exit code 255.
 void check_break();

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dosfs/dosfs.h"
+#include "platform/pc/dosfs/dosfs.h"
 #include "platform/test/test_machine.h"
 
 namespace testpc {
@@ -87,8 +87,11 @@ TestMachine::State& machine();
 // Counts one file operation; the power fails when the count runs out.
 void count_file_operation();
 
-// The screen: one glyph at the cursor with teletype movement, and a line end.
+// The screen: one glyph at the cursor with teletype movement, a line end, one cell put, and the
+// rub-out of the line editor (the cursor back one cell, that cell blanked).
 void teletype_glyph(uint8_t glyph);
 void teletype_line_end();
+void put_cell_at(TestMachine::State& state, int column, int row, uint8_t glyph, uint8_t attribute);
+void rub_out(TestMachine::State& state);
 
 }  // namespace testpc

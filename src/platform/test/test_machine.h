@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/platform.h"
-#include "platform/dosfs/dosfs.h"
+#include "platform/pc/dosfs/dosfs.h"
 
 namespace testpc {
 

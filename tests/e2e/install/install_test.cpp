@@ -9,7 +9,7 @@
 
 #include "common/types.h"
 #include "e2e/support/pc_fixture.h"
-#include "platform/dosfs/dosfs.h"
+#include "platform/pc/dosfs/dosfs.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/dosfs/dosfs.h"
+#include "platform/pc/dosfs/dosfs.h"
 
 namespace fs = std::filesystem;
 

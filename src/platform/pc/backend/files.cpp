@@ -1,0 +1,111 @@
+// The files of the platform: DOS file handles over host descriptors, on the PC's DOS drives.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/platform.h"
+#include "platform/pc/backend/dos_services.h"
+#include "platform/pc/machine/machine.h"
+
+namespace {
+
+std::string as_string(TextSpan text) {
+    return std::string(text.data, static_cast<size_t>(text.size));
+}
+
+// DOS file handles 5 and up (0 to 4 are the standard devices), each a host descriptor.
+constexpr int first_handle = 5;
+constexpr int handle_count = 15;
+int host_fds[handle_count] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+int* host_fd_of(int handle) {
+    int index = handle - first_handle;
+    if (index < 0 || index >= handle_count || host_fds[index] < 0) return nullptr;
+    return &host_fds[index];
+}
+
+}  // namespace
+
+int file_open(TextSpan name, FileMode mode) {
+    int index = 0;
+    while (index < handle_count && host_fds[index] >= 0) ++index;
+    if (index == handle_count) return no_file;
+    dosfs::FileSystem& files = pc::file_system();
+    std::string host;
+    std::string path = as_string(name);
+    uint16_t error = mode == FileMode::create ? files.host_path_for_writing(path, host)
+                                              : files.find_file(path, host);
+    if (error != dosfs::ok) return no_file;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case FileMode::read:
+            flags |= O_RDONLY;
+            break;
+        case FileMode::create:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case FileMode::append:
+            flags |= O_WRONLY;
+            break;
+        case FileMode::read_write:
+            flags |= O_RDWR;
+            break;
+    }
+    int fd = open(host.c_str(), flags, 0644);
+    if (fd < 0) return no_file;
+    if (mode == FileMode::append && lseek(fd, 0, SEEK_END) < 0) {
+        close(fd);
+        return no_file;
+    }
+    host_fds[index] = fd;
+    return first_handle + index;
+}
+
+int32_t file_read(int handle, void* into, int32_t max_bytes) {
+    int* fd = host_fd_of(handle);
+    if (fd == nullptr || max_bytes < 0) return -1;
+    int32_t total = 0;
+    while (total < max_bytes) {
+        ssize_t count =
+            read(*fd, static_cast<char*>(into) + total, static_cast<size_t>(max_bytes - total));
+        if (count < 0) return total > 0 ? total : -1;
+        if (count == 0) break;
+        total += static_cast<int32_t>(count);
+    }
+    return total;
+}
+
+int32_t file_write(int handle, const void* bytes, int32_t count) {
+    int* fd = host_fd_of(handle);
+    if (fd == nullptr || count < 0) return -1;
+    int32_t total = 0;
+    while (total < count) {
+        ssize_t written =
+            write(*fd, static_cast<const char*>(bytes) + total, static_cast<size_t>(count - total));
+        if (written <= 0) return total > 0 ? total : -1;
+        total += static_cast<int32_t>(written);
+    }
+    return total;
+}
+
+bool file_commit(int handle) {
+    int* fd = host_fd_of(handle);
+    return fd != nullptr && fsync(*fd) == 0;
+}
+
+bool file_close(int handle) {
+    int* fd = host_fd_of(handle);
+    if (fd == nullptr) return false;
+    bool closed = close(*fd) == 0;
+    *fd = -1;
+    return closed;
+}
+
+bool file_delete(TextSpan name) {
+    return pc::file_system().delete_file(as_string(name)) == dosfs::ok;
+}
+
+bool file_rename(TextSpan old_name, TextSpan new_name) {
+    return pc::file_system().rename_file(as_string(old_name), as_string(new_name)) == dosfs::ok;
+}
