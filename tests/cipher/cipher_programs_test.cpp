@@ -1,5 +1,5 @@
 // The two cipher programs as the cipher batch runs them, their command tails, and the batch.
-#include "tools/cipher/cipher_programs.h"
+#include "tools/q7/cipher_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cipher_fixture.h"
-#include "tools/cipher/cipher_call.h"
+#include "tools/q7/cipher_call.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/cipher/cipher_call.h"
+#include "tools/q7/cipher_call.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "cipher/file_cipher.h"
 #include "common/platform.h"
 #include "common/types.h"
-#include "tools/cipher/cipher_call.h"
-#include "tools/cipher/cipher_programs.h"
+#include "tools/q7/cipher_call.h"
+#include "tools/q7/cipher_programs.h"
 
 namespace {
 

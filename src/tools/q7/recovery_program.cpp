@@ -5,8 +5,8 @@
 // the cipher program does not change that file again in the same call.
 #include "cipher/file_cipher.h"
 #include "common/platform.h"
-#include "tools/cipher/cipher_call.h"
-#include "tools/cipher/cipher_programs.h"
+#include "tools/q7/cipher_call.h"
+#include "tools/q7/cipher_programs.h"
 
 void run_recovery_program() {
     Text255 file;
