@@ -33,6 +33,7 @@ function(veldrix_program target dos_name entry)
   configure_file(${main_source}.in ${main_source} COPYONLY)
   add_executable(${target} ${main_source})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} veldrix_platform_pc)
+  set_property(GLOBAL APPEND PROPERTY VELDRIX_PACKAGE_TARGETS ${target})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> "${VELDRIX_PACKAGE_DIR}/${dos_name}"
     VERBATIM)
@@ -45,6 +46,15 @@ function(veldrix_package_file source dos_name)
   add_custom_target(${target} ALL
     COMMAND ${CMAKE_COMMAND} -E copy ${path} "${VELDRIX_PACKAGE_DIR}/${dos_name}"
     DEPENDS ${path} VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY VELDRIX_PACKAGE_TARGETS ${target})
+endfunction()
+
+# veldrix_needs_package(target): builds the whole package (every program and file in
+# build/package), the launcher and the PC's command interpreter before `target`, for tests and
+# benchmarks that run the package in the simulated PC.
+function(veldrix_needs_package target)
+  get_property(package GLOBAL PROPERTY VELDRIX_PACKAGE_TARGETS)
+  add_dependencies(${target} ${package} veldrix-pc veldrix_command)
 endfunction()
 
 # The freestanding check: every core source compiled as for a 16-bit real-mode target.
