@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(shell.batch() == nullptr);
     const int drive = pc.files().current_drive();
     require(pc.files().drive_exists(drive));
-    require(pc.files().current_directory(drive).size() <= dosfs::max_directory_length + 1);
+    require(pc.files().current_directory(drive).size() <= dosfs::MAX_DIRECTORY_LENGTH + 1);
     // No DOS path reaches outside the machine folder: beside it nothing appears.
     const fs::path around = fs::path(pc.files().machine_dir()).parent_path();
     for (const auto& entry : fs::directory_iterator(around))

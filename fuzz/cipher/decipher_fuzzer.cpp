@@ -34,12 +34,12 @@ std::string enciphered_form(const uint8_t* plain, size_t size) {
     derive_cipher_keys(KEY, keys);
     CipherTag tagger(keys);
     tagger.add_plain(plain, size);
-    uint8_t tag[cipher_tag_bytes];
+    uint8_t tag[CIPHER_TAG_BYTES];
     tagger.finish(tag);
     std::string text(reinterpret_cast<const char*>(plain), size);
     CipherStream(keys, tag).apply(reinterpret_cast<uint8_t*>(text.data()), size);
-    return std::string(reinterpret_cast<const char*>(CIPHER_HEADER), cipher_header_bytes) +
-           std::string(reinterpret_cast<const char*>(tag), cipher_tag_bytes) + text;
+    return std::string(reinterpret_cast<const char*>(CIPHER_HEADER), CIPHER_HEADER_BYTES) +
+           std::string(reinterpret_cast<const char*>(tag), CIPHER_TAG_BYTES) + text;
 }
 
 void no_work_files() {
@@ -64,7 +64,7 @@ void file_as_given(const std::string& input) {
     if (in_memory == CipherResult::deciphered) {
         require(in_place == CipherResult::deciphered);
         const std::string after = pc.read_file(FILE_PATH);
-        require(after.size() + cipher_prefix_bytes == input.size());
+        require(after.size() + CIPHER_PREFIX_BYTES == input.size());
         require(after == std::string(reinterpret_cast<char*>(plain), plain_size));
         require(cipher_file_in_place("FUZZ.DAT", KEY) == CipherResult::enciphered);
     } else {
@@ -90,8 +90,8 @@ void changed_byte(const uint8_t* data, size_t size) {
         require(static_cast<size_t>(got) == size - 3);
     } else {
         // A change in the first seven bytes makes a plain file; any other change is found.
-        require(result == (at < cipher_signature_bytes    ? CipherResult::not_enciphered
-                           : at == cipher_signature_bytes ? CipherResult::unknown_version
+        require(result == (at < CIPHER_SIGNATURE_BYTES    ? CipherResult::not_enciphered
+                           : at == CIPHER_SIGNATURE_BYTES ? CipherResult::unknown_version
                                                           : CipherResult::not_verified));
     }
 }

@@ -56,20 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The bytes as a batch file: every line read, each step moving on.
     const std::vector<std::string> arguments =
-        command::batch_arguments("GO", bytes.substr(0, command::max_line_length));
+        command::batch_arguments("GO", bytes.substr(0, command::MAX_LINE_LENGTH));
     uint64_t offset = 0;
     std::string line;
     while (true) {
         const uint64_t before = offset;
         if (!command::take_line(bytes, offset, line)) break;
         require(offset > before && offset <= bytes.size());
-        require(line.size() <= static_cast<size_t>(command::max_line_length));
+        require(line.size() <= static_cast<size_t>(command::MAX_LINE_LENGTH));
         const std::string expanded = command::expand_parameters(
             line, arguments, 0, [](std::string_view name) { return std::string(name); });
         // One pass: nothing grows beyond what the arguments and names can put in.
-        require(expanded.size() <= line.size() * (command::max_line_length + 1));
+        require(expanded.size() <= line.size() * (command::MAX_LINE_LENGTH + 1));
         fuzz_line(line);
-        fuzz_line(expanded.substr(0, command::max_line_length));
+        fuzz_line(expanded.substr(0, command::MAX_LINE_LENGTH));
     }
     return 0;
 }

@@ -23,7 +23,7 @@ constexpr uint32_t CONSTANTS[4] = {0x61707865, 0x3320646e, 0x79622d32, 0x6b20657
 
 }  // namespace
 
-void chacha20_block(const uint32_t input[16], uint8_t out[chacha20_block_bytes]) {
+void chacha20_block(const uint32_t input[16], uint8_t out[CHACHA20_BLOCK_BYTES]) {
     uint32_t x0 = input[0], x1 = input[1], x2 = input[2], x3 = input[3];
     uint32_t x4 = input[4], x5 = input[5], x6 = input[6], x7 = input[7];
     uint32_t x8 = input[8], x9 = input[9], x10 = input[10], x11 = input[11];
@@ -56,13 +56,13 @@ void chacha20_block(const uint32_t input[16], uint8_t out[chacha20_block_bytes])
     store_le32(out + 60, x15 + input[15]);
 }
 
-ChaCha20::ChaCha20(const uint8_t key[chacha20_key_bytes], const uint8_t nonce[chacha20_nonce_bytes],
+ChaCha20::ChaCha20(const uint8_t key[CHACHA20_KEY_BYTES], const uint8_t nonce[CHACHA20_NONCE_BYTES],
                    uint32_t first_block) {
     for (int i = 0; i < 4; ++i) input_[i] = CONSTANTS[i];
     for (int i = 0; i < 8; ++i) input_[4 + i] = load_le32(key + 4 * i);
     input_[12] = first_block;
     for (int i = 0; i < 3; ++i) input_[13 + i] = load_le32(nonce + 4 * i);
-    stream_used_ = chacha20_block_bytes;
+    stream_used_ = CHACHA20_BLOCK_BYTES;
 }
 
 void ChaCha20::next_block() {
@@ -73,19 +73,19 @@ void ChaCha20::next_block() {
 
 void ChaCha20::apply(uint8_t* bytes, size_t count) {
     // The rest of a block begun earlier.
-    while (count > 0 && stream_used_ < chacha20_block_bytes) {
+    while (count > 0 && stream_used_ < CHACHA20_BLOCK_BYTES) {
         *bytes++ ^= key_stream_[stream_used_++];
         --count;
     }
     // Whole blocks, a word at a time.
-    while (count >= chacha20_block_bytes) {
+    while (count >= CHACHA20_BLOCK_BYTES) {
         next_block();
-        for (int i = 0; i < chacha20_block_bytes; i += 4) {
+        for (int i = 0; i < CHACHA20_BLOCK_BYTES; i += 4) {
             store_le32(bytes + i, load_le32(bytes + i) ^ load_le32(key_stream_ + i));
         }
-        stream_used_ = chacha20_block_bytes;
-        bytes += chacha20_block_bytes;
-        count -= chacha20_block_bytes;
+        stream_used_ = CHACHA20_BLOCK_BYTES;
+        bytes += CHACHA20_BLOCK_BYTES;
+        count -= CHACHA20_BLOCK_BYTES;
     }
     if (count > 0) {
         next_block();
@@ -99,5 +99,5 @@ void ChaCha20::apply(uint8_t* bytes, size_t count) {
 void ChaCha20::wipe() {
     wipe_bytes(input_, sizeof input_);
     wipe_bytes(key_stream_, sizeof key_stream_);
-    stream_used_ = chacha20_block_bytes;
+    stream_used_ = CHACHA20_BLOCK_BYTES;
 }

@@ -2,8 +2,8 @@
 
 #include "cipher/secure_bytes.h"
 
-const uint8_t CIPHER_HEADER[cipher_header_bytes] = {0x1A, 'Q', '7', 'C',
-                                                    'I',  'P', 'H', cipher_format_version};
+const uint8_t CIPHER_HEADER[CIPHER_HEADER_BYTES] = {0x1A, 'Q', '7', 'C',
+                                                    'I',  'P', 'H', CIPHER_FORMAT_VERSION};
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr char TAG_KEY_LABEL[] = "VELDRIX Q7 tag key";
 constexpr char STREAM_KEY_LABEL[] = "VELDRIX Q7 stream key";
 
 void derive_one(const char* label, size_t label_bytes, TextSpan key_text,
-                uint8_t out[sha256_digest_bytes]) {
+                uint8_t out[SHA256_DIGEST_BYTES]) {
     Sha256 hash;
     hash.update(label, label_bytes);  // with its terminating 0
     hash.update(key_text.data, static_cast<size_t>(key_text.size));
@@ -33,15 +33,15 @@ void derive_cipher_keys(TextSpan key_text, CipherKeys& keys) {
 }
 
 CipherTag::CipherTag(const CipherKeys& keys) : mac_(keys.tag_key, sizeof keys.tag_key) {
-    mac_.update(CIPHER_HEADER, cipher_header_bytes);
+    mac_.update(CIPHER_HEADER, CIPHER_HEADER_BYTES);
 }
 
 HeaderKind classify_header(const uint8_t* prefix, int count) {
-    for (int i = 0; i < cipher_signature_bytes; ++i) {
+    for (int i = 0; i < CIPHER_SIGNATURE_BYTES; ++i) {
         if (i >= count || prefix[i] != CIPHER_HEADER[i]) return HeaderKind::plain;
     }
-    if (count < cipher_header_bytes) return HeaderKind::cut;
-    if (prefix[cipher_signature_bytes] != cipher_format_version) return HeaderKind::other_version;
-    if (count < cipher_prefix_bytes) return HeaderKind::cut;
+    if (count < CIPHER_HEADER_BYTES) return HeaderKind::cut;
+    if (prefix[CIPHER_SIGNATURE_BYTES] != CIPHER_FORMAT_VERSION) return HeaderKind::other_version;
+    if (count < CIPHER_PREFIX_BYTES) return HeaderKind::cut;
     return HeaderKind::current;
 }

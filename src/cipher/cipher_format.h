@@ -9,20 +9,20 @@
 #include "cipher/sha256.h"
 #include "common/bounded_string.h"
 
-constexpr int cipher_header_bytes = 8;
-constexpr int cipher_signature_bytes = 7;  // 1Ah and "Q7CIPH": a file that carries the header
-constexpr int cipher_tag_bytes = sha256_digest_bytes;
-constexpr int cipher_prefix_bytes = cipher_header_bytes + cipher_tag_bytes;
-constexpr uint8_t cipher_format_version = 1;
+constexpr int CIPHER_HEADER_BYTES = 8;
+constexpr int CIPHER_SIGNATURE_BYTES = 7;  // 1Ah and "Q7CIPH": a file that carries the header
+constexpr int CIPHER_TAG_BYTES = SHA256_DIGEST_BYTES;
+constexpr int CIPHER_PREFIX_BYTES = CIPHER_HEADER_BYTES + CIPHER_TAG_BYTES;
+constexpr uint8_t CIPHER_FORMAT_VERSION = 1;
 // The stream's 32-bit block counter limits the plain text to 2^32 blocks of 64 bytes.
-constexpr uint64_t cipher_max_plain_bytes = uint64_t{1} << 38;
+constexpr uint64_t CIPHER_MAX_PLAIN_BYTES = uint64_t{1} << 38;
 
 // 1Ah (Ctrl-Z: text readers see an empty file), the signature, the version.
-extern const uint8_t CIPHER_HEADER[cipher_header_bytes];
+extern const uint8_t CIPHER_HEADER[CIPHER_HEADER_BYTES];
 
 struct CipherKeys {
-    uint8_t tag_key[sha256_digest_bytes];
-    uint8_t stream_key[chacha20_key_bytes];
+    uint8_t tag_key[SHA256_DIGEST_BYTES];
+    uint8_t stream_key[CHACHA20_KEY_BYTES];
     ~CipherKeys() { wipe(); }
     void wipe();
 };
@@ -36,7 +36,7 @@ class CipherTag {
   public:
     explicit CipherTag(const CipherKeys& keys);
     void add_plain(const uint8_t* bytes, size_t count) { mac_.update(bytes, count); }
-    bool finish(uint8_t tag[cipher_tag_bytes]) { return mac_.finish(tag); }
+    bool finish(uint8_t tag[CIPHER_TAG_BYTES]) { return mac_.finish(tag); }
 
   private:
     primitives::Mac mac_;
@@ -46,7 +46,7 @@ class CipherTag {
 // `apply` is false when the primitive failed.
 class CipherStream {
   public:
-    CipherStream(const CipherKeys& keys, const uint8_t tag[cipher_tag_bytes])
+    CipherStream(const CipherKeys& keys, const uint8_t tag[CIPHER_TAG_BYTES])
         : stream_(keys.stream_key, tag, 0) {}
     bool apply(uint8_t* bytes, size_t count) { return stream_.apply(bytes, count); }
 
@@ -60,6 +60,6 @@ enum class HeaderKind : uint8_t {
     other_version,  // signature, another version
     cut,            // signature, but too short to hold the header and the tag
 };
-// What the first `count` bytes of a file (at most cipher_prefix_bytes, fewer only when the file
+// What the first `count` bytes of a file (at most CIPHER_PREFIX_BYTES, fewer only when the file
 // is that short) say about it.
 HeaderKind classify_header(const uint8_t* prefix, int count);

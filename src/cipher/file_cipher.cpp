@@ -13,9 +13,9 @@ namespace {
 // cipher program that is one 64 KiB segment room for its code and stack; the Linux build takes
 // larger pieces (VELDRIX_CIPHER_IO_BUFFER_BYTES). A program may give a buffer of its own.
 #ifdef VELDRIX_CIPHER_IO_BUFFER_BYTES
-constexpr int32_t default_io_buffer_bytes = VELDRIX_CIPHER_IO_BUFFER_BYTES;
+constexpr int32_t DEFAULT_IO_BUFFER_BYTES = VELDRIX_CIPHER_IO_BUFFER_BYTES;
 #else
-constexpr int32_t default_io_buffer_bytes = 16384;
+constexpr int32_t DEFAULT_IO_BUFFER_BYTES = 16384;
 #endif
 
 uint8_t* io_buffer() {
@@ -85,10 +85,10 @@ struct Opening {
 };
 
 CipherResult open_and_classify(const WorkNames& names, int* handle,
-                               uint8_t prefix[cipher_prefix_bytes], Opening& opening) {
+                               uint8_t prefix[CIPHER_PREFIX_BYTES], Opening& opening) {
     *handle = file_open(names.target, FileMode::read);
     if (*handle == no_file) return CipherResult::not_found;
-    opening.prefix_size = read_fully(*handle, prefix, cipher_prefix_bytes);
+    opening.prefix_size = read_fully(*handle, prefix, CIPHER_PREFIX_BYTES);
     if (opening.prefix_size < 0) {
         file_close(*handle);
         return CipherResult::read_failed;
@@ -100,10 +100,10 @@ CipherResult open_and_classify(const WorkNames& names, int* handle,
 // Whether the tag computed over the plain text is the file's: deciphered, not_verified, or
 // read_failed when the primitive failed.
 CipherResult compare_tags(CipherTag& check, const uint8_t* tag) {
-    uint8_t computed[cipher_tag_bytes];
+    uint8_t computed[CIPHER_TAG_BYTES];
     CipherResult result = CipherResult::read_failed;
     if (check.finish(computed)) {
-        result = same_bytes_constant_time(computed, tag, cipher_tag_bytes)
+        result = same_bytes_constant_time(computed, tag, CIPHER_TAG_BYTES)
                      ? CipherResult::deciphered
                      : CipherResult::not_verified;
     }
@@ -129,7 +129,7 @@ CipherResult decipher_pass(int handle, const CipherKeys& keys, const uint8_t* ta
         }
         if (got == 0) break;
         total += static_cast<uint64_t>(got);
-        if (total > cipher_max_plain_bytes) {
+        if (total > CIPHER_MAX_PLAIN_BYTES) {
             result = CipherResult::not_verified;
             break;
         }
@@ -162,7 +162,7 @@ CipherResult decipher_to_fresh(int source, const WorkNames& names, const CipherK
 
 // First pass over a plain file: its tag and length. The prefix already read counts as plain.
 CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* prefix,
-                            int32_t prefix_size, uint8_t tag[cipher_tag_bytes],
+                            int32_t prefix_size, uint8_t tag[CIPHER_TAG_BYTES],
                             uint64_t* plain_size) {
     CipherTag tagger(keys);
     tagger.add_plain(prefix, static_cast<size_t>(prefix_size));
@@ -173,7 +173,7 @@ CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* p
         if (got == 0) break;
         tagger.add_plain(io_buffer(), static_cast<size_t>(got));
         total += static_cast<uint64_t>(got);
-        if (total > cipher_max_plain_bytes) return CipherResult::too_large;
+        if (total > CIPHER_MAX_PLAIN_BYTES) return CipherResult::too_large;
     }
     if (!tagger.finish(tag)) return CipherResult::read_failed;
     *plain_size = total;
@@ -183,7 +183,7 @@ CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* p
 // Second pass over a plain file: the header and tag, then the file through the stream, into
 // Q7WORK.NEW. Every byte of the first pass must come again.
 CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
-                               const uint8_t lead[cipher_prefix_bytes], uint64_t expected_size) {
+                               const uint8_t lead[CIPHER_PREFIX_BYTES], uint64_t expected_size) {
     const int source = file_open(names.target, FileMode::read);
     if (source == no_file) return CipherResult::read_failed;
     const int fresh = file_open(names.fresh, FileMode::create);
@@ -191,9 +191,9 @@ CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
         file_close(source);
         return CipherResult::write_failed;
     }
-    CipherStream stream(keys, lead + cipher_header_bytes);
+    CipherStream stream(keys, lead + CIPHER_HEADER_BYTES);
     CipherResult result = CipherResult::enciphered;
-    bool written = write_all(fresh, lead, cipher_prefix_bytes);
+    bool written = write_all(fresh, lead, CIPHER_PREFIX_BYTES);
     uint64_t total = 0;
     while (written) {
         const int32_t got = read_piece(source);
@@ -239,7 +239,7 @@ CipherResult cipher_file_in_place(TextSpan file_name, TextSpan key_text) {
     if (result != CipherResult::enciphered) return result;
 
     int handle = no_file;
-    uint8_t prefix[cipher_prefix_bytes];
+    uint8_t prefix[CIPHER_PREFIX_BYTES];
     Opening opening;
     result = open_and_classify(names, &handle, prefix, opening);
     if (result != CipherResult::enciphered) return result;
@@ -258,16 +258,16 @@ CipherResult cipher_file_in_place(TextSpan file_name, TextSpan key_text) {
     CipherKeys keys;
     derive_cipher_keys(key_text, keys);
     if (opening.kind == HeaderKind::current) {
-        result = decipher_to_fresh(handle, names, keys, prefix + cipher_header_bytes);
+        result = decipher_to_fresh(handle, names, keys, prefix + CIPHER_HEADER_BYTES);
         file_close(handle);
         if (result != CipherResult::deciphered) return result;
         return finish_replacement(names, CipherResult::deciphered);
     }
 
-    uint8_t lead[cipher_prefix_bytes];
-    copy_bytes(lead, CIPHER_HEADER, cipher_header_bytes);
+    uint8_t lead[CIPHER_PREFIX_BYTES];
+    copy_bytes(lead, CIPHER_HEADER, CIPHER_HEADER_BYTES);
     uint64_t plain_size = 0;
-    result = tag_plain_file(handle, keys, prefix, opening.prefix_size, lead + cipher_header_bytes,
+    result = tag_plain_file(handle, keys, prefix, opening.prefix_size, lead + CIPHER_HEADER_BYTES,
                             &plain_size);
     file_close(handle);
     wipe_bytes(prefix, sizeof prefix);
@@ -287,9 +287,9 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
 
     CipherKeys keys;
     derive_cipher_keys(key_text, keys);
-    uint8_t lead[cipher_prefix_bytes];
-    copy_bytes(lead, CIPHER_HEADER, cipher_header_bytes);
-    uint8_t* tag = lead + cipher_header_bytes;
+    uint8_t lead[CIPHER_PREFIX_BYTES];
+    copy_bytes(lead, CIPHER_HEADER, CIPHER_HEADER_BYTES);
+    uint8_t* tag = lead + CIPHER_HEADER_BYTES;
     CipherTag tagger(keys);
     tagger.add_plain(plain, static_cast<size_t>(size));
     if (!tagger.finish(tag)) return CipherResult::read_failed;
@@ -297,7 +297,7 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
     const int fresh = file_open(names.fresh, FileMode::create);
     if (fresh == no_file) return CipherResult::write_failed;
     CipherStream stream(keys, tag);
-    bool written = write_all(fresh, lead, cipher_prefix_bytes);
+    bool written = write_all(fresh, lead, CIPHER_PREFIX_BYTES);
     bool streamed = true;
     for (int32_t done = 0; written && streamed && done < size;) {
         const int32_t piece = size - done < io_buffer_bytes() ? size - done : io_buffer_bytes();
@@ -323,7 +323,7 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
     if (!make_work_names(file_name, names)) return CipherResult::bad_name;
 
     int handle = no_file;
-    uint8_t prefix[cipher_prefix_bytes];
+    uint8_t prefix[CIPHER_PREFIX_BYTES];
     Opening opening;
     CipherResult result = open_and_classify(names, &handle, prefix, opening);
     if (result != CipherResult::enciphered) return result;
@@ -342,7 +342,7 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
             derive_cipher_keys(key_text, keys);
             uint64_t size = 0;
             result = decipher_pass(
-                handle, keys, prefix + cipher_header_bytes,
+                handle, keys, prefix + CIPHER_HEADER_BYTES,
                 [into, capacity, &size](const uint8_t* plain, int32_t count, uint64_t total) {
                     const uint64_t start = total - static_cast<uint64_t>(count);
                     if (into != nullptr && start < uint64_t(capacity)) {
@@ -373,8 +373,8 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
 bool file_carries_cipher_header(TextSpan file_name) {
     const int handle = file_open(file_name, FileMode::read);
     if (handle == no_file) return false;
-    uint8_t prefix[cipher_prefix_bytes];
-    const int32_t count = read_fully(handle, prefix, cipher_prefix_bytes);
+    uint8_t prefix[CIPHER_PREFIX_BYTES];
+    const int32_t count = read_fully(handle, prefix, CIPHER_PREFIX_BYTES);
     file_close(handle);
     const bool carries =
         count > 0 && classify_header(prefix, static_cast<int>(count)) != HeaderKind::plain;
@@ -442,6 +442,6 @@ Text255 recovery_result_message(RecoveryResult result, const BoundedString<12>& 
 
 // The cipher's own buffer; weak, so that a program's own definition takes its place.
 __attribute__((weak)) CipherIoBuffer cipher_io_buffer() {
-    static uint8_t bytes[default_io_buffer_bytes];
-    return CipherIoBuffer{bytes, default_io_buffer_bytes};
+    static uint8_t bytes[DEFAULT_IO_BUFFER_BYTES];
+    return CipherIoBuffer{bytes, DEFAULT_IO_BUFFER_BYTES};
 }

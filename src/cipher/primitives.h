@@ -28,7 +28,7 @@ class Mac {
     Mac& operator=(const Mac&) = delete;
     void update(const uint8_t* bytes, size_t count);
     // Writes the tag; false when the library failed on the way (the tag is then not to be used).
-    bool finish(uint8_t tag[sha256_digest_bytes]);
+    bool finish(uint8_t tag[SHA256_DIGEST_BYTES]);
 
   private:
     HmacSha256 portable_;
@@ -38,7 +38,7 @@ class Mac {
 
 class Stream {
   public:
-    Stream(const uint8_t key[chacha20_key_bytes], const uint8_t nonce[chacha20_nonce_bytes],
+    Stream(const uint8_t key[CHACHA20_KEY_BYTES], const uint8_t nonce[CHACHA20_NONCE_BYTES],
            uint32_t first_block);
     ~Stream();
     Stream(const Stream&) = delete;

@@ -15,18 +15,18 @@ namespace {
 Engine engine = Engine::library;
 
 // libcrypto takes lengths as int: larger pieces go in turns of this many bytes.
-constexpr size_t max_piece_bytes = size_t{1} << 30;
+constexpr size_t MAX_PIECE_BYTES = size_t{1} << 30;
 
 // Every library state in use has a slot here. An object abandoned halfway (the test machine's
 // power loss leaves the cipher without unwinding it) keeps its slot, so that its state stays
 // reachable instead of leaking; once every slot is taken, new objects use the portable
 // implementation.
-constexpr int slots_per_kind = 4;
-void* mac_slots[slots_per_kind];
-void* stream_slots[slots_per_kind];
+constexpr int SLOTS_PER_KIND = 4;
+void* mac_slots[SLOTS_PER_KIND];
+void* stream_slots[SLOTS_PER_KIND];
 
 bool take_slot(void* slots[], void* state) {
-    for (int i = 0; i < slots_per_kind; ++i) {
+    for (int i = 0; i < SLOTS_PER_KIND; ++i) {
         if (slots[i] == nullptr) {
             slots[i] = state;
             return true;
@@ -36,7 +36,7 @@ bool take_slot(void* slots[], void* state) {
 }
 
 void release_slot(void* slots[], void* state) {
-    for (int i = 0; i < slots_per_kind; ++i) {
+    for (int i = 0; i < SLOTS_PER_KIND; ++i) {
         if (slots[i] == state) slots[i] = nullptr;
     }
 }
@@ -66,7 +66,7 @@ EVP_CIPHER_CTX* new_chacha20(const uint8_t* key, const uint8_t* nonce, uint32_t 
     // libcrypto's IV: the 32-bit block counter (little-endian), then the 96-bit nonce.
     uint8_t iv[16];
     store_le32(iv, first_block);
-    copy_bytes(iv + 4, nonce, chacha20_nonce_bytes);
+    copy_bytes(iv + 4, nonce, CHACHA20_NONCE_BYTES);
     const bool ready = EVP_EncryptInit_ex(context, EVP_chacha20(), nullptr, key, iv) == 1;
     wipe_bytes(iv, sizeof iv);
     if (!ready) {
@@ -114,19 +114,19 @@ void Mac::update(const uint8_t* bytes, size_t count) {
     }
 }
 
-bool Mac::finish(uint8_t tag[sha256_digest_bytes]) {
+bool Mac::finish(uint8_t tag[SHA256_DIGEST_BYTES]) {
     if (library_ == nullptr) {
         portable_.finish(tag);
         return true;
     }
     size_t size = 0;
     const bool done =
-        EVP_MAC_final(static_cast<EVP_MAC_CTX*>(library_), tag, &size, sha256_digest_bytes) == 1 &&
-        size == sha256_digest_bytes;
+        EVP_MAC_final(static_cast<EVP_MAC_CTX*>(library_), tag, &size, SHA256_DIGEST_BYTES) == 1 &&
+        size == SHA256_DIGEST_BYTES;
     return done && !failed_;
 }
 
-Stream::Stream(const uint8_t key[chacha20_key_bytes], const uint8_t nonce[chacha20_nonce_bytes],
+Stream::Stream(const uint8_t key[CHACHA20_KEY_BYTES], const uint8_t nonce[CHACHA20_NONCE_BYTES],
                uint32_t first_block)
     : portable_(key, nonce, first_block), library_(nullptr) {
     if (engine != Engine::library) return;
@@ -151,7 +151,7 @@ bool Stream::apply(uint8_t* bytes, size_t count) {
         return true;
     }
     while (count > 0) {
-        const size_t piece = count < max_piece_bytes ? count : max_piece_bytes;
+        const size_t piece = count < MAX_PIECE_BYTES ? count : MAX_PIECE_BYTES;
         int out_size = 0;
         if (EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(library_), bytes, &out_size, bytes,
                               static_cast<int>(piece)) != 1 ||

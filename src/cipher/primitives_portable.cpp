@@ -18,12 +18,12 @@ void Mac::update(const uint8_t* bytes, size_t count) {
     portable_.update(bytes, count);
 }
 
-bool Mac::finish(uint8_t tag[sha256_digest_bytes]) {
+bool Mac::finish(uint8_t tag[SHA256_DIGEST_BYTES]) {
     portable_.finish(tag);
     return !failed_ && library_ == nullptr;
 }
 
-Stream::Stream(const uint8_t key[chacha20_key_bytes], const uint8_t nonce[chacha20_nonce_bytes],
+Stream::Stream(const uint8_t key[CHACHA20_KEY_BYTES], const uint8_t nonce[CHACHA20_NONCE_BYTES],
                uint32_t first_block)
     : portable_(key, nonce, first_block), library_(nullptr) {}
 

@@ -11,13 +11,13 @@ namespace {
 constexpr char FRESH_NAME[] = "Q7WORK.NEW";
 constexpr char OLD_NAME[] = "Q7WORK.OLD";
 constexpr char JOURNAL_NAME[] = "Q7WORK.JOB";
-constexpr int max_bare_name = 12;
+constexpr int MAX_BARE_NAME = 12;
 
 // The journal: magic and version, the length of the name, the name, and the first bytes of the
 // SHA-256 of all that, so that a journal cut short by a crash is known as such.
 constexpr uint8_t JOURNAL_MAGIC[4] = {'Q', '7', 'J', 1};
-constexpr int journal_check_bytes = 4;
-constexpr int max_journal_bytes = 4 + 1 + max_bare_name + journal_check_bytes;
+constexpr int JOURNAL_CHECK_BYTES = 4;
+constexpr int MAX_JOURNAL_BYTES = 4 + 1 + MAX_BARE_NAME + JOURNAL_CHECK_BYTES;
 
 uint8_t upper(uint8_t c) {
     return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
@@ -48,14 +48,14 @@ void journal_bytes(const FileName& bare, uint8_t* out, int* size) {
     for (uint8_t b : JOURNAL_MAGIC) out[n++] = b;
     out[n++] = static_cast<uint8_t>(bare.size());
     for (int i = 0; i < bare.size(); ++i) out[n++] = bare[i];
-    uint8_t digest[sha256_digest_bytes];
+    uint8_t digest[SHA256_DIGEST_BYTES];
     sha256(out, static_cast<size_t>(n), digest);
-    for (int i = 0; i < journal_check_bytes; ++i) out[n++] = digest[i];
+    for (int i = 0; i < JOURNAL_CHECK_BYTES; ++i) out[n++] = digest[i];
     *size = n;
 }
 
 bool write_journal(const WorkNames& names) {
-    uint8_t bytes[max_journal_bytes];
+    uint8_t bytes[MAX_JOURNAL_BYTES];
     int size = 0;
     journal_bytes(names.bare, bytes, &size);
     const int handle = file_open(names.journal, FileMode::create);
@@ -70,21 +70,21 @@ bool write_journal(const WorkNames& names) {
 bool read_journal(const WorkNames& names, FileName& bare) {
     const int handle = file_open(names.journal, FileMode::read);
     if (handle == no_file) return false;
-    uint8_t bytes[max_journal_bytes + 1];
+    uint8_t bytes[MAX_JOURNAL_BYTES + 1];
     int size = 0;
     for (;;) {
-        const int32_t got = file_read(handle, bytes + size, max_journal_bytes + 1 - size);
+        const int32_t got = file_read(handle, bytes + size, MAX_JOURNAL_BYTES + 1 - size);
         if (got <= 0) break;
         size += got;
-        if (size == max_journal_bytes + 1) break;
+        if (size == MAX_JOURNAL_BYTES + 1) break;
     }
     file_close(handle);
-    if (size < 5 || size > max_journal_bytes) return false;
+    if (size < 5 || size > MAX_JOURNAL_BYTES) return false;
     const int name_size = bytes[4];
-    if (name_size < 1 || name_size > max_bare_name || size != 5 + name_size + journal_check_bytes)
+    if (name_size < 1 || name_size > MAX_BARE_NAME || size != 5 + name_size + JOURNAL_CHECK_BYTES)
         return false;
     FileName name(TextSpan(reinterpret_cast<const char*>(bytes + 5), name_size));
-    uint8_t expected[max_journal_bytes];
+    uint8_t expected[MAX_JOURNAL_BYTES];
     int expected_size = 0;
     journal_bytes(name, expected, &expected_size);
     if (expected_size != size || !same_bytes_constant_time(expected, bytes, size)) return false;
@@ -105,7 +105,7 @@ bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name) {
         if (is_separator(file_name[i])) bare_start = i + 1;
     }
     const int bare_size = file_name.size - bare_start;
-    if (bare_size > max_bare_name || file_name.size > Text255::capacity) return false;
+    if (bare_size > MAX_BARE_NAME || file_name.size > Text255::capacity) return false;
     if (bare_size == 0 && !allow_no_name) return false;
     names.target.assign(file_name);
     names.directory.assign(TextSpan(file_name.data, bare_start));
@@ -159,13 +159,13 @@ namespace {
 bool carries_header(TextSpan name) {
     const int handle = file_open(name, FileMode::read);
     if (handle == no_file) return false;
-    uint8_t prefix[cipher_prefix_bytes];
+    uint8_t prefix[CIPHER_PREFIX_BYTES];
     int size = 0;
     for (;;) {
-        const int32_t got = file_read(handle, prefix + size, cipher_prefix_bytes - size);
+        const int32_t got = file_read(handle, prefix + size, CIPHER_PREFIX_BYTES - size);
         if (got <= 0) break;
         size += got;
-        if (size == cipher_prefix_bytes) break;
+        if (size == CIPHER_PREFIX_BYTES) break;
     }
     file_close(handle);
     return classify_header(prefix, size) != HeaderKind::plain;

@@ -44,7 +44,7 @@ inline uint32_t rotate_right(uint32_t x, int n) {
 // Compresses `count` whole blocks into the state.
 void compress(uint32_t state[8], const uint8_t* blocks, size_t count) {
     uint32_t w[64];
-    for (; count > 0; --count, blocks += sha256_block_bytes) {
+    for (; count > 0; --count, blocks += SHA256_BLOCK_BYTES) {
         for (int i = 0; i < 16; ++i) w[i] = load_be32(blocks + 4 * i);
         for (int i = 16; i < 64; ++i) {
             w[i] = GAMMA1(w[i - 2]) + w[i - 7] + GAMMA0(w[i - 15]) + w[i - 16];
@@ -92,33 +92,33 @@ void Sha256::update(const void* bytes, size_t count) {
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
     total_bytes_ += count;
     if (block_used_ > 0) {
-        while (count > 0 && block_used_ < sha256_block_bytes) {
+        while (count > 0 && block_used_ < SHA256_BLOCK_BYTES) {
             block_[block_used_++] = *in++;
             --count;
         }
-        if (block_used_ < sha256_block_bytes) return;
+        if (block_used_ < SHA256_BLOCK_BYTES) return;
         compress(state_, block_, 1);
         block_used_ = 0;
     }
-    const size_t whole_blocks = count / sha256_block_bytes;
+    const size_t whole_blocks = count / SHA256_BLOCK_BYTES;
     compress(state_, in, whole_blocks);
-    in += whole_blocks * sha256_block_bytes;
-    count -= whole_blocks * sha256_block_bytes;
+    in += whole_blocks * SHA256_BLOCK_BYTES;
+    count -= whole_blocks * SHA256_BLOCK_BYTES;
     while (count > 0) {
         block_[block_used_++] = *in++;
         --count;
     }
 }
 
-void Sha256::finish(uint8_t digest[sha256_digest_bytes]) {
+void Sha256::finish(uint8_t digest[SHA256_DIGEST_BYTES]) {
     const uint64_t total_bits = total_bytes_ * 8;
     block_[block_used_++] = 0x80;
-    if (block_used_ > sha256_block_bytes - 8) {
-        while (block_used_ < sha256_block_bytes) block_[block_used_++] = 0;
+    if (block_used_ > SHA256_BLOCK_BYTES - 8) {
+        while (block_used_ < SHA256_BLOCK_BYTES) block_[block_used_++] = 0;
         compress(state_, block_, 1);
         block_used_ = 0;
     }
-    while (block_used_ < sha256_block_bytes - 8) block_[block_used_++] = 0;
+    while (block_used_ < SHA256_BLOCK_BYTES - 8) block_[block_used_++] = 0;
     store_be32(block_ + 56, static_cast<uint32_t>(total_bits >> 32));
     store_be32(block_ + 60, static_cast<uint32_t>(total_bits));
     compress(state_, block_, 1);
@@ -134,14 +134,14 @@ void Sha256::wipe() {
 }
 
 void HmacSha256::start(const void* key, size_t key_bytes) {
-    uint8_t key_block[sha256_block_bytes] = {};
-    if (key_bytes > sha256_block_bytes) {
+    uint8_t key_block[SHA256_BLOCK_BYTES] = {};
+    if (key_bytes > SHA256_BLOCK_BYTES) {
         sha256(key, key_bytes, key_block);
     } else {
         copy_bytes(key_block, key, key_bytes);
     }
-    uint8_t inner_pad[sha256_block_bytes];
-    for (int i = 0; i < sha256_block_bytes; ++i) {
+    uint8_t inner_pad[SHA256_BLOCK_BYTES];
+    for (int i = 0; i < SHA256_BLOCK_BYTES; ++i) {
         inner_pad[i] = key_block[i] ^ 0x36;
         outer_pad_[i] = key_block[i] ^ 0x5c;
     }
@@ -151,8 +151,8 @@ void HmacSha256::start(const void* key, size_t key_bytes) {
     wipe_bytes(key_block, sizeof key_block);
 }
 
-void HmacSha256::finish(uint8_t tag[sha256_digest_bytes]) {
-    uint8_t inner_digest[sha256_digest_bytes];
+void HmacSha256::finish(uint8_t tag[SHA256_DIGEST_BYTES]) {
+    uint8_t inner_digest[SHA256_DIGEST_BYTES];
     inner_.finish(inner_digest);
     Sha256 outer;
     outer.update(outer_pad_, sizeof outer_pad_);
@@ -167,14 +167,14 @@ void HmacSha256::wipe() {
     wipe_bytes(outer_pad_, sizeof outer_pad_);
 }
 
-void sha256(const void* bytes, size_t count, uint8_t digest[sha256_digest_bytes]) {
+void sha256(const void* bytes, size_t count, uint8_t digest[SHA256_DIGEST_BYTES]) {
     Sha256 hash;
     hash.update(bytes, count);
     hash.finish(digest);
 }
 
 void hmac_sha256(const void* key, size_t key_bytes, const void* bytes, size_t count,
-                 uint8_t tag[sha256_digest_bytes]) {
+                 uint8_t tag[SHA256_DIGEST_BYTES]) {
     HmacSha256 mac(key, key_bytes);
     mac.update(bytes, count);
     mac.finish(tag);

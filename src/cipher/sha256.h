@@ -4,8 +4,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-constexpr int sha256_digest_bytes = 32;
-constexpr int sha256_block_bytes = 64;
+constexpr int SHA256_DIGEST_BYTES = 32;
+constexpr int SHA256_BLOCK_BYTES = 64;
 
 class Sha256 {
   public:
@@ -14,13 +14,13 @@ class Sha256 {
     void reset();
     void update(const void* bytes, size_t count);
     // Writes the digest; the state is wiped afterwards (reset before reuse).
-    void finish(uint8_t digest[sha256_digest_bytes]);
+    void finish(uint8_t digest[SHA256_DIGEST_BYTES]);
     void wipe();
 
   private:
     uint32_t state_[8];
     uint64_t total_bytes_;
-    uint8_t block_[sha256_block_bytes];
+    uint8_t block_[SHA256_BLOCK_BYTES];
     uint32_t block_used_;
 };
 
@@ -31,14 +31,14 @@ class HmacSha256 {
     ~HmacSha256() { wipe(); }
     void start(const void* key, size_t key_bytes);
     void update(const void* bytes, size_t count) { inner_.update(bytes, count); }
-    void finish(uint8_t tag[sha256_digest_bytes]);
+    void finish(uint8_t tag[SHA256_DIGEST_BYTES]);
     void wipe();
 
   private:
     Sha256 inner_;
-    uint8_t outer_pad_[sha256_block_bytes] = {};
+    uint8_t outer_pad_[SHA256_BLOCK_BYTES] = {};
 };
 
-void sha256(const void* bytes, size_t count, uint8_t digest[sha256_digest_bytes]);
+void sha256(const void* bytes, size_t count, uint8_t digest[SHA256_DIGEST_BYTES]);
 void hmac_sha256(const void* key, size_t key_bytes, const void* bytes, size_t count,
-                 uint8_t tag[sha256_digest_bytes]);
+                 uint8_t tag[SHA256_DIGEST_BYTES]);

@@ -7,7 +7,7 @@ namespace {
 // Layout: the signature, the year (low byte first), month, day, hour, minute, second, one zero
 // byte, then the check value (4 bytes, low byte first) over the 12 bytes before it.
 constexpr uint8_t SIGNATURE[4] = {'V', 'D', 'X', 'B'};
-constexpr int checked_bytes = 12;
+constexpr int CHECKED_BYTES = 12;
 
 struct MarkBytes {
     uint8_t bytes[BOOT_MARK_BYTES];
@@ -16,7 +16,7 @@ struct MarkBytes {
 // FNV-1a: enough to tell a mark from leftovers of other programs; the area is not a secret.
 uint32_t check_value(const MarkBytes& mark) {
     uint32_t hash = 2166136261u;
-    for (int i = 0; i < checked_bytes; ++i) {
+    for (int i = 0; i < CHECKED_BYTES; ++i) {
         hash ^= mark.bytes[i];
         hash *= 16777619u;
     }
@@ -35,7 +35,7 @@ MarkBytes mark_of(const Date& date, const TimeOfDay& time) {
     mark.bytes[10] = time.second;
     const uint32_t check = check_value(mark);
     for (int i = 0; i < 4; ++i)
-        mark.bytes[checked_bytes + i] = static_cast<uint8_t>(check >> (8 * i));
+        mark.bytes[CHECKED_BYTES + i] = static_cast<uint8_t>(check >> (8 * i));
     return mark;
 }
 

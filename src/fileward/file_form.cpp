@@ -7,9 +7,9 @@ FileForm read_file_form(TextSpan name) {
     int handle = file_open(name, FileMode::read);
     if (handle == no_file) return form;
     form.readable = true;
-    while (form.prefix_size < FileForm::prefix_capacity) {
+    while (form.prefix_size < FileForm::PREFIX_CAPACITY) {
         int32_t got = file_read(handle, form.prefix + form.prefix_size,
-                                FileForm::prefix_capacity - form.prefix_size);
+                                FileForm::PREFIX_CAPACITY - form.prefix_size);
         if (got < 0) form.readable = false;
         if (got <= 0) break;
         form.prefix_size = static_cast<int16_t>(form.prefix_size + got);

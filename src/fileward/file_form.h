@@ -9,10 +9,10 @@
 #include "common/bounded_string.h"
 
 struct FileForm {
-    static constexpr int prefix_capacity = 64;
+    static constexpr int PREFIX_CAPACITY = 64;
     bool readable = false;
     int16_t prefix_size = 0;  // fewer than the capacity only for a shorter file
-    uint8_t prefix[prefix_capacity] = {};
+    uint8_t prefix[PREFIX_CAPACITY] = {};
 };
 
 FileForm read_file_form(TextSpan name);

@@ -9,16 +9,16 @@ namespace {
 
 // The words of the command tail, split at blanks and tabs; one more than a start takes, so that
 // a tail with too many words shows.
-constexpr int max_words = 4;
+constexpr int MAX_WORDS = 4;
 struct TailWords {
-    TextSpan word[max_words];
+    TextSpan word[MAX_WORDS];
     int count = 0;
 };
 
 TailWords split_words(const Text255& tail) {
     TailWords words;
     int at = 0;
-    while (words.count < max_words) {
+    while (words.count < MAX_WORDS) {
         while (at < tail.size() && (tail[at] == ' ' || tail[at] == '\t')) ++at;
         if (at == tail.size()) break;
         const int start = at;

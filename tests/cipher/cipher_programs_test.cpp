@@ -126,10 +126,10 @@ TEST_F(CipherPrograms, ProgramBIsSilentWithNothingToDoAndSaysWhatItRemoved) {
     EXPECT_EQ(row(1), "Unfinished Work File Removed");
     EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.NEW"));
     machine.write_file("C:\\Q7WORK.OLD", "unknown");
-    EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, recovery_failed_exit_code);
+    EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, RECOVERY_FAILED_EXIT_CODE);
     EXPECT_EQ(row(2), "Interrupted Change Could Not Be Finished. Work Files Kept");
     EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "unknown");
-    EXPECT_EQ(run(run_recovery_program, " A B").exit_code, cipher_usage_exit_code);
+    EXPECT_EQ(run(run_recovery_program, " A B").exit_code, CIPHER_USAGE_EXIT_CODE);
     EXPECT_EQ(row(3), "Usage: \xCD\xCD\xCDQ7\xCD\xCD\xCD File");
 }
 
@@ -145,7 +145,7 @@ TEST_F(CipherPrograms, ProgramBRecoversTheDirectoryOfTheFileItIsGiven) {
     machine.write_file("C:\\DOCS\\Q7WORK.JOB",
                        std::string("Q7J\x01\x0ALETTER.TXT", 15) + "\x00\x00\x00\x00");
     // A damaged journal is no journal: with Q7WORK.OLD there, everything is kept.
-    EXPECT_EQ(run(run_recovery_program, " DOCS\\LETTER.TXT").exit_code, recovery_failed_exit_code);
+    EXPECT_EQ(run(run_recovery_program, " DOCS\\LETTER.TXT").exit_code, RECOVERY_FAILED_EXIT_CODE);
     EXPECT_TRUE(machine.file_exists("C:\\DOCS\\Q7WORK.OLD"));
 
     // The journal as the cipher writes it, through a real interrupted run.

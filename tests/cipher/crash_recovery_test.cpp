@@ -19,7 +19,7 @@ using testpc::Outcome;
 // bytes of the SHA-256 of all that.
 std::string journal_for(const std::string& name) {
     std::string bytes = "Q7J\x01" + std::string(1, static_cast<char>(name.size())) + name;
-    uint8_t digest[sha256_digest_bytes];
+    uint8_t digest[SHA256_DIGEST_BYTES];
     sha256(bytes.data(), bytes.size(), digest);
     return bytes + std::string(reinterpret_cast<char*>(digest), 4);
 }
@@ -69,10 +69,10 @@ class CrashRecovery : public CipherFixture {
             // file alone; removing an unfinished work file does not.
             if (crash_recovery && !reached_end) {
                 EXPECT_TRUE(recovery.exit_code == 0 ||
-                            recovery.exit_code == recovery_changed_file_exit_code)
+                            recovery.exit_code == RECOVERY_CHANGED_FILE_EXIT_CODE)
                     << recovery.exit_code;
             } else {
-                EXPECT_EQ(recovery.exit_code, journal_whole ? recovery_changed_file_exit_code : 0);
+                EXPECT_EQ(recovery.exit_code, journal_whole ? RECOVERY_CHANGED_FILE_EXIT_CODE : 0);
             }
             // A finished run leaves the new form. A crash before the journal was whole leaves the
             // old form; after it, while both forms are left, recovery keeps the enciphered one,
@@ -161,7 +161,7 @@ TEST_F(CrashRecovery, ProgramAWaitsForRecoveryAfterACrash) {
               "Unfinished Change Found. Run \xCD\xCD\xCDQ7\xCD\xCD\xCD.COM");
 
     row = machine.cursor_row();
-    ASSERT_EQ(run_recovery().exit_code, recovery_changed_file_exit_code);
+    ASSERT_EQ(run_recovery().exit_code, RECOVERY_CHANGED_FILE_EXIT_CODE);
     EXPECT_EQ(machine.row_text(row).substr(0, 41), "Interrupted Change Of DATA.TXT Completed ");
     EXPECT_EQ(machine.read_file("C:\\DATA.TXT"), enciphered);
 }

@@ -41,7 +41,7 @@ Bytes counting(size_t count, uint8_t first = 0) {
 using primitives::Engine;
 
 Bytes our_hmac(const Bytes& key, const Bytes& data) {
-    Bytes tag(sha256_digest_bytes);
+    Bytes tag(SHA256_DIGEST_BYTES);
     primitives::Mac mac(key.data(), key.size());
     mac.update(data.data(), data.size());
     EXPECT_TRUE(mac.finish(tag.data()));
@@ -115,7 +115,7 @@ TEST(Sha256KnownAnswers, ShortMessages) {
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
     };
     for (const Case& c : cases) {
-        Bytes digest(sha256_digest_bytes);
+        Bytes digest(SHA256_DIGEST_BYTES);
         sha256(c.message.data(), c.message.size(), digest.data());
         EXPECT_EQ(digest, from_hex(c.digest));
     }
@@ -240,7 +240,7 @@ TEST_P(AgainstOpenssl, Sha256AndHmac) {
             hash.update(bytes, count);
             mac.update(bytes, count);
         });
-        uint8_t digest[sha256_digest_bytes], tag[sha256_digest_bytes];
+        uint8_t digest[SHA256_DIGEST_BYTES], tag[SHA256_DIGEST_BYTES];
         hash.finish(digest);
         ASSERT_TRUE(mac.finish(tag));
         ASSERT_EQ(Bytes(digest, digest + 32), Bytes(expected_digest, expected_digest + 32))

@@ -87,7 +87,7 @@ TEST_F(Video, FillStopsAtTheLastCell) {
     EXPECT_EQ(char_at(71, 25), '#');
     EXPECT_EQ(char_at(80, 25), '#');
     EXPECT_EQ(char_at(70, 25), ' ');
-    EXPECT_EQ(image_->memory[pc::video_at + 4000], 0);  // nothing past the screen
+    EXPECT_EQ(image_->memory[pc::VIDEO_AT + 4000], 0);  // nothing past the screen
 }
 
 }  // namespace

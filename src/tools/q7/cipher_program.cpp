@@ -19,7 +19,7 @@ void run_cipher_program() {
     if (!parsed) {
         call.wipe();
         put_line(CIPHER_USAGE);
-        end_program(cipher_usage_exit_code);
+        end_program(CIPHER_USAGE_EXIT_CODE);
     }
     const CipherResult result = cipher_file_in_place(call.file, call.key);
     call.wipe();

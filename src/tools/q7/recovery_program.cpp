@@ -12,13 +12,13 @@ void run_recovery_program() {
     Text255 file;
     if (!parse_recovery_call(command_tail(), file)) {
         put_line(RECOVERY_USAGE);
-        end_program(cipher_usage_exit_code);
+        end_program(CIPHER_USAGE_EXIT_CODE);
     }
     BoundedString<12> replaced;
     const RecoveryResult result = recover_replacement(file, &replaced);
     if (result == RecoveryResult::nothing_to_do) end_program(0);
     put_line(recovery_result_message(result, replaced));
-    if (result == RecoveryResult::failed) end_program(recovery_failed_exit_code);
-    end_program(recovery_changed_file(result, replaced, file) ? recovery_changed_file_exit_code
+    if (result == RecoveryResult::failed) end_program(RECOVERY_FAILED_EXIT_CODE);
+    end_program(recovery_changed_file(result, replaced, file) ? RECOVERY_CHANGED_FILE_EXIT_CODE
                                                               : 0);
 }

@@ -27,10 +27,10 @@ namespace pc {
 
 namespace {
 
-constexpr int redirect_host_fd = 3;
+constexpr int REDIRECT_HOST_FD = 3;
 
 // DOS error codes of EXEC beyond those of the file system.
-constexpr uint16_t error_invalid_format = 11;
+constexpr uint16_t ERROR_INVALID_FORMAT = 11;
 
 // Whether the file is a program of the PC: a host ELF executable. Anything else (a batch file, a
 // text, a host script that some DOS file might happen to look like) is no program and is never
@@ -122,7 +122,7 @@ uint16_t start_program(std::string_view dos_program_path, std::string_view tail,
     if (dos_program_path.empty()) return dosfs::file_not_found;
     uint16_t error = file_system().find_file(dos_program_path, host_path);
     if (error != dosfs::ok) return error;
-    if (!pc_program(host_path)) return error_invalid_format;
+    if (!pc_program(host_path)) return ERROR_INVALID_FORMAT;
     struct stat info {};
     if (stat(host_path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) == 0) {
         chmod(host_path.c_str(), info.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);  // after a DOS COPY
@@ -130,10 +130,10 @@ uint16_t start_program(std::string_view dos_program_path, std::string_view tail,
     std::string program(dos_program_path);
     std::string arguments(tail.substr(0, 126));
     std::string environment =
-        std::string(dos_environment_variable) + "=" + encode_environment(pc.environment);
-    std::string machine_entry = std::string(machine_variable) + "=" + pc.machine_dir;
+        std::string(DOS_ENVIRONMENT_VARIABLE) + "=" + encode_environment(pc.environment);
+    std::string machine_entry = std::string(MACHINE_VARIABLE) + "=" + pc.machine_dir;
     std::string redirect_entry =
-        std::string(redirect_variable) + "=" + std::to_string(redirect_host_fd);
+        std::string(REDIRECT_VARIABLE) + "=" + std::to_string(REDIRECT_HOST_FD);
     std::vector<char*> host_env;
     for (char** entry = environ; *entry; ++entry) {
         if (std::strncmp(*entry, "VELDRIX_PC_MACHINE=", 19) == 0 ||
@@ -169,7 +169,7 @@ uint16_t start_program(std::string_view dos_program_path, std::string_view tail,
     }
     if (child == 0) {
         close(started[0]);
-        if (redirect_fd >= 0 && dup2(redirect_fd, redirect_host_fd) < 0) _exit(127);
+        if (redirect_fd >= 0 && dup2(redirect_fd, REDIRECT_HOST_FD) < 0) _exit(127);
         execve(host_path.c_str(), argv, host_env.data());
         int failure = errno;
         ssize_t sent = write(started[1], &failure, sizeof failure);
@@ -187,7 +187,7 @@ uint16_t start_program(std::string_view dos_program_path, std::string_view tail,
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (got == sizeof failure) return failure == ENOMEM ? 8 : error_invalid_format;
+    if (got == sizeof failure) return failure == ENOMEM ? 8 : ERROR_INVALID_FORMAT;
     if (WIFEXITED(status)) {
         exit_code = WEXITSTATUS(status);
     } else {

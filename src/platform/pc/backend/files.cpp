@@ -15,13 +15,13 @@ std::string as_string(TextSpan text) {
 }
 
 // DOS file handles 5 and up (0 to 4 are the standard devices), each a host descriptor.
-constexpr int first_handle = 5;
-constexpr int handle_count = 15;
-int host_fds[handle_count] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr int FIRST_HANDLE = 5;
+constexpr int HANDLE_COUNT = 15;
+int host_fds[HANDLE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 int* host_fd_of(int handle) {
-    int index = handle - first_handle;
-    if (index < 0 || index >= handle_count || host_fds[index] < 0) return nullptr;
+    int index = handle - FIRST_HANDLE;
+    if (index < 0 || index >= HANDLE_COUNT || host_fds[index] < 0) return nullptr;
     return &host_fds[index];
 }
 
@@ -29,8 +29,8 @@ int* host_fd_of(int handle) {
 
 int file_open(TextSpan name, FileMode mode) {
     int index = 0;
-    while (index < handle_count && host_fds[index] >= 0) ++index;
-    if (index == handle_count) return no_file;
+    while (index < HANDLE_COUNT && host_fds[index] >= 0) ++index;
+    if (index == HANDLE_COUNT) return no_file;
     dosfs::FileSystem& files = pc::file_system();
     std::string host;
     std::string path = as_string(name);
@@ -59,7 +59,7 @@ int file_open(TextSpan name, FileMode mode) {
         return no_file;
     }
     host_fds[index] = fd;
-    return first_handle + index;
+    return FIRST_HANDLE + index;
 }
 
 int32_t file_read(int handle, void* into, int32_t max_bytes) {

@@ -18,7 +18,7 @@ namespace pc {
 namespace {
 
 // How long a terminal may take to send the rest of an escape sequence.
-constexpr int escape_wait_ms = 10;
+constexpr int ESCAPE_WAIT_MS = 10;
 
 bool keyboard_buffer_push(uint16_t word) {
     uint8_t* bios = bios_data(*machine().image);
@@ -49,9 +49,9 @@ void keyboard_break() {
     FarAddress handler = vector_get(vector_number::keyboard_break);
     for (ProgramSlot& slot : image.host.programs) {
         if (slot.host_pid == 0 || slot.segment != handler.segment) continue;
-        if (handler.offset == guard_break_offset) {
+        if (handler.offset == GUARD_BREAK_OFFSET) {
             bios[bda::break_flag] &= break_clear_mask;  // the guard's handler
-        } else if (handler.offset == runtime_break_offset) {
+        } else if (handler.offset == RUNTIME_BREAK_OFFSET) {
             slot.break_pending = 1;  // the run-time's handler: that program ends at its next I/O
         }
     }
@@ -102,7 +102,7 @@ InputResult pump_input(bool block) {
         if (!block && keyboard_buffer_full()) return InputResult::nothing;
         if (host.pending_count > 0 && take_decoded(false)) return InputResult::key;
         if (host.pending_count == 0 && !block && !input_ready(0)) return InputResult::nothing;
-        if (terminal && host.pending_count > 0 && !input_ready(escape_wait_ms)) {
+        if (terminal && host.pending_count > 0 && !input_ready(ESCAPE_WAIT_MS)) {
             // A lone ESC (or a cut sequence): the terminal stayed quiet, decide it as it stands.
             if (take_decoded(true)) return InputResult::key;
             continue;

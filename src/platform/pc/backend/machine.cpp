@@ -62,7 +62,7 @@ void speaker_set(uint16_t hz) {
     HostArea& host = machine.image->host;
     if (host.speaker_hz == hz) return;
     __atomic_store_n(&host.speaker_hz, hz, __ATOMIC_RELAXED);
-    const char* log = std::getenv(speaker_log_variable);
+    const char* log = std::getenv(SPEAKER_LOG_VARIABLE);
     if (log == nullptr || *log == 0) return;
     char line[48];
     int length = hz ? std::snprintf(line, sizeof line, "%llu %u\n",
@@ -88,10 +88,10 @@ void platform_start() {
     uint16_t segment = 0;
     if (pc::ProgramSlot* slot = pc::own_slot()) segment = slot->segment;
     if (segment != 0) {
-        vector_set(vector_number::keyboard_break, FarAddress{segment, pc::runtime_break_offset});
-        vector_set(vector_number::ctrl_c, FarAddress{segment, pc::runtime_ctrl_c_offset});
+        vector_set(vector_number::keyboard_break, FarAddress{segment, pc::RUNTIME_BREAK_OFFSET});
+        vector_set(vector_number::ctrl_c, FarAddress{segment, pc::RUNTIME_CTRL_C_OFFSET});
         vector_set(vector_number::critical_error,
-                   FarAddress{segment, pc::runtime_critical_error_offset});
+                   FarAddress{segment, pc::RUNTIME_CRITICAL_ERROR_OFFSET});
     }
     pc::CursorPosition at = pc::cursor_position(*machine.image);
     machine.attr = static_cast<uint8_t>(
@@ -139,7 +139,7 @@ void vector_set(uint8_t number, FarAddress handler) {
 
 FarAddress break_handler_address() {
     pc::ProgramSlot* slot = pc::own_slot();
-    return FarAddress{static_cast<uint16_t>(slot ? slot->segment : 0), pc::guard_break_offset};
+    return FarAddress{static_cast<uint16_t>(slot ? slot->segment : 0), pc::GUARD_BREAK_OFFSET};
 }
 
 uint8_t bios_data_read(uint16_t offset) {

@@ -9,14 +9,14 @@ namespace command {
 namespace {
 
 constexpr char CTRL_Z = 0x1A;
-constexpr size_t label_length = 8;
-constexpr size_t read_chunk = 512;
+constexpr size_t LABEL_LENGTH = 8;
+constexpr size_t READ_CHUNK = 512;
 
 std::string upper_label(std::string_view text) {
     std::string label;
     size_t at = 0;
     while (at < text.size() && !is_delimiter(text[at]) && text[at] != '"' && text[at] != '>' &&
-           text[at] != '<' && text[at] != '|' && label.size() < label_length) {
+           text[at] != '<' && text[at] != '|' && label.size() < LABEL_LENGTH) {
         label.push_back(static_cast<char>(dosfs::upper_case(static_cast<uint8_t>(text[at]))));
         ++at;
     }
@@ -30,7 +30,7 @@ bool take_line(std::string_view bytes, uint64_t& offset, std::string& line) {
     if (offset >= bytes.size() || bytes[offset] == CTRL_Z) return false;
     size_t at = offset;
     while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n' && bytes[at] != CTRL_Z) {
-        if (line.size() < static_cast<size_t>(max_line_length)) line.push_back(bytes[at]);
+        if (line.size() < static_cast<size_t>(MAX_LINE_LENGTH)) line.push_back(bytes[at]);
         ++at;
     }
     if (at < bytes.size() && bytes[at] == '\r') ++at;
@@ -49,7 +49,7 @@ BatchLines::Read DiskBatchLines::read_line(const std::string& dos_path, uint64_t
     file.seekg(static_cast<std::streamoff>(offset));
     // Enough bytes for one line: read on until a line end shows (or the file ends).
     std::string bytes;
-    char chunk[read_chunk];
+    char chunk[READ_CHUNK];
     while (file) {
         file.read(chunk, sizeof chunk);
         bytes.append(chunk, static_cast<size_t>(file.gcount()));

@@ -13,7 +13,7 @@ namespace command {
 namespace {
 
 constexpr const char* ACCEPTED_SWITCHES[] = {"/A", "/B", "/V", "/Y", "/-Y"};
-constexpr int count_width = 9;
+constexpr int COUNT_WIDTH = 9;
 
 bool read_all(const std::string& host_path, std::string& bytes) {
     std::ifstream file(host_path, std::ios::binary);
@@ -58,8 +58,8 @@ Destination destination_of(Shell& shell, const std::string& dest) {
 
 std::string count_line(int copied) {
     std::string count = std::to_string(copied);
-    if (count.size() < static_cast<size_t>(count_width))
-        count.insert(0, count_width - count.size(), ' ');
+    if (count.size() < static_cast<size_t>(COUNT_WIDTH))
+        count.insert(0, COUNT_WIDTH - count.size(), ' ');
     return count + message::FILES_COPIED;
 }
 

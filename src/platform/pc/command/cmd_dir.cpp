@@ -9,12 +9,12 @@
 namespace command {
 namespace {
 
-constexpr int size_width = 14;
-constexpr int count_width = 9;
+constexpr int SIZE_FIELD_WIDTH = 14;
+constexpr int COUNT_WIDTH = 9;
 // The free space stands right under the total of the sizes.
-constexpr int free_width = count_width + 9 /* " file(s) " */ + size_width;
-constexpr int wide_columns = 5;
-constexpr int wide_width = 16;
+constexpr int FREE_WIDTH = COUNT_WIDTH + 9 /* " file(s) " */ + SIZE_FIELD_WIDTH;
+constexpr int WIDE_COLUMNS = 5;
+constexpr int WIDE_WIDTH = 16;
 
 // 1234567 -> "1,234,567"
 std::string with_thousands(uint64_t value) {
@@ -51,8 +51,8 @@ std::string entry_line(const dosfs::Entry& entry) {
     const std::string base = entry.name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : entry.name.substr(dot + 1);
     std::string line = padded_right(base, 8) + " " + padded_right(extension, 3) + " ";
-    line += entry.directory ? padded_right(message::DIR_ENTRY, size_width)
-                            : padded_left(with_thousands(entry.size), size_width);
+    line += entry.directory ? padded_right(message::DIR_ENTRY, SIZE_FIELD_WIDTH)
+                            : padded_left(with_thousands(entry.size), SIZE_FIELD_WIDTH);
     return line + " " + date_time(entry.modified_unix_seconds);
 }
 
@@ -126,17 +126,17 @@ int run_dir(Shell& shell, const Invocation& invocation) {
             out.line(entry_line(entry));
             continue;
         }
-        row += padded_right(wide_name(entry), wide_width);
-        if (++in_row == wide_columns || &entry == &entries.back()) {
+        row += padded_right(wide_name(entry), WIDE_WIDTH);
+        if (++in_row == WIDE_COLUMNS || &entry == &entries.back()) {
             while (!row.empty() && row.back() == ' ') row.pop_back();
             out.line(row);
             row.clear();
             in_row = 0;
         }
     }
-    out.line(padded_left(std::to_string(entries.size()), count_width) + message::FILES_COUNT +
-             padded_left(with_thousands(total), size_width) + message::BYTES);
-    out.line(padded_left(with_thousands(shell.dos().free_bytes(drive)), free_width) +
+    out.line(padded_left(std::to_string(entries.size()), COUNT_WIDTH) + message::FILES_COUNT +
+             padded_left(with_thousands(total), SIZE_FIELD_WIDTH) + message::BYTES);
+    out.line(padded_left(with_thousands(shell.dos().free_bytes(drive)), FREE_WIDTH) +
              message::BYTES_FREE);
     return 0;
 }

@@ -11,7 +11,7 @@ namespace command {
 namespace {
 
 // DOS reports free space in 16-bit clusters of at most 32 KiB: a little under 2 GiB.
-constexpr uint64_t largest_dos_free_bytes = 2147155968;
+constexpr uint64_t LARGEST_DOS_FREE_BYTES = 2147155968;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ uint64_t HostDosView::free_bytes(int drive) {
     const std::string folder =
         pc::file_system().machine_dir() + "/" + static_cast<char>('A' + drive);
     const std::filesystem::space_info space = std::filesystem::space(folder, error);
-    return error ? 0 : std::min<uint64_t>(space.available, largest_dos_free_bytes);
+    return error ? 0 : std::min<uint64_t>(space.available, LARGEST_DOS_FREE_BYTES);
 }
 
 std::string HostDosView::env_get(std::string_view name) {

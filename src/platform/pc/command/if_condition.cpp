@@ -6,7 +6,7 @@
 namespace command {
 namespace {
 
-constexpr int max_level = 255;
+constexpr int MAX_LEVEL = 255;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == ';';
@@ -59,7 +59,7 @@ IfCondition parse_if(std::string_view rest) {
             for (const char digit : condition.left) {
                 if (digit < '0' || digit > '9') return result;
                 condition.level = condition.level * 10 + (digit - '0');
-                if (condition.level > max_level + 1) condition.level = max_level + 1;
+                if (condition.level > MAX_LEVEL + 1) condition.level = MAX_LEVEL + 1;
             }
         }
     } else {

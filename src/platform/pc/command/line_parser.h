@@ -8,8 +8,8 @@
 
 namespace command {
 
-constexpr int max_line_length = 127;  // a command line, typed or read from a batch file
-constexpr int max_tail_length = 126;  // a program's command tail
+constexpr int MAX_LINE_LENGTH = 127;  // a command line, typed or read from a batch file
+constexpr int MAX_TAIL_LENGTH = 126;  // a program's command tail
 
 // Blanks, tabs, commas, semicolons and equals signs separate arguments.
 bool is_delimiter(char c);

@@ -12,7 +12,7 @@
 namespace command {
 namespace {
 
-constexpr size_t max_batch_depth = 32;  // CALL within CALL: as far as DOS memory would go
+constexpr size_t MAX_BATCH_DEPTH = 32;  // CALL within CALL: as far as DOS memory would go
 constexpr const char* AUTOEXEC_PATH = "C:\\AUTOEXEC.BAT";
 constexpr const char* NULL_HOST_PATH = "/dev/null";
 
@@ -103,7 +103,7 @@ int Shell::run_prompt() {
     while (!finished_ && !dos_.halting()) {
         if (echo_on_) dos_.console_write((first ? "" : "\r\n") + prompt_text());
         bool broken = false;
-        const std::string line = dos_.read_line(max_line_length, broken);
+        const std::string line = dos_.read_line(MAX_LINE_LENGTH, broken);
         if (dos_.halting()) break;
         first = !broken && strip_leading_delimiters(line).empty();
         if (broken) continue;  // Ctrl-C or Ctrl-Break: the line is dropped, a fresh prompt
@@ -113,7 +113,7 @@ int Shell::run_prompt() {
 }
 
 void Shell::execute(std::string_view raw, bool called) {
-    std::string line = strip_leading_delimiters(raw.substr(0, max_line_length));
+    std::string line = strip_leading_delimiters(raw.substr(0, MAX_LINE_LENGTH));
     if (!line.empty() && line[0] == '@') line.erase(0, 1);
 
     // IF, CALL and REM take the rest as it stands: its redirections belong to the command it
@@ -184,7 +184,7 @@ void Shell::run_program(const ParsedLine& parsed, bool called) {
     redirect.append = true;
     redirect.host_path = plan.kind == OutputPlan::null ? NULL_HOST_PATH : plan.host_path;
     int exit_code = 0;
-    const std::string tail = parsed.tail.substr(0, max_tail_length);
+    const std::string tail = parsed.tail.substr(0, MAX_TAIL_LENGTH);
     const uint16_t error = dos_.exec(program.dos_path, tail, exit_code,
                                      plan.kind == OutputPlan::console ? nullptr : &redirect);
     if (dos_.halting()) {
@@ -213,7 +213,7 @@ void Shell::start_batch(const std::string& dos_path, const std::string& word,
         return;
     }
     if (called) {
-        if (batches_.size() >= max_batch_depth) {
+        if (batches_.size() >= MAX_BATCH_DEPTH) {
             console_message(message::INSUFFICIENT_MEMORY);
             return;
         }
@@ -262,7 +262,7 @@ void Shell::run_batch_line(const std::string& line) {
     if (expanded.empty()) return;
     const bool quiet = expanded[0] == '@';
     if (echo_on_ && !quiet) {
-        dos_.console_write("\r\n" + prompt_text() + expanded.substr(0, max_line_length) + "\r\n");
+        dos_.console_write("\r\n" + prompt_text() + expanded.substr(0, MAX_LINE_LENGTH) + "\r\n");
     }
     execute(expanded);
 }

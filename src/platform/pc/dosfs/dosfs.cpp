@@ -241,7 +241,7 @@ uint16_t FileSystem::change_directory(std::string_view dos_path) {
     if (!walk_directories(machine_dir_, resolved, resolved.names.size(), host_directory))
         return path_not_found;
     const std::string directory = joined(resolved.names, resolved.names.size());
-    if (directory.size() + 1 > static_cast<size_t>(max_directory_length)) return path_not_found;
+    if (directory.size() + 1 > static_cast<size_t>(MAX_DIRECTORY_LENGTH)) return path_not_found;
     char* stored = state_.current_directory[resolved.drive];
     for (size_t i = 0; i < directory.size(); ++i) stored[i] = directory[i];
     stored[directory.size()] = 0;
@@ -327,7 +327,7 @@ uint16_t FileSystem::make_directory(std::string_view dos_path) {
     if (!walk_directories(machine_dir_, resolved, resolved.names.size() - 1, host_directory))
         return path_not_found;
     if (joined(resolved.names, resolved.names.size()).size() + 1 >
-        static_cast<size_t>(max_directory_length))
+        static_cast<size_t>(MAX_DIRECTORY_LENGTH))
         return path_not_found;
     if (find_child(host_directory, resolved.names.back()).exists) return access_denied;
     std::error_code failure;

@@ -28,13 +28,13 @@ enum Error : uint16_t {
     file_exists = 80,
 };
 
-constexpr int max_directory_length = 64;  // "\VDX\SUB" without the drive, as DOS keeps it
+constexpr int MAX_DIRECTORY_LENGTH = 64;  // "\VDX\SUB" without the drive, as DOS keeps it
 
 // Where the machine keeps its current drive and directories (in the simulated PC: the shared
 // memory image, so that a child's CD stays in force for its parent).
 struct DriveState {
     uint8_t current_drive;                                 // 0 = A:, 2 = C:
-    char current_directory[26][max_directory_length + 1];  // per drive, "" for the root,
+    char current_directory[26][MAX_DIRECTORY_LENGTH + 1];  // per drive, "" for the root,
                                                            // else "VDX\SUB" (CP437, upper case)
 };
 

@@ -4,7 +4,7 @@ namespace launcher {
 
 namespace {
 
-constexpr size_t longest_tail = 126;  // DOS's command tail
+constexpr size_t LONGEST_TAIL = 126;  // DOS's command tail
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -38,7 +38,7 @@ bool parse_install(std::string_view line, InstallLine& install) {
     while (at < line.size() && !is_blank(line[at])) ++at;
     if (at == program_start) return false;
     install.program = std::string(line.substr(program_start, at - program_start));
-    install.tail = std::string(line.substr(at, longest_tail));
+    install.tail = std::string(line.substr(at, LONGEST_TAIL));
     return true;
 }
 

@@ -6,11 +6,11 @@
 namespace launcher {
 
 // Exit statuses of the launcher itself, beyond the exit code of the command line.
-constexpr int status_usage = 64;        // wrong command line
-constexpr int status_no_machine = 65;   // the machine folder or its drive C: is missing
-constexpr int status_no_terminal = 66;  // the terminal is smaller than 80 x 25
-constexpr int status_end_of_input = 124;
-constexpr int status_restarted = 125;
+constexpr int STATUS_USAGE = 64;        // wrong command line
+constexpr int STATUS_NO_MACHINE = 65;   // the machine folder or its drive C: is missing
+constexpr int STATUS_NO_TERMINAL = 66;  // the terminal is smaller than 80 x 25
+constexpr int STATUS_END_OF_INPUT = 124;
+constexpr int STATUS_RESTARTED = 125;
 
 struct Options {
     std::string machine_dir = "pc";

@@ -118,14 +118,14 @@ pc::Image* prepare(const Options& options, int& status, pc::ClockSetting& clock)
         std::fprintf(stderr,
                      "veldrix-pc: %s is no machine folder: it needs a folder C for drive C:\n",
                      options.machine_dir.c_str());
-        status = status_no_machine;
+        status = STATUS_NO_MACHINE;
         return nullptr;
     }
     if (!pc::parse_clock_setting(std::getenv("VELDRIX_PC_CLOCK"), local_seconds_now(), clock)) {
         std::fprintf(stderr,
                      "veldrix-pc: VELDRIX_PC_CLOCK must be \"virtual\" or "
                      "\"virtual@YYYY-MM-DDTHH:MM:SS\"\n");
-        status = status_usage;
+        status = STATUS_USAGE;
         return nullptr;
     }
     int columns = 0, rows = 0;
@@ -134,14 +134,14 @@ pc::Image* prepare(const Options& options, int& status, pc::ClockSetting& clock)
                      "veldrix-pc: this terminal has %d columns and %d rows; the PC's screen needs "
                      "80 x 25. Please enlarge the window and start again.\n",
                      columns, rows);
-        status = status_no_terminal;
+        status = STATUS_NO_TERMINAL;
         return nullptr;
     }
     pc::Image* image = pc::map_image(options.machine_dir, true);
     if (image == nullptr) {
         std::fprintf(stderr, "veldrix-pc: cannot keep the PC's memory in %s\n",
                      options.machine_dir.c_str());
-        status = status_no_machine;
+        status = STATUS_NO_MACHINE;
         return nullptr;
     }
     install_command_interpreter(options);
@@ -239,7 +239,7 @@ int boot(const Options& options) {
                 power_off(*image);
                 std::fprintf(stderr, "veldrix-pc: no command interpreter on C: (DOS error %u)\n",
                              error);
-                return status_no_machine;
+                return STATUS_NO_MACHINE;
             }
         }
         if (image->host.end_reason != pc::EndReason::warm_restart) break;
@@ -249,18 +249,18 @@ int boot(const Options& options) {
     power_off(*image);
     if (reason == pc::EndReason::end_of_input) {
         std::fputs("veldrix-pc: the keyboard input ended; the PC powered off\n", stderr);
-        return status_end_of_input;
+        return STATUS_END_OF_INPUT;
     }
     return 0;
 }
 
 int run(const Options& options, const std::string& line_utf8) {
     // COMMAND /C and its line share DOS's 126 characters of command tail.
-    constexpr size_t longest_line = 126 - 4;
-    if (to_cp437(line_utf8).size() > longest_line) {
+    constexpr size_t LONGEST_LINE = 126 - 4;
+    if (to_cp437(line_utf8).size() > LONGEST_LINE) {
         std::fprintf(stderr, "veldrix-pc: a DOS command line holds at most %zu characters\n",
-                     longest_line);
-        return status_usage;
+                     LONGEST_LINE);
+        return STATUS_USAGE;
     }
     int status = 0;
     pc::ClockSetting clock;
@@ -277,15 +277,15 @@ int run(const Options& options, const std::string& line_utf8) {
     power_off(*image);
     if (reason == pc::EndReason::end_of_input) {
         std::fputs("veldrix-pc: the keyboard input ended; the PC powered off\n", stderr);
-        return status_end_of_input;
+        return STATUS_END_OF_INPUT;
     }
     if (reason == pc::EndReason::warm_restart) {
         std::fputs("veldrix-pc: the PC restarted (warm start)\n", stderr);
-        return status_restarted;
+        return STATUS_RESTARTED;
     }
     if (error != 0) {
         std::fprintf(stderr, "veldrix-pc: the line could not start (DOS error %u)\n", error);
-        return status_no_machine;
+        return STATUS_NO_MACHINE;
     }
     return exit_code;
 }
@@ -295,7 +295,7 @@ int screen(const Options& options, bool with_attributes) {
     if (image == nullptr || !pc::image_is_current(*image)) {
         std::fprintf(stderr, "veldrix-pc: the PC in %s has never been switched on\n",
                      options.machine_dir.c_str());
-        return status_no_machine;
+        return STATUS_NO_MACHINE;
     }
     const uint8_t* video = pc::video_memory(*image);
     std::string out;

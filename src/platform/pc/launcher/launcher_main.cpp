@@ -25,7 +25,7 @@ std::string launcher_directory(const char* argv0) {
 
 int usage() {
     std::fputs(USAGE, stderr);
-    return launcher::status_usage;
+    return launcher::STATUS_USAGE;
 }
 
 }  // namespace

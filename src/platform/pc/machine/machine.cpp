@@ -20,7 +20,7 @@ Machine the_machine;
 bool attached = false;
 
 void attach_from_environment() {
-    const char* dir = std::getenv(machine_variable);
+    const char* dir = std::getenv(MACHINE_VARIABLE);
     Image* image = dir ? map_image(dir, false) : nullptr;
     if (image == nullptr || !image_is_current(*image)) {
         std::fprintf(stderr,
@@ -29,10 +29,10 @@ void attach_from_environment() {
         std::exit(1);
     }
     attach_machine(dir, image);
-    if (const char* hex = std::getenv(dos_environment_variable)) {
+    if (const char* hex = std::getenv(DOS_ENVIRONMENT_VARIABLE)) {
         the_machine.environment = decode_environment(hex);
     }
-    if (const char* fd = std::getenv(redirect_variable)) the_machine.redirect_fd = std::atoi(fd);
+    if (const char* fd = std::getenv(REDIRECT_VARIABLE)) the_machine.redirect_fd = std::atoi(fd);
 }
 
 int hex_value(char digit) {
@@ -66,7 +66,7 @@ void attach_machine(const std::string& machine_dir, Image* image) {
 void register_program() {
     Machine& pc = machine();
     ProgramSlot* slots = pc.image->host.programs;
-    for (int slot = 0; slot < max_programs; ++slot) {
+    for (int slot = 0; slot < MAX_PROGRAMS; ++slot) {
         bool free = slots[slot].host_pid == 0 ||
                     (kill(slots[slot].host_pid, 0) != 0 && slots[slot].host_pid != getpid());
         if (free) {

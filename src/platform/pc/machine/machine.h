@@ -14,16 +14,16 @@
 namespace pc {
 
 // Host environment variables through which a program of the PC learns its machine.
-constexpr const char* machine_variable = "VELDRIX_PC_MACHINE";          // the machine folder
-constexpr const char* dos_environment_variable = "VELDRIX_PC_DOS_ENV";  // hex of NAME=VALUE\0...
-constexpr const char* redirect_variable = "VELDRIX_PC_STDOUT_FD";  // host fd of redirected output
-constexpr const char* speaker_log_variable = "VELDRIX_PC_SPEAKER_LOG";
+constexpr const char* MACHINE_VARIABLE = "VELDRIX_PC_MACHINE";          // the machine folder
+constexpr const char* DOS_ENVIRONMENT_VARIABLE = "VELDRIX_PC_DOS_ENV";  // hex of NAME=VALUE\0...
+constexpr const char* REDIRECT_VARIABLE = "VELDRIX_PC_STDOUT_FD";  // host fd of redirected output
+constexpr const char* SPEAKER_LOG_VARIABLE = "VELDRIX_PC_SPEAKER_LOG";
 
 // Offsets of the handlers a program of the PC owns, inside its own segment.
-constexpr uint16_t runtime_break_offset = 0x0010;
-constexpr uint16_t runtime_ctrl_c_offset = 0x0012;
-constexpr uint16_t runtime_critical_error_offset = 0x0014;
-constexpr uint16_t guard_break_offset = 0x0020;
+constexpr uint16_t RUNTIME_BREAK_OFFSET = 0x0010;
+constexpr uint16_t RUNTIME_CTRL_C_OFFSET = 0x0012;
+constexpr uint16_t RUNTIME_CRITICAL_ERROR_OFFSET = 0x0014;
+constexpr uint16_t GUARD_BREAK_OFFSET = 0x0020;
 
 struct Machine {
     Image* image = nullptr;

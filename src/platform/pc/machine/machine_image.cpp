@@ -13,8 +13,8 @@ namespace pc {
 
 namespace {
 // Every vector points at an IRET in the BIOS until a program takes it over.
-constexpr uint16_t bios_iret_segment = 0xF000;
-constexpr uint16_t bios_iret_offset = 0xFF53;
+constexpr uint16_t BIOS_IRET_SEGMENT = 0xF000;
+constexpr uint16_t BIOS_IRET_OFFSET = 0xFF53;
 }  // namespace
 
 uint16_t read_word(const uint8_t* at) {
@@ -44,7 +44,7 @@ Image* map_image(const std::string& machine_dir, bool create) {
 }
 
 bool image_is_current(const Image& image) {
-    return image.host.magic == image_magic && image.host.layout_size == sizeof(Image);
+    return image.host.magic == IMAGE_MAGIC && image.host.layout_size == sizeof(Image);
 }
 
 void power_on(Image& image, const ClockSetting& clock) {
@@ -53,12 +53,12 @@ void power_on(Image& image, const ClockSetting& clock) {
     std::memset(&image, 0, sizeof(Image));
     image.host.shadow = shadow;
     image.host.shadow.valid = 0;
-    image.host.magic = image_magic;
+    image.host.magic = IMAGE_MAGIC;
     image.host.layout_size = sizeof(Image);
 
     for (int vector = 0; vector < 256; ++vector) {
-        write_word(image.memory + vector * 4, bios_iret_offset);
-        write_word(image.memory + vector * 4 + 2, bios_iret_segment);
+        write_word(image.memory + vector * 4, BIOS_IRET_OFFSET);
+        write_word(image.memory + vector * 4 + 2, BIOS_IRET_SEGMENT);
     }
     uint8_t* bios = bios_data(image);
     write_word(bios + 0x10, 0x0021);  // equipment: disk drives, 80 x 25 colour
@@ -69,7 +69,7 @@ void power_on(Image& image, const ClockSetting& clock) {
     write_word(bios + bda::keyboard_buffer_end, bda::keyboard_limit);
     bios[bda::video_mode] = 3;
     write_word(bios + bda::video_columns, 80);
-    write_word(bios + 0x4C, video_bytes);
+    write_word(bios + 0x4C, VIDEO_BYTES);
     bios[bda::cursor_end_line] = 7;
     bios[bda::cursor_start_line] = 6;
     write_word(bios + 0x63, 0x3D4);
@@ -77,7 +77,7 @@ void power_on(Image& image, const ClockSetting& clock) {
     bios[0x85] = 16;
 
     uint8_t* video = video_memory(image);
-    for (int cell = 0; cell < video_bytes / 2; ++cell) {
+    for (int cell = 0; cell < VIDEO_BYTES / 2; ++cell) {
         video[cell * 2] = ' ';
         video[cell * 2 + 1] = 0x07;
     }

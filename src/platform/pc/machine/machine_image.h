@@ -17,10 +17,10 @@
 
 namespace pc {
 
-constexpr uint32_t memory_bytes = 0x100000;
-constexpr uint32_t bios_data_at = 0x400;
-constexpr uint32_t video_at = 0xB8000;
-constexpr int video_bytes = 80 * 25 * 2;
+constexpr uint32_t MEMORY_BYTES = 0x100000;
+constexpr uint32_t BIOS_DATA_AT = 0x400;
+constexpr uint32_t VIDEO_AT = 0xB8000;
+constexpr int VIDEO_BYTES = 80 * 25 * 2;
 
 // Offsets in the BIOS data area (segment 0040h): the machine contract's.
 namespace bda = ::bios_data;
@@ -28,7 +28,7 @@ namespace bda = ::bios_data;
 // Why the chain of programs is coming down.
 enum class EndReason : uint8_t { none, warm_restart, end_of_input };
 
-constexpr int max_programs = 16;
+constexpr int MAX_PROGRAMS = 16;
 
 struct ProgramSlot {
     int32_t host_pid;       // 0 when free
@@ -43,7 +43,7 @@ struct TerminalShadow {
     uint8_t active;  // the launcher has the terminal in the PC's screen mode
     uint8_t cursor_column, cursor_row, cursor_visible;
     uint8_t colours_known, colours;  // the attribute of the last SGR sent, when known
-    uint8_t cells[video_bytes];
+    uint8_t cells[VIDEO_BYTES];
 };
 
 struct HostArea {
@@ -62,15 +62,15 @@ struct HostArea {
     uint8_t pending_count;
     uint8_t stdin_is_terminal;
     TerminalShadow shadow;
-    ProgramSlot programs[max_programs];
+    ProgramSlot programs[MAX_PROGRAMS];
 };
 
 struct Image {
-    uint8_t memory[memory_bytes];
+    uint8_t memory[MEMORY_BYTES];
     HostArea host;
 };
 
-constexpr uint32_t image_magic = 0x31435056;  // "VPC1"
+constexpr uint32_t IMAGE_MAGIC = 0x31435056;  // "VPC1"
 const char* const image_file_name = "pc-memory.img";
 
 // Maps the image of a machine folder (creating the file when `create` is set). nullptr when it
@@ -94,10 +94,10 @@ bool parse_clock_setting(const char* text, int64_t now_seconds, ClockSetting& cl
 
 // Little helpers over the image.
 inline uint8_t* bios_data(Image& image) {
-    return image.memory + bios_data_at;
+    return image.memory + BIOS_DATA_AT;
 }
 inline uint8_t* video_memory(Image& image) {
-    return image.memory + video_at;
+    return image.memory + VIDEO_AT;
 }
 uint16_t read_word(const uint8_t* at);
 void write_word(uint8_t* at, uint16_t value);

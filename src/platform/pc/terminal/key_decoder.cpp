@@ -7,7 +7,7 @@ namespace pc {
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
-constexpr size_t longest_sequence = 64;
+constexpr size_t LONGEST_SEQUENCE = 64;
 
 // Scan codes of the letters a to z, for Alt+letter.
 constexpr uint8_t LETTER_SCAN_CODES[26] = {
@@ -123,7 +123,7 @@ KeyDecode decode_csi(const uint8_t* bytes, size_t count, bool at_end) {
     int first_number = -1;
     int number = -1;
     size_t at = 2;
-    for (; at < count && at < longest_sequence; ++at) {
+    for (; at < count && at < LONGEST_SEQUENCE; ++at) {
         uint8_t byte = bytes[at];
         if (byte >= 0x30 && byte <= 0x3F) {  // parameter bytes
             if (byte >= '0' && byte <= '9') {
@@ -155,7 +155,7 @@ KeyDecode decode_csi(const uint8_t* bytes, size_t count, bool at_end) {
         if (letter_key(byte, word)) return make(KeyDecode::key, consumed, word);
         return make(KeyDecode::ignored, consumed);
     }
-    if (at >= longest_sequence) return make(KeyDecode::ignored, at);
+    if (at >= LONGEST_SEQUENCE) return make(KeyDecode::ignored, at);
     return need_more_or_ignore(count, at_end);
 }
 
