@@ -3,6 +3,7 @@
 #include "cipher/cipher_format.h"
 #include "cipher/replacement.h"
 #include "cipher/secure_bytes.h"
+#include "common/file_helpers.h"
 #include "common/platform.h"
 #include "common/types.h"
 
@@ -26,18 +27,6 @@ int32_t io_buffer_bytes() {
 }
 int32_t io_buffer_used = 0;  // how many of its first bytes may hold a file's contents
 
-// Reads until `count` bytes or the end of the file; -1 on an error.
-int32_t read_fully(int handle, uint8_t* into, int32_t count) {
-    int32_t total = 0;
-    while (total < count) {
-        const int32_t got = file_read(handle, into + total, count - total);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        total += got;
-    }
-    return total;
-}
-
 // The next piece of a file into the buffer, until it is full or the file ends; -1 on an error.
 int32_t read_piece(int handle) {
     const int32_t got = read_fully(handle, io_buffer(), io_buffer_bytes());
@@ -50,10 +39,6 @@ int32_t read_piece(int handle) {
 void wipe_io_buffer() {
     wipe_bytes(io_buffer(), static_cast<size_t>(io_buffer_used));
     io_buffer_used = 0;
-}
-
-bool write_all(int handle, const uint8_t* bytes, int32_t count) {
-    return file_write(handle, bytes, count) == count;
 }
 
 // Flushes and closes the work file; on any failure it is removed.

@@ -4,6 +4,7 @@
 #include "cipher/file_cipher.h"
 #include "cipher/secure_bytes.h"
 #include "cipher/sha256.h"
+#include "common/file_helpers.h"
 #include "common/platform.h"
 
 namespace {
@@ -119,15 +120,8 @@ bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name) {
            beside(names.directory, JOURNAL_NAME, names.journal);
 }
 
-bool file_present(TextSpan name) {
-    const int handle = file_open(name, FileMode::read);
-    if (handle == no_file) return false;
-    file_close(handle);
-    return true;
-}
-
 bool replacement_pending(const WorkNames& names) {
-    return file_present(names.journal) || file_present(names.old);
+    return file_exists(names.journal) || file_exists(names.old);
 }
 
 ReplaceResult replace_with_fresh(const WorkNames& names) {
@@ -135,7 +129,7 @@ ReplaceResult replace_with_fresh(const WorkNames& names) {
         remove_work_files(names);
         return ReplaceResult::journal_failed;
     }
-    const bool had_target = file_present(names.target);
+    const bool had_target = file_exists(names.target);
     if (had_target && !file_rename(names.target, names.old)) {
         remove_work_files(names);
         return ReplaceResult::rename_failed;
@@ -185,14 +179,14 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
     if (replaced_name != nullptr) replaced_name->clear();
     if (!make_work_names(file_name, names, true)) return RecoveryResult::failed;
 
-    const bool fresh = file_present(names.fresh);
-    const bool old = file_present(names.old);
+    const bool fresh = file_exists(names.fresh);
+    const bool old = file_exists(names.old);
     FileName bare;
     if (!read_journal(names, bare)) {
         // No whole journal: nothing was renamed, and Q7WORK.NEW is only an unfinished first step.
         // A Q7WORK.OLD without a journal is no state these steps leave: it is kept untouched.
         if (old) return RecoveryResult::failed;
-        const bool journal = file_present(names.journal);
+        const bool journal = file_exists(names.journal);
         if (!fresh && !journal) return RecoveryResult::nothing_to_do;
         if (fresh && !file_delete(names.fresh)) return RecoveryResult::failed;
         if (journal && !file_delete(names.journal)) return RecoveryResult::failed;
@@ -202,7 +196,7 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
     if (replaced_name != nullptr) *replaced_name = bare;
     Text255 target;
     if (!beside(names.directory, bare, target)) return RecoveryResult::failed;
-    const bool present = file_present(target);
+    const bool present = file_exists(target);
     // Each step below leads to a state that the same rules finish the same way, so a recovery
     // that is itself interrupted is simply run again.
     RecoveryResult result = RecoveryResult::completed;

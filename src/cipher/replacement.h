@@ -9,6 +9,7 @@
 #pragma once
 
 #include "common/bounded_string.h"
+#include "common/file_helpers.h"
 
 using FileName = BoundedString<12>;  // a bare 8.3 name
 
@@ -25,8 +26,6 @@ struct WorkNames {
 // too long with its directory, or one of the work names themselves. With `allow_no_name`, a
 // bare directory ("A:", "DATA\") is accepted too, with an empty bare name.
 bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name = false);
-
-bool file_present(TextSpan name);
 
 // Whether an interrupted replacement waits in the directory: a journal or a Q7WORK.OLD.
 bool replacement_pending(const WorkNames& names);

@@ -8,6 +8,7 @@
 // file, from an earlier installation, puts its own in their place; one that finds the file
 // missing, or cut short by a crash, takes the user's lines from the saved file.
 #include "common/command_runner.h"
+#include "common/file_helpers.h"
 #include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/settings.h"
@@ -387,35 +388,10 @@ class BlockWriter {
 };
 
 uint8_t file_block[BLOCK_SIZE];
-uint8_t copy_block[BLOCK_SIZE];
-
-// Fills `block` as far as the file goes; the bytes read, or -1 on a read error.
-int32_t read_block(int handle, uint8_t* block) {
-    int32_t used = 0;
-    while (used < BLOCK_SIZE) {
-        int32_t got = file_read(handle, block + used, BLOCK_SIZE - used);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        used += got;
-    }
-    return used;
-}
 
 // Whether both files can be read and hold the same bytes.
 bool same_bytes(TextSpan name, TextSpan copy_name) {
-    int file = file_open(name, FileMode::read);
-    int copy = file_open(copy_name, FileMode::read);
-    bool same = file != no_file && copy != no_file;
-    while (same) {
-        int32_t file_bytes = read_block(file, file_block);
-        int32_t copy_bytes = read_block(copy, copy_block);
-        same = file_bytes >= 0 && file_bytes == copy_bytes;
-        for (int32_t i = 0; same && i < file_bytes; ++i) same = file_block[i] == copy_block[i];
-        if (file_bytes < BLOCK_SIZE) break;
-    }
-    if (file != no_file) file_close(file);
-    if (copy != no_file) file_close(copy);
-    return same;
+    return compare_files(name, copy_name) == FileComparison::same;
 }
 
 // Whether the lines after `skip_lines` lines of `name` are the bytes of `copy_name`.
@@ -442,7 +418,7 @@ bool save_user_file(const StartFileNames& names, int skip_lines) {
         int handle = file_open(names.file, FileMode::read);
         read_ok = handle != no_file;
         while (read_ok) {
-            int32_t got = read_block(handle, file_block);
+            int32_t got = read_fully(handle, file_block, BLOCK_SIZE);
             if (got < 0) read_ok = false;
             if (got <= 0) break;
             for (int32_t i = 0; i < got; ++i) copy.put(file_block[i]);

@@ -1,5 +1,6 @@
 // The installation directory and the copy of the package under a progress bar.
 #include "common/command_runner.h"
+#include "common/file_helpers.h"
 #include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/types.h"
@@ -27,53 +28,6 @@ TextSpan copy_source(int row) {
     return found.empty() ? TextSpan(PACKAGE[row].name) : found.span();
 }
 
-constexpr int32_t COMPARE_BLOCK_BYTES = 512;
-uint8_t source_block[COMPARE_BLOCK_BYTES];
-uint8_t copy_block[COMPARE_BLOCK_BYTES];
-
-// Fills `block` as far as the file goes; the bytes read, or -1 on a read error.
-int32_t read_block(int handle, uint8_t* block) {
-    int32_t used = 0;
-    while (used < COMPARE_BLOCK_BYTES) {
-        int32_t got = file_read(handle, block + used, COMPARE_BLOCK_BYTES - used);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        used += got;
-    }
-    return used;
-}
-
-enum class CopyState : uint8_t {
-    whole,      // every byte of the source and nothing more
-    cut_short,  // the first part of the source only: a copy stopped by a full disk
-    other,      // missing, unreadable, or another file (of an earlier installation)
-};
-
-CopyState copy_state(TextSpan source, TextSpan copy) {
-    int source_file = file_open(source, FileMode::read);
-    int copy_file = file_open(copy, FileMode::read);
-    CopyState state = CopyState::other;
-    bool same = source_file != no_file && copy_file != no_file;
-    while (same) {
-        int32_t source_bytes = read_block(source_file, source_block);
-        int32_t copy_bytes = read_block(copy_file, copy_block);
-        same = source_bytes >= 0 && copy_bytes >= 0 && copy_bytes <= source_bytes;
-        for (int32_t i = 0; same && i < copy_bytes; ++i) same = source_block[i] == copy_block[i];
-        if (!same) break;
-        if (copy_bytes < source_bytes) {
-            state = CopyState::cut_short;
-            break;
-        }
-        if (source_bytes < COMPARE_BLOCK_BYTES) {
-            state = CopyState::whole;
-            break;
-        }
-    }
-    if (source_file != no_file) file_close(source_file);
-    if (copy_file != no_file) file_close(copy_file);
-    return state;
-}
-
 // Where the copy of PACKAGE[row] goes, as the command interpreter saw the destination in the COPY
 // commands: without blanks in front.
 Text255 installed_path(int row) {
@@ -86,10 +40,11 @@ Text255 installed_path(int row) {
     return joined(directory, PACKAGE[row].name);
 }
 
-CopyState arrived(int row) {
+// What the installation directory holds of PACKAGE[row].
+FileComparison arrived(int row) {
     Text255 copy = installed_path(row);
-    if (locate_file(copy, TextSpan()).empty()) return CopyState::other;
-    return copy_state(copy_source(row), copy);
+    if (locate_file(copy, TextSpan()).empty()) return FileComparison::other;
+    return compare_files(copy_source(row), copy);
 }
 
 }  // namespace
@@ -151,11 +106,11 @@ void copy_package() {
 void check_installed_package() {
     int failed = -1;
     for (int row = 0; row < PACKAGE_FILE_COUNT && failed < 0; ++row) {
-        if (arrived(row) != CopyState::whole) failed = row;
+        if (arrived(row) != FileComparison::same) failed = row;
     }
     if (failed < 0) return;
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
-        if (!g_settler.existed_before[row] || arrived(row) == CopyState::cut_short) {
+        if (!g_settler.existed_before[row] || arrived(row) == FileComparison::first_part) {
             file_delete(installed_path(row));
         }
     }

@@ -42,13 +42,6 @@ Text255 drive_root(char drive) {
     return root;
 }
 
-bool file_exists(TextSpan path) {
-    int handle = file_open(path, FileMode::read);
-    if (handle == no_file) return false;
-    file_close(handle);
-    return true;
-}
-
 bool put_fresh_in_place(const StartFileNames& names) {
     file_delete(names.old);
     if (!file_exists(names.file)) {

@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
+#include "common/file_helpers.h"
 
 enum class StartFile : uint8_t { autoexec, config };
 
@@ -26,8 +27,6 @@ struct StartFileNames {
 StartFileNames start_file_names(StartFile file, TextSpan root);
 // The root directory of a drive letter, "C:\".
 Text255 drive_root(char drive);
-
-bool file_exists(TextSpan path);
 
 // Puts the work file `names.fresh`, written, flushed and closed, in the place of `names.file`.
 // False, with the file as it was and no work file left, when a rename fails.

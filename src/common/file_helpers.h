@@ -1,0 +1,21 @@
+// File steps that more than one program takes, over the machine's file handles.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/bounded_string.h"
+
+// Reads until `count` bytes or the end of the file; the bytes read, or -1 on an error.
+int32_t read_fully(int handle, void* into, int32_t count);
+// Writes all `count` bytes; false when fewer went out.
+bool write_all(int handle, const void* bytes, int32_t count);
+// Whether `name` opens for reading: a file, never a directory.
+bool file_exists(TextSpan name);
+
+enum class FileComparison : uint8_t {
+    same,        // every byte of the original and nothing more
+    first_part,  // the first part of the original only: a copy stopped by a full disk
+    other,       // missing, unreadable, or another file
+};
+// What `copy` holds of `original`.
+FileComparison compare_files(TextSpan original, TextSpan copy);
