@@ -21,6 +21,7 @@
 
 #include "cipher/file_cipher.h"
 #include "cipher/primitives.h"
+#include "common/package_files.h"
 #include "platform/test/test_machine.h"
 
 namespace {
@@ -48,7 +49,7 @@ void fileward_path(const std::string& plain_path, double size_mib, double openss
     const fs::path machine =
         fs::temp_directory_path() / ("cipher_bench_pc_" + std::to_string(getpid()));
     fs::create_directories(machine / "C");
-    for (const char* name : {"FILEWARD.EXE", "\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0.BAT",
+    for (const char* name : {FILEWARD_EXE, "\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0\u25a0.BAT",
                              "\u2500\u2500\u2500Q7\u2500\u2500\u2500.COM",
                              "\u2550\u2550\u2550Q7\u2550\u2550\u2550.COM"}) {
         fs::copy_file(fs::path(CIPHER_BENCH_PACKAGE) / fs::u8path(name),

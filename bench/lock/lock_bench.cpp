@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/package_files.h"
 #include "lock/lock_rig.h"
 #ifdef LOCK_BENCH_WITH_PC
 #include "e2e/support/pc_fixture.h"
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
     {
         e2e::Pc pc;
         pc.make_directory("C:\\VDX");
-        for (const char* name : {"VELDRIX.EXE", "KEYSET.EXE", lock_test::BATCH,
-                                 lock_test::PROGRAM_A, lock_test::PROGRAM_B}) {
+        for (const char* name : {VELDRIX_EXE, KEYSET_EXE, lock_test::BATCH, lock_test::PROGRAM_A,
+                                 lock_test::PROGRAM_B}) {
             pc.install(name, "C:\\VDX");
         }
         pc.write_file("C:\\KEYS.BAT", "@ECHO OFF\r\nCD\\VDX\r\nKEYSET\r\n");

@@ -2,7 +2,8 @@
 // VELDRIX.$$$, flushes it, deletes VELDRIX.CFG and renames the work file.
 #pragma once
 
-constexpr const char* CONFIG_FILE_NAME = "VELDRIX.CFG";
+#include "common/package_files.h"
+
 constexpr const char* CONFIG_WORK_FILE_NAME = "VELDRIX.$$$";
 
 // In the current directory: a replacement cut short between deleting VELDRIX.CFG and renaming the

@@ -49,7 +49,7 @@ void log_new() {
     Date today = date_today();
     set_fore(colour::white);
     set_back(colour::black);
-    g_lock.log_file.create(lock_text::LOG_NAME);
+    g_lock.log_file.create(LOG_FILE_NAME);
     g_lock.log_file.write_line(lock_text::LOG_RULE);
     for (const box_art::Row& row : lock_text::LOG_HEADER_ART) g_lock.log_file.write_line(row);
     g_lock.log_file.write_line(lock_text::LOG_RULE);
@@ -78,7 +78,7 @@ void log_new() {
 
 void log_access() {
     Date today = date_today();
-    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    g_lock.log_file.open_append(LOG_FILE_NAME);
     g_lock.log_file.write_line(lock_text::LOG_RULE);
     Text255 line(lock_text::ACCESS_BY_KEY);
     line.push_back(g_lock.key_number);
@@ -90,7 +90,7 @@ void log_access() {
 }
 
 void log_correct() {
-    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    g_lock.log_file.open_append(LOG_FILE_NAME);
     g_lock.log_file.write_line(lock_text::CORRECT_PASSWORD);
     g_lock.log_file.close();
 }
@@ -99,7 +99,7 @@ void log_correct() {
 void log_attempt() {
     set_fore(colour::black);
     Date today = date_today();
-    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    g_lock.log_file.open_append(LOG_FILE_NAME);
     g_lock.log_file.write_line(lock_text::LOG_RULE);
     write_warning_box(lock_text::WARNING_ILLEGAL_ATTEMPT);
     Text255 date_line(lock_text::ATTEMPT_DATE_INDENT);
@@ -114,7 +114,7 @@ void log_attempt() {
 }
 
 void log_config_missing() {
-    g_lock.log_file.open_append(lock_text::LOG_NAME);
+    g_lock.log_file.open_append(LOG_FILE_NAME);
     write_warning_box(lock_text::WARNING_NOT_FOUND);
     g_lock.log_file.close();
 }

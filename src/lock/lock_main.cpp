@@ -23,17 +23,17 @@ void veldrix_main() {
 }
 
 void finish_interrupted_changes() {
-    recover_replacement(lock_text::PASSWORD_FILE_1, nullptr);
+    recover_replacement(PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
 }
 
 // The presence checks of start-up, in order. The configuration files are remembered where they
 // were found, so that one lying only in the root directory is read there.
 void check_lock_files() {
-    if (find_required(lock_text::LOG_NAME).empty()) log_new();
-    g_lock.config_path = find_required(lock_text::CONFIG_NAME);
+    if (find_required(LOG_FILE_NAME).empty()) log_new();
+    g_lock.config_path = find_required(CONFIG_FILE_NAME);
     if (g_lock.config_path.empty()) stop_not_configured();
-    g_lock.password_path_1 = find_required(lock_text::PASSWORD_FILE_1);
+    g_lock.password_path_1 = find_required(PASSWORD_FILE_1);
     if (g_lock.password_path_1.empty()) stop_not_configured();
     for (const char* tool : lock_text::TOOL_FILES) {
         if (find_required(tool).empty()) not_found_page(tool);

@@ -27,7 +27,7 @@ KeySlot choose_key() {
     KeySlot key = 0;
     while (key != '1' && key != '2') key = static_cast<KeySlot>(read_key());
     if (key == '2') {
-        g_lock.password_path_2 = find_required(lock_text::PASSWORD_FILE_2);
+        g_lock.password_path_2 = find_required(PASSWORD_FILE_2);
         if (g_lock.password_path_2.empty()) stop_not_configured();
     }
     return key;

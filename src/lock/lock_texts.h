@@ -46,12 +46,7 @@ constexpr int NOT_CONFIGURED_WAIT_MS = 5000;
 constexpr const char* BOOT_SWITCH = "/BOOT";
 
 // Required files, in the order of the start-up checks.
-constexpr const char* LOG_NAME = "VELDRIX.LOG";
-constexpr const char* CONFIG_NAME = CONFIG_FILE_NAME;
-constexpr const char* PASSWORD_FILE_1 = "PW1.DAT";
-constexpr const char* PASSWORD_FILE_2 = "PW2.DAT";
-constexpr const char* KEYSET_NAME = "KEYSET.EXE";
-constexpr const char* TOOL_FILES[] = {CIPHER_BATCH_NAME, KEYSET_NAME, CIPHER_PROGRAM_A_NAME,
+constexpr const char* TOOL_FILES[] = {CIPHER_BATCH_NAME, KEYSET_EXE, CIPHER_PROGRAM_A_NAME,
                                       CIPHER_PROGRAM_B_NAME};
 
 // ---- Log ----

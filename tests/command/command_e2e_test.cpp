@@ -21,7 +21,7 @@ class CommandE2e : public ::testing::Test {
 };
 
 TEST_F(CommandE2e, ErrorlevelOfARealProgramReachesIfAndTheExitCode) {
-    pc.install("FILEWARD.EXE", "C:\\");  // ends with 1: its cipher tools are missing
+    pc.install(FILEWARD_EXE, "C:\\");  // ends with 1: its cipher tools are missing
     pc.write_file("C:\\T.BAT",
                   "@ECHO OFF\r\nFILEWARD\r\nIF ERRORLEVEL 1 ECHO one> R.TXT\r\n"
                   "IF ERRORLEVEL 2 ECHO two>> R.TXT\r\n");

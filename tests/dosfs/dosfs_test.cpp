@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/package_files.h"
+
 namespace {
 namespace fs = std::filesystem;
 using dosfs::Entry;
@@ -307,8 +309,8 @@ TEST(DosNames, WildcardsMatchFieldByField) {
     const Case cases[] = {
         {"*.*", "PW1.DAT", true},
         {"*.*", "README", true},
-        {"*.EXE", "KEYSET.EXE", true},
-        {"*.exe", "KEYSET.EXE", true},
+        {"*.EXE", KEYSET_EXE, true},
+        {"*.exe", KEYSET_EXE, true},
         {"*.EXE", "KEYSET.COM", false},
         {"PW?.DAT", "PW1.DAT", true},
         {"PW?.DAT", "PW.DAT", true},  // ? also matches the end of the field
@@ -359,12 +361,12 @@ TEST(DosNames, Cp437AndUtf8ConvertBothWays) {
 
 TEST_F(DosfsTest, ListingFindsFilesAndDirectoriesThatMatch) {
     host_file("C/VDX/KEYSET.EXE", "12345");
-    EXPECT_EQ(names("*.*"), (std::vector<std::string>{"DATA.DAT", "KEYSET.EXE", "PW1.DAT", "SUB"}));
+    EXPECT_EQ(names("*.*"), (std::vector<std::string>{"DATA.DAT", KEYSET_EXE, "PW1.DAT", "SUB"}));
     EXPECT_EQ(names("*.DAT"), (std::vector<std::string>{"DATA.DAT", "PW1.DAT"}));
     EXPECT_EQ(names("C:\\*.*"), (std::vector<std::string>{"ROOT.TXT", "VDX"}));
     EXPECT_EQ(names("\\VDX\\"),
-              (std::vector<std::string>{"DATA.DAT", "KEYSET.EXE", "PW1.DAT", "SUB"}));
-    EXPECT_EQ(names("keyset.exe"), std::vector<std::string>{"KEYSET.EXE"});
+              (std::vector<std::string>{"DATA.DAT", KEYSET_EXE, "PW1.DAT", "SUB"}));
+    EXPECT_EQ(names("keyset.exe"), std::vector<std::string>{KEYSET_EXE});
     EXPECT_EQ(names("*.COM", dosfs::no_more_files), std::vector<std::string>{});
     EXPECT_EQ(names("NOPE\\*.*", dosfs::path_not_found), std::vector<std::string>{});
     EXPECT_EQ(names("B:*.*", dosfs::invalid_drive), std::vector<std::string>{});

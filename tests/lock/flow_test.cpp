@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/break_guard.h"
+#include "common/package_files.h"
 #include "lock/lock_state.h"
 #include "lock_rig.h"
 
@@ -21,8 +22,8 @@ TEST(LockStartUp, OnlyTheFirstMissingFileIsReported) {
     const std::string batch = BATCH, a = PROGRAM_A, b = PROGRAM_B;
     const std::vector<Case> cases = {
         {"the batch", {batch}, batch},
-        {"the batch and KEYSET.EXE", {batch, "KEYSET.EXE"}, batch},
-        {"KEYSET.EXE", {"KEYSET.EXE"}, "KEYSET.EXE"},
+        {"the batch and KEYSET.EXE", {batch, KEYSET_EXE}, batch},
+        {KEYSET_EXE, {KEYSET_EXE}, KEYSET_EXE},
         {"cipher program A", {a}, a},
         {"cipher program B", {b}, b},
         {"both cipher programs", {a, b}, a},

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/package_files.h"
 #include "common/settings.h"
 #include "lock/veldrix.h"
 #include "platform/pc/dosfs/dosfs.h"
@@ -19,7 +20,7 @@ std::string cp437(std::string_view utf8) {
 LockRig::LockRig() {
     machine.make_directory("C:\\VDX");
     machine.change_directory("C:\\VDX");
-    for (const char* tool : {BATCH, "KEYSET.EXE", PROGRAM_A, PROGRAM_B}) {
+    for (const char* tool : {BATCH, KEYSET_EXE, PROGRAM_A, PROGRAM_B}) {
         machine.write_file(std::string("C:\\VDX\\") + tool, "tool");
     }
     machine.write_file("C:\\VDX\\VELDRIX.LOG", "");

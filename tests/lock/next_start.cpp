@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/package_files.h"
 #include "common/platform.h"
 #include "lock/veldrix.h"
 
@@ -21,7 +22,7 @@ void drop_unread_keys(testpc::TestMachine& machine) {
 }  // namespace
 
 void install_lock_files(testpc::TestMachine& machine, const std::string& dir) {
-    for (const char* tool : {"\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE.BAT", "KEYSET.EXE",
+    for (const char* tool : {"\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE.BAT", KEYSET_EXE,
                              "\xC4\xC4\xC4Q7\xC4\xC4\xC4.COM", "\xCD\xCD\xCDQ7\xCD\xCD\xCD.COM"}) {
         machine.write_file(dir + "\\" + tool, "tool");
     }

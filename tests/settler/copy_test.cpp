@@ -173,32 +173,31 @@ TEST(CopyCheck, FileMissingAfterTheCopyHaltsWithItsName) {
         std::string named;
     };
     const Case cases[] = {
-        {"copy fails", [](SettlerRig& rig) { rig.dos.copies_that_fail = {"LOCKON.COM"}; },
-         "LOCKON.COM"},
-        {"last copy fails", [](SettlerRig& rig) { rig.dos.copies_that_fail = {"VELDRIX.DOC"}; },
-         "VELDRIX.DOC"},
-        {"COMSPEC not set", [](SettlerRig& rig) { rig.machine.unset_env("COMSPEC"); },
-         "VELDRIX.EXE"},
+        {"copy fails", [](SettlerRig& rig) { rig.dos.copies_that_fail = {LOCKON_COM}; },
+         LOCKON_COM},
+        {"last copy fails", [](SettlerRig& rig) { rig.dos.copies_that_fail = {MANUAL_DOC}; },
+         MANUAL_DOC},
+        {"COMSPEC not set", [](SettlerRig& rig) { rig.machine.unset_env("COMSPEC"); }, VELDRIX_EXE},
         {"copy cut short on a full disk",
-         [](SettlerRig& rig) { rig.dos.copies_cut_short = {"KEYSET.EXE"}; }, "KEYSET.EXE"},
+         [](SettlerRig& rig) { rig.dos.copies_cut_short = {KEYSET_EXE}; }, KEYSET_EXE},
         {"copy fails over a file of an earlier installation",
          [](SettlerRig& rig) {
              rig.machine.make_directory("C:\\VDX");
              for (const std::string& name : PACKAGE_NAMES)
                  rig.machine.write_file("C:\\VDX\\" + name, "an earlier version\r\n");
-             rig.dos.copies_that_fail = {"WANDEL.EXE"};
+             rig.dos.copies_that_fail = {WANDEL_EXE};
          },
-         "WANDEL.EXE"},
+         WANDEL_EXE},
         {"SETTLER.EXE not beside the package",
          [](SettlerRig& rig) { rig.machine.file_system().delete_file("A:\\SETTLER.EXE"); },
-         "SETTLER.EXE"},
+         SETTLER_EXE},
         {"interpreter fails from the fifth copy on",
          [](SettlerRig& rig) {
              rig.dos.start_code = [count = 0](const testpc::CommandRun&) mutable -> uint16_t {
                  return ++count > 5 ? 8 : 0;
              };
          },
-         "FILEWARD.EXE"},
+         FILEWARD_EXE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +215,7 @@ TEST(CopyCheck, FileMissingAfterTheCopyHaltsWithItsName) {
 TEST_F(CopyTest, FileFoundOnlyInTheRootIsCopiedFromTheRoot) {
     machine.make_directory("A:\\PKG");
     for (const std::string& name : PACKAGE_NAMES) {
-        if (name != "MORVANE.EXE") {
+        if (name != MORVANE_EXE) {
             machine.write_file("A:\\PKG\\" + name, machine.read_file("A:\\" + name));
             machine.file_system().delete_file("A:\\" + name);
         }
@@ -249,12 +248,7 @@ TEST(CopyCheck, FailedCopyRemovesTheFilesOfThisRun) {
     const Case cases[] = {
         {"disk full from the fourth file on", false, from_the_fourth, {}, {}, {}},
         {"disk full over an earlier installation", true, from_the_fourth, {}, first_three, {}},
-        {"one copy fails over an earlier installation",
-         true,
-         {},
-         {"WANDEL.EXE"},
-         all,
-         {"WANDEL.EXE"}},
+        {"one copy fails over an earlier installation", true, {}, {WANDEL_EXE}, all, {WANDEL_EXE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

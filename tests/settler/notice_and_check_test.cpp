@@ -105,11 +105,11 @@ TEST(PackageCheck, OnlyTheFirstMissingFileInCheckingOrderIsNamed) {
         std::string named;
     };
     const std::vector<Case> cases = {
-        {{"KEYSET.EXE", "VELDRIX.EXE"}, "VELDRIX.EXE"},
-        {{"VELDRIX.DOC", CIPHER_BATCH_NAME}, CIPHER_BATCH_NAME},
-        {{"LOCKOFF.COM", CIPHER_PROGRAM_B_NAME}, CIPHER_PROGRAM_B_NAME},
-        {{"VELDRIX.DOC"}, "VELDRIX.DOC"},
-        {{"MORVANE.EXE", "FILEWARD.EXE"}, "MORVANE.EXE"},
+        {{KEYSET_EXE, VELDRIX_EXE}, VELDRIX_EXE},
+        {{MANUAL_DOC, CIPHER_BATCH_NAME}, CIPHER_BATCH_NAME},
+        {{LOCKOFF_COM, CIPHER_PROGRAM_B_NAME}, CIPHER_PROGRAM_B_NAME},
+        {{MANUAL_DOC}, MANUAL_DOC},
+        {{MORVANE_EXE, FILEWARD_EXE}, MORVANE_EXE},
     };
     for (const Case& c : cases) {
         SettlerRig rig;

@@ -8,9 +8,18 @@
 namespace settler_test {
 
 const std::vector<std::string> PACKAGE_NAMES = {
-    "VELDRIX.EXE",  "KEYSET.EXE",  "WANDEL.EXE",          "MORVANE.EXE",
-    "FILEWARD.EXE", "SETTLER.EXE", CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME,
-    "LOCKON.COM",   "LOCKOFF.COM", CIPHER_BATCH_NAME,     "VELDRIX.DOC",
+    VELDRIX_EXE,
+    KEYSET_EXE,
+    WANDEL_EXE,
+    MORVANE_EXE,
+    FILEWARD_EXE,
+    SETTLER_EXE,
+    CIPHER_PROGRAM_A_NAME,
+    CIPHER_PROGRAM_B_NAME,
+    LOCKON_COM,
+    LOCKOFF_COM,
+    CIPHER_BATCH_NAME,
+    MANUAL_DOC,
 };
 
 uint8_t attribute(int fore, int back) {

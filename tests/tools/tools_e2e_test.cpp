@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/package_files.h"
 #include "e2e/support/pc_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ class ToolsE2e : public ::testing::Test {
     ToolsE2e() {
         pc.make_directory("C:\\VDX");
         for (const char* name :
-             {"VELDRIX.EXE", "KEYSET.EXE", "LOCKOFF.COM", "LOCKON.COM", "WANDEL.EXE", "MORVANE.EXE",
+             {VELDRIX_EXE, KEYSET_EXE, LOCKOFF_COM, LOCKON_COM, WANDEL_EXE, MORVANE_EXE,
               "\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE.BAT", "\xC4\xC4\xC4Q7\xC4\xC4\xC4.COM",
               "\xCD\xCD\xCDQ7\xCD\xCD\xCD.COM"}) {
             pc.install(name, "C:\\VDX");

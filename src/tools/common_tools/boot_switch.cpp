@@ -82,7 +82,7 @@ SwitchPlan plan_switch(const StartFileNames (&names)[2], BootSwitch direction,
 }
 
 void require_key_1_password() {
-    LookupResult found = find_required("PW1.DAT");
+    LookupResult found = find_required(PASSWORD_FILE_1);
     if (found.empty()) fail_tool(NOT_CONFIGURED);
     EntryEnd end = read_password_entry(ASK_PASSWORD, g_tool_secrets.typed);
     if (end == EntryEnd::escaped) fail_tool(ESCAPED);

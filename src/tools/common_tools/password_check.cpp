@@ -2,10 +2,11 @@
 
 #include "cipher/file_cipher.h"
 #include "cipher/password_file.h"
+#include "common/package_files.h"
 #include "common/settings.h"
 
 TextSpan password_file_name(KeySlot key) {
-    return key == '2' ? "PW2.DAT" : "PW1.DAT";
+    return key == '2' ? PASSWORD_FILE_2 : PASSWORD_FILE_1;
 }
 
 PasswordCheck check_key_password(TextSpan password_file, TextSpan typed) {

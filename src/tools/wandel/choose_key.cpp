@@ -1,4 +1,5 @@
 #include "common/file_lookup.h"
+#include "common/package_files.h"
 #include "common/platform.h"
 #include "common/text_file.h"
 #include "tools/common_tools/tool_screen.h"
@@ -6,7 +7,7 @@
 #include "tools/wandel/wandel_texts.h"
 
 int read_configured_key_count() {
-    LookupResult found = find_required("VELDRIX.CFG");
+    LookupResult found = find_required(CONFIG_FILE_NAME);
     if (found.empty()) fail_tool(wandel_text::NOT_CONFIGURED);
     TextFile config;
     config.open_read(found);

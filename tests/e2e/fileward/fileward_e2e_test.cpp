@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/package_files.h"
 #include "e2e/support/pc_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ const std::string LETTER_TEXT =
 class FilewardE2e : public ::testing::Test {
   protected:
     FilewardE2e() {
-        for (const char* name : {"FILEWARD.EXE", BATCH, PROGRAM_A, PROGRAM_B})
+        for (const char* name : {FILEWARD_EXE, BATCH, PROGRAM_A, PROGRAM_B})
             pc.install(name, "C:\\");
         pc.write_file(LETTER, LETTER_TEXT);
     }

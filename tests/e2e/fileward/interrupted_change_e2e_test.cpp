@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cipher/file_cipher.h"
+#include "common/package_files.h"
 #include "common/platform.h"
 #include "e2e/support/pc_fixture.h"
 #include "platform/test/test_machine.h"
@@ -99,7 +100,7 @@ class InterruptedChangeE2e : public ::testing::TestWithParam<bool> {
 
     // A fresh PC with the package's FILEWARD and cipher tools and the crash's files in C:\.
     void prepare(e2e::Pc& pc, const Files& state) {
-        for (const char* name : {"FILEWARD.EXE", BATCH, PROGRAM_A, PROGRAM_B})
+        for (const char* name : {FILEWARD_EXE, BATCH, PROGRAM_A, PROGRAM_B})
             pc.install(name, "C:\\");
         for (const auto& file : state) pc.write_file("C:\\" + file.first, file.second);
     }

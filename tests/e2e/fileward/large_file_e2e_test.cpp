@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/package_files.h"
 #include "e2e/support/pc_fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ long largest_child_kib() {
 
 TEST(FilewardLargeFile, OneGibibyteRoundTripInFixedMemory) {
     e2e::Pc pc;
-    for (const char* name : {"FILEWARD.EXE", "\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE.BAT",
+    for (const char* name : {FILEWARD_EXE, "\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE.BAT",
                              "\xC4\xC4\xC4Q7\xC4\xC4\xC4.COM", "\xCD\xCD\xCDQ7\xCD\xCD\xCD.COM"}) {
         pc.install(name, "C:\\");
     }

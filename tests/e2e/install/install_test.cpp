@@ -14,9 +14,18 @@
 namespace {
 
 const std::vector<std::string> PACKAGE = {
-    "VELDRIX.EXE",  "KEYSET.EXE",  "WANDEL.EXE",          "MORVANE.EXE",
-    "FILEWARD.EXE", "SETTLER.EXE", CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME,
-    "LOCKON.COM",   "LOCKOFF.COM", CIPHER_BATCH_NAME,     "VELDRIX.DOC",
+    VELDRIX_EXE,
+    KEYSET_EXE,
+    WANDEL_EXE,
+    MORVANE_EXE,
+    FILEWARD_EXE,
+    SETTLER_EXE,
+    CIPHER_PROGRAM_A_NAME,
+    CIPHER_PROGRAM_B_NAME,
+    LOCKON_COM,
+    LOCKOFF_COM,
+    CIPHER_BATCH_NAME,
+    MANUAL_DOC,
 };
 const std::string PASSWORD = "Tulip42";
 const std::string ADDED_LINES = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n";
@@ -111,7 +120,7 @@ TEST_F(Installation, YesAtTheManualQuestionPrintsTheManual) {
     std::ifstream printer(pc.dir() + "/PRN.TXT", std::ios::binary);
     std::stringstream printed;
     printed << printer.rdbuf();
-    EXPECT_EQ(printed.str(), package_bytes("VELDRIX.DOC"));
+    EXPECT_EQ(printed.str(), package_bytes(MANUAL_DOC));
     EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), ADDED_LINES + old_autoexec());
 }
 

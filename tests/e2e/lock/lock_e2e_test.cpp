@@ -22,8 +22,8 @@ class LockE2e : public ::testing::Test {
   protected:
     LockE2e() {
         pc.make_directory("C:\\VDX");
-        for (const char* name : {"VELDRIX.EXE", "KEYSET.EXE", CIPHER_BATCH_NAME,
-                                 CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME}) {
+        for (const char* name : {VELDRIX_EXE, KEYSET_EXE, CIPHER_BATCH_NAME, CIPHER_PROGRAM_A_NAME,
+                                 CIPHER_PROGRAM_B_NAME}) {
             pc.install(name, "C:\\VDX");
         }
         pc.write_file("C:\\KEYS.BAT", "@ECHO OFF\r\nCD\\VDX\r\nKEYSET\r\n");
