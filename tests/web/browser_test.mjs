@@ -27,6 +27,8 @@ const DEMO_PASSWORD = "VELDRIX";
 const POLL_MS = 150;
 const START_TIMEOUT_MS = 20000;
 const PAGE_TIMEOUT_MS = 15000;
+// The password check runs the cipher tools twice, slowly in an emulator in WebAssembly.
+const CHECK_TIMEOUT_MS = 40000;
 // The alarm after a wrong password sounds for nearly 18 seconds before the next entry.
 const ALARM_TIMEOUT_MS = 40000;
 
@@ -64,8 +66,9 @@ function serveSite() {
 
 let server;
 let origin;
-let browser;
+const browsers = new Set();
 const font = new Font();
+let fontLearnt;
 
 // Root (CI) cannot use chromium's sandbox.
 function browserArgs() {
@@ -74,9 +77,21 @@ function browserArgs() {
   return args;
 }
 
-// A new tab on the page; the requests it makes outside the page's own folder are collected.
+// The page in a browser of its own (so that each PC has the only, foreground tab of its
+// browser and takes the keys); the requests it makes outside the page's folder are collected.
+// page.close() ends that browser.
 async function openPage() {
-  const page = await browser.newPage();
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: browserArgs(),
+  });
+  browsers.add(browser);
+  const [page] = await browser.pages();
+  page.close = async () => {
+    browsers.delete(browser);
+    await browser.close();
+  };
   await page.setViewport({ width: 1000, height: 1300 });
   page.outsideRequests = [];
   page.on("request", (request) => {
@@ -89,22 +104,28 @@ async function openPage() {
   return page;
 }
 
-// Chooses a PC on the page and waits for its emulator's command interface.
-async function choosePc(page, choice) {
+// Chooses a PC on the page and waits for its emulator's command interface (and for the font,
+// unless the PC is the one the font is learnt from).
+async function choosePc(page, choice, { forFont = false } = {}) {
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click(`#choose-${choice}`)]);
   await waitFor(page, START_TIMEOUT_MS, `the ${choice} PC to start`, async () =>
     page.evaluate(() => window.veldrixPc && window.veldrixPc.ready),
   );
   // The PC takes the keyboard once its screen is clicked.
   await page.click("#pc");
+  if (!forFont) await fontLearnt;
 }
 
 // Polls until check() gives a true value; gives that value.
 async function waitFor(page, timeoutMs, what, check) {
-  const deadline = Date.now() + timeoutMs;
+  const start = Date.now();
+  const deadline = start + timeoutMs;
   for (;;) {
     const value = await check();
-    if (value) return value;
+    if (value) {
+      if (process.env.VELDRIX_WEB_TIMES) console.error(`${Date.now() - start} ms: ${what}`);
+      return value;
+    }
     if (Date.now() > deadline) {
       let shown = "";
       try {
@@ -149,13 +170,32 @@ function keyOf(character) {
   if (/[0-9]/.test(character)) return [`Digit${character}`];
   throw new Error(`no key for ${JSON.stringify(character)}`);
 }
+// Keys are held and spaced as a quick typist's: the emulator polls the browser's key state once
+// a frame and loses a press shorter than that.
+const KEY_HOLD_MS = 100;
 async function typeKeys(page, text) {
   for (const character of text) {
     const [code, modifier] = keyOf(character);
     if (modifier) await page.keyboard.down(modifier);
-    await page.keyboard.press(code, { delay: 20 });
+    await page.keyboard.press(code, { delay: KEY_HOLD_MS });
     if (modifier) await page.keyboard.up(modifier);
+    await new Promise((resolve) => setTimeout(resolve, KEY_HOLD_MS));
   }
+}
+
+// Types a line and ends it with Enter once the screen shows what the typing echoes (the text
+// itself unless told otherwise), so that no key is pressed before the program has taken those
+// before it.
+async function typeLine(page, text, echo = text) {
+  await typeKeys(page, text);
+  await waitFor(page, PAGE_TIMEOUT_MS, `the echo of ${JSON.stringify(text)}`, async () => {
+    const screen = await grabScreen(page);
+    for (let row = 1; row <= ROWS; row++) {
+      if (font.text(screen, row).includes(echo)) return true;
+    }
+    return false;
+  });
+  await typeKeys(page, "\r");
 }
 
 async function keepScreenshot(page, name) {
@@ -179,7 +219,7 @@ const FULL_BLOCK = 0xdb;
 async function learnFont() {
   const page = await openPage();
   try {
-    await choosePc(page, "install");
+    await choosePc(page, "install", { forFont: true });
     const glyphs = [];
     for (let byte = FIRST_GLYPH; byte <= LAST_GLYPH; byte++) {
       if (byte !== FULL_BLOCK) glyphs.push(byte);
@@ -230,12 +270,13 @@ before(async () => {
   assert.ok(fs.existsSync(path.join(SITE, "index.html")), `no page in ${SITE}; build it first`);
   server = await serveSite();
   origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: browserArgs() });
-  await learnFont();
+  // The font is learnt while the tests' PCs start; each awaits it before it reads a screen.
+  fontLearnt = learnFont();
+  fontLearnt.catch(() => {});
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  for (const browser of browsers) await browser.close();
   if (server) server.close();
 });
 
@@ -290,13 +331,14 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
       await waitForTexts(page, START_TIMEOUT_MS, "the password page", PASSWORD_PAGE);
       await keepScreenshot(page, "locked-password-page.png");
 
-      await typeKeys(page, "Wrong1\r");
-      await waitForTexts(page, PAGE_TIMEOUT_MS, "the alarm page", ALARM_PAGE);
+      await typeLine(page, "Wrong1", "│******▒");
+      // The check deciphers and enciphers the password file again before it answers.
+      await waitForTexts(page, CHECK_TIMEOUT_MS, "the alarm page", ALARM_PAGE);
       await keepScreenshot(page, "locked-alarm-page.png");
       // After the alarm the same page asks again, with an empty field.
       await waitForTexts(page, ALARM_TIMEOUT_MS, "the password page again", PASSWORD_PAGE);
 
-      await typeKeys(page, DEMO_PASSWORD + "\r");
+      await typeLine(page, DEMO_PASSWORD, "│" + "*".repeat(DEMO_PASSWORD.length) + "▒");
       const prompt = await waitFor(page, PAGE_TIMEOUT_MS, "the C:\\> prompt", async () => {
         const screen = await grabScreen(page);
         return font.shows(screen, 1, 1, "VELDRIX guards this PC.") && rowShowing(screen, 1, "C:\\>")
@@ -311,7 +353,9 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
       assert.ok(!log.includes("Wrong1"), "the wrong password is in the log");
 
       const plain = await readPcFile(page, "NOTE.TXT");
-      await typeKeys(page, "cls\rcd \\vdx\rfileward\r");
+      await typeLine(page, "cd \\vdx");
+      await typeLine(page, "cls");
+      await typeLine(page, "fileward");
       // FILEWARD writes below the command line, wherever that stands.
       await waitFor(page, PAGE_TIMEOUT_MS, "FILEWARD's question", async () => {
         const screen = await grabScreen(page);
@@ -322,11 +366,11 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
           font.shows(screen, 22, question - 2, "File Encrypting/Decrypting Utility")
         );
       });
-      await typeKeys(page, "c:\\note.txt\r");
+      await typeLine(page, "c:\\note.txt");
       await waitFor(page, PAGE_TIMEOUT_MS, "Success! and the prompt", async () => {
         const screen = await grabScreen(page);
         const success = rowShowing(screen, 35, "Success!");
-        return success && rowShowing(screen, 1, "C:\\VDX>") > success;
+        return success && font.shows(screen, 1, success + 2, "C:\\VDX>");
       });
       const enciphered = await readPcFile(page, "NOTE.TXT");
       assert.equal(enciphered[0], 0x1a, "NOTE.TXT is not in the enciphered form");
@@ -344,7 +388,8 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
       await waitFor(page, PAGE_TIMEOUT_MS, "the C:\\> prompt", async () =>
         rowShowing(await grabScreen(page), 1, "C:\\>"),
       );
-      await typeKeys(page, "a:\rsettler\r");
+      await typeLine(page, "a:");
+      await typeLine(page, "settler", "A:\\>settler");
       await waitForTexts(page, PAGE_TIMEOUT_MS, "the notice page", NOTICE_PAGE);
       await waitForTexts(page, PAGE_TIMEOUT_MS, "Note!", [[40, 10, "Note!"]]);
       await keepScreenshot(page, "install-notice-page.png");
