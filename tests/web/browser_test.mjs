@@ -198,10 +198,15 @@ async function typeLine(page, text, echo = text) {
   await typeKeys(page, "\r");
 }
 
-async function keepScreenshot(page, name) {
+// Keeps the emulator's screenshot of a page, taken when the page's texts all show (blinking
+// ones in their visible phase).
+async function keepScreenshot(page, name, texts) {
+  const screen = await waitFor(page, PAGE_TIMEOUT_MS, `a screenshot of ${name}`, async () => {
+    const shot = await grabScreen(page, { withPng: true });
+    return texts.every(([column, row, text]) => font.shows(shot, column, row, text)) ? shot : null;
+  });
   fs.mkdirSync(ARTEFACTS, { recursive: true });
-  const element = await page.$("#pc");
-  await element.screenshot({ path: path.join(ARTEFACTS, name) });
+  fs.writeFileSync(path.join(ARTEFACTS, name), screen.png);
 }
 
 async function readPcFile(page, name) {
@@ -329,12 +334,12 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
       await choosePc(page, "locked");
       // The first start shows the splash and starts a new log before the password page.
       await waitForTexts(page, START_TIMEOUT_MS, "the password page", PASSWORD_PAGE);
-      await keepScreenshot(page, "locked-password-page.png");
+      await keepScreenshot(page, "locked-password-page.png", PASSWORD_PAGE);
 
       await typeLine(page, "Wrong1", "│******▒");
       // The check deciphers and enciphers the password file again before it answers.
       await waitForTexts(page, CHECK_TIMEOUT_MS, "the alarm page", ALARM_PAGE);
-      await keepScreenshot(page, "locked-alarm-page.png");
+      await keepScreenshot(page, "locked-alarm-page.png", ALARM_PAGE);
       // After the alarm the same page asks again, with an empty field.
       await waitForTexts(page, ALARM_TIMEOUT_MS, "the password page again", PASSWORD_PAGE);
 
@@ -346,7 +351,7 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
           : null;
       });
       assert.ok(!font.shows(prompt, 34, 13, "Enter Password"), "the lock's page is still shown");
-      await keepScreenshot(page, "locked-prompt.png");
+      await keepScreenshot(page, "locked-prompt.png", [[1, 1, "VELDRIX guards this PC."]]);
 
       const log = (await readPcFile(page, "VDX/VELDRIX.LOG")).toString("latin1");
       assert.match(log, /Illegal Attempt Made[\s\S]*System Access By Key # 1 On[\s\S]*Correct Password Entered!/);
@@ -392,7 +397,7 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
       await typeLine(page, "settler", "A:\\>settler");
       await waitForTexts(page, PAGE_TIMEOUT_MS, "the notice page", NOTICE_PAGE);
       await waitForTexts(page, PAGE_TIMEOUT_MS, "Note!", [[40, 10, "Note!"]]);
-      await keepScreenshot(page, "install-notice-page.png");
+      await keepScreenshot(page, "install-notice-page.png", [...NOTICE_PAGE, [40, 10, "Note!"]]);
 
       await typeKeys(page, "\r");
       const destination = await waitForTexts(page, PAGE_TIMEOUT_MS, "the destination page", [
@@ -400,7 +405,10 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
         DEFAULTS_HINT,
       ]);
       assert.ok(!font.shows(destination, 26, 20, "Enter = Continue"), "the notice is still shown");
-      await keepScreenshot(page, "install-destination-page.png");
+      await keepScreenshot(page, "install-destination-page.png", [
+        ...DESTINATION_PAGE,
+        DEFAULTS_HINT,
+      ]);
       assert.deepEqual(page.outsideRequests, []);
     } finally {
       await page.close();

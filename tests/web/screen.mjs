@@ -11,8 +11,17 @@ export const ROWS = 25;
 // only repeats the eighth for line-drawing characters), its foreground and its background colour
 // as 24-bit numbers. A cell has at most two colours; the darker is taken as the background, so
 // light text on a dark ground reads as itself (the pages the tests read are all of that kind).
-async function cellsInPage(columns, rows) {
+// With withPng, also the screenshot itself as a PNG data URL.
+async function cellsInPage(columns, rows, withPng) {
   const image = await window.veldrixPc.ci.screenshot();
+  let png = null;
+  if (withPng) {
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext("2d").putImageData(image, 0, 0);
+    png = canvas.toDataURL("image/png");
+  }
   const width = image.width / columns;
   const height = image.height / rows;
   const glyphWidth = Math.min(width, 8);
@@ -50,11 +59,11 @@ async function cellsInPage(columns, rows) {
       cells.push({ glyph, foreground, background });
     }
   }
-  return { width: image.width, height: image.height, cells };
+  return { width: image.width, height: image.height, cells, png };
 }
 
-export async function grabScreen(page) {
-  return new Screen(await page.evaluate(cellsInPage, COLUMNS, ROWS));
+export async function grabScreen(page, { withPng = false } = {}) {
+  return new Screen(await page.evaluate(cellsInPage, COLUMNS, ROWS, withPng));
 }
 
 export class Screen {
@@ -62,6 +71,7 @@ export class Screen {
     this.width = shot.width;
     this.height = shot.height;
     this.cells = shot.cells;
+    this.png = shot.png ? Buffer.from(shot.png.split(",")[1], "base64") : null;
   }
 
   // Column and row count from 1, as on the PC.
