@@ -27,7 +27,8 @@ const DEMO_PASSWORD = "VELDRIX";
 const POLL_MS = 150;
 const START_TIMEOUT_MS = 20000;
 const PAGE_TIMEOUT_MS = 15000;
-// The password check runs the cipher tools twice, slowly in an emulator in WebAssembly.
+// The password check runs the cipher tools twice, and FILEWARD once: slowly, in an emulator
+// compiled to WebAssembly.
 const CHECK_TIMEOUT_MS = 40000;
 // The alarm after a wrong password sounds for nearly 18 seconds before the next entry.
 const ALARM_TIMEOUT_MS = 40000;
@@ -72,7 +73,8 @@ let fontLearnt;
 
 // Root (CI) cannot use chromium's sandbox.
 function browserArgs() {
-  const args = ["--mute-audio", "--autoplay-policy=no-user-gesture-required"];
+  // No GPU in CI: WebGL in software; a small /dev/shm in containers.
+  const args = ["--mute-audio", "--enable-unsafe-swiftshader", "--disable-dev-shm-usage"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return args;
 }
@@ -327,7 +329,10 @@ const DESTINATION_PAGE = [
 // Blinking text is caught in its visible phase by the polling.
 const DEFAULTS_HINT = [29, 16, "Hit Enter To Accept Default"];
 
-describe("the VELDRIX page", { concurrency: 2 }, () => {
+// Bounded: the whole run stays well within two minutes, the alarm's 18 seconds included.
+const TEST_TIMEOUT_MS = 120000;
+
+describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () => {
   test("Locked PC: a wrong password sounds the alarm, the right one reaches C:\\>, FILEWARD enciphers a file", async () => {
     const page = await openPage();
     try {
@@ -372,7 +377,7 @@ describe("the VELDRIX page", { concurrency: 2 }, () => {
         );
       });
       await typeLine(page, "c:\\note.txt");
-      await waitFor(page, PAGE_TIMEOUT_MS, "Success! and the prompt", async () => {
+      await waitFor(page, CHECK_TIMEOUT_MS, "Success! and the prompt", async () => {
         const screen = await grabScreen(page);
         const success = rowShowing(screen, 35, "Success!");
         return success && font.shows(screen, 1, success + 2, "C:\\VDX>");
