@@ -24,6 +24,8 @@ const ARTEFACTS =
   process.env.VELDRIX_WEB_ARTEFACTS || path.join(ROOT, "build", "web", "test-artefacts");
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 const DEMO_PASSWORD = "VELDRIX";
+// The password given to KEYSET during the installation.
+const INSTALL_PASSWORD = "Tulip42";
 const POLL_MS = 150;
 const START_TIMEOUT_MS = 20000;
 const PAGE_TIMEOUT_MS = 15000;
@@ -159,6 +161,14 @@ function rowShowing(screen, column, text) {
   return 0;
 }
 
+// Whether a text stands anywhere on the screen.
+function anywhere(screen, text) {
+  for (let row = 1; row <= ROWS; row++) {
+    if (font.text(screen, row).includes(text)) return true;
+  }
+  return false;
+}
+
 // Keys as a user types them. The emulator takes key codes, not characters, so capitals and
 // shifted signs are typed with Shift held.
 const KEYS = {
@@ -191,11 +201,7 @@ async function typeKeys(page, text) {
 async function typeLine(page, text, echo = text) {
   await typeKeys(page, text);
   await waitFor(page, PAGE_TIMEOUT_MS, `the echo of ${JSON.stringify(text)}`, async () => {
-    const screen = await grabScreen(page);
-    for (let row = 1; row <= ROWS; row++) {
-      if (font.text(screen, row).includes(echo)) return true;
-    }
-    return false;
+    return anywhere(await grabScreen(page), echo);
   });
   await typeKeys(page, "\r");
 }
@@ -391,17 +397,17 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
     }
   });
 
-  test("Install: SETTLER's notice page, and Enter leads to the destination page", async () => {
+  test("Install: SETTLER's notice page, the destination page, and after the restart the new key's lock", async () => {
     const page = await openPage();
     try {
       await choosePc(page, "install");
+      const original = await readPcFile(page, "C/AUTOEXEC.BAT");
       await waitFor(page, PAGE_TIMEOUT_MS, "the C:\\> prompt", async () =>
         rowShowing(await grabScreen(page), 1, "C:\\>"),
       );
       await typeLine(page, "a:");
       await typeLine(page, "settler", "A:\\>settler");
       await waitForTexts(page, PAGE_TIMEOUT_MS, "the notice page", NOTICE_PAGE);
-      await waitForTexts(page, PAGE_TIMEOUT_MS, "Note!", [[40, 10, "Note!"]]);
       await keepScreenshot(page, "install-notice-page.png", [...NOTICE_PAGE, [40, 10, "Note!"]]);
 
       await typeKeys(page, "\r");
@@ -414,6 +420,55 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
         ...DESTINATION_PAGE,
         DEFAULTS_HINT,
       ]);
+
+      // The defaults: drive C, directory VDX, boot drive C; each question once the one before
+      // has been answered.
+      await typeKeys(page, "\r");
+      await waitForTexts(page, PAGE_TIMEOUT_MS, "the directory question", [[35, 13, "Directory Name: VDX"]]);
+      await typeKeys(page, "\r");
+      await waitForTexts(page, PAGE_TIMEOUT_MS, "the boot drive question", [
+        [19, 14, "Drive Your Computer Boots From: C"],
+      ]);
+      await typeKeys(page, "\r");
+      await waitForTexts(page, CHECK_TIMEOUT_MS, "the manual question", [
+        [23, 12, "Do You Want To Print Users Manual? ▒"],
+      ]);
+      await typeKeys(page, "n");
+
+      // KEYSET: one key; its password twice, each once the empty field stands again.
+      await waitFor(page, PAGE_TIMEOUT_MS, "KEYSET's question", async () =>
+        anywhere(await grabScreen(page), "Number Of Keys (1 Or 2)"),
+      );
+      await typeKeys(page, "1");
+      const emptyField = async () =>
+        waitFor(page, PAGE_TIMEOUT_MS, "KEYSET's empty password field", async () =>
+          anywhere(await grabScreen(page), "│" + "▒".repeat(21) + "│"),
+        );
+      for (let entry = 0; entry < 2; entry++) {
+        await emptyField();
+        await typeLine(page, INSTALL_PASSWORD, "│" + "*".repeat(INSTALL_PASSWORD.length) + "▒");
+      }
+      await waitForTexts(page, CHECK_TIMEOUT_MS, "the summary", [
+        [3, 7, "Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines"],
+        [26, 16, "Remove Any Floppies From Drives"],
+        [31, 21, "Hit Enter To Continue"],
+      ]);
+      await typeKeys(page, "\r");
+
+      // The restart runs the new AUTOEXEC.BAT: the lock holds the start-up until the new key's
+      // password, then the old start-up goes on.
+      await waitForTexts(page, CHECK_TIMEOUT_MS, "the lock after the restart", PASSWORD_PAGE);
+      await keepScreenshot(page, "install-restarted-lock.png", PASSWORD_PAGE);
+      await typeLine(page, INSTALL_PASSWORD, "│" + "*".repeat(INSTALL_PASSWORD.length) + "▒");
+      await waitFor(page, CHECK_TIMEOUT_MS, "the old start-up's lines and the prompt", async () => {
+        const screen = await grabScreen(page);
+        const greeting = rowShowing(screen, 1, "Good morning. This is the old AUTOEXEC.BAT.");
+        return greeting && rowShowing(screen, 1, "C:\\>") > greeting;
+      });
+      assert.deepEqual(await readPcFile(page, "C/AUTOEXEC.VDX"), original);
+      const autoexec = (await readPcFile(page, "C/AUTOEXEC.BAT")).toString("latin1");
+      assert.ok(autoexec.startsWith("@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n"), autoexec);
+      assert.ok(!(await readPcFile(page, "C/VDX/PW1.DAT")).includes(INSTALL_PASSWORD));
       assert.deepEqual(page.outsideRequests, []);
     } finally {
       await page.close();
