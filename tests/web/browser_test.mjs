@@ -76,7 +76,16 @@ let fontLearnt;
 // Root (CI) cannot use chromium's sandbox.
 function browserArgs() {
   // No GPU in CI: WebGL in software; a small /dev/shm in containers.
-  const args = ["--mute-audio", "--enable-unsafe-swiftshader", "--disable-dev-shm-usage"];
+  const args = [
+    "--mute-audio",
+    "--enable-unsafe-swiftshader",
+    "--disable-dev-shm-usage",
+    // The emulator's sound runs without a click first, and a tab is never throttled as hidden.
+    "--autoplay-policy=no-user-gesture-required",
+    "--disable-background-timer-throttling",
+    "--disable-renderer-backgrounding",
+    "--disable-backgrounding-occluded-windows",
+  ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return args;
 }
@@ -170,11 +179,13 @@ function anywhere(screen, text) {
 }
 
 // Keys as a user types them. The emulator takes key codes, not characters, so capitals and
-// shifted signs are typed with Shift held.
+// shifted signs are typed with Shift held. Keys are held and spaced as a quick typist's: the
+// emulator polls the browser's key state about once a frame and misses a shorter press.
 const KEYS = {
   " ": ["Space"], ".": ["Period"], "\\": ["Backslash"], ":": ["Semicolon", "Shift"],
   "\r": ["Enter"], "\x1b": ["Escape"],
 };
+const KEY_HOLD_MS = 100;
 function keyOf(character) {
   if (KEYS[character]) return KEYS[character];
   if (/[a-z]/.test(character)) return [`Key${character.toUpperCase()}`];
@@ -182,9 +193,6 @@ function keyOf(character) {
   if (/[0-9]/.test(character)) return [`Digit${character}`];
   throw new Error(`no key for ${JSON.stringify(character)}`);
 }
-// Keys are held and spaced as a quick typist's: the emulator polls the browser's key state once
-// a frame and loses a press shorter than that.
-const KEY_HOLD_MS = 100;
 async function typeKeys(page, text) {
   for (const character of text) {
     const [code, modifier] = keyOf(character);
@@ -203,6 +211,21 @@ async function typeLine(page, text, echo = text) {
   await waitFor(page, PAGE_TIMEOUT_MS, `the echo of ${JSON.stringify(text)}`, async () => {
     return anywhere(await grabScreen(page), echo);
   });
+  await typeKeys(page, "\r");
+}
+
+// A password typed into a masked field, then Enter, once its stars show (the cell after them
+// may hold the cursor).
+async function typePassword(page, password) {
+  const stars = new RegExp(`│\\*{${password.length}}[^*]`);
+  const shown = (screen) => {
+    for (let row = 1; row <= ROWS; row++) if (stars.test(font.text(screen, row))) return true;
+    return false;
+  };
+  await typeKeys(page, password);
+  await waitFor(page, PAGE_TIMEOUT_MS, "the stars of the typed password", async () =>
+    shown(await grabScreen(page)),
+  );
   await typeKeys(page, "\r");
 }
 
@@ -237,20 +260,20 @@ async function learnFont() {
     for (let byte = FIRST_GLYPH; byte <= LAST_GLYPH; byte++) {
       if (byte !== FULL_BLOCK) glyphs.push(byte);
     }
-    await page.evaluate(
-      async (bytes) => window.veldrixPc.ci.fsWriteFile("C/GLYPHS.TXT", new Uint8Array(bytes)),
-      [...glyphs, 13, 10],
-    );
     // Before the font is known a prompt is a row of four cells ("C:\>") below which nothing
     // stands; each command is typed once the prompt stands on the given row or below it.
     const promptAt = async (lowest) =>
-      waitFor(page, PAGE_TIMEOUT_MS, `a prompt on row ${lowest} or below`, async () => {
+      waitFor(page, START_TIMEOUT_MS, `a prompt on row ${lowest} or below`, async () => {
         const shot = await grabScreen(page);
         let last = 0;
         for (let row = 1; row <= ROWS; row++) if (shot.filled(row)) last = row;
         return last >= lowest && shot.filled(last) === 4 ? last : 0;
       });
     const first = await promptAt(2);
+    await page.evaluate(
+      async (bytes) => window.veldrixPc.ci.fsWriteFile("C/GLYPHS.TXT", new Uint8Array(bytes)),
+      [...glyphs, 13, 10],
+    );
     await typeKeys(page, "rescan\r");
     await promptAt(first + 1);
     await typeKeys(page, "cls\r");
@@ -347,14 +370,14 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
       await waitForTexts(page, START_TIMEOUT_MS, "the password page", PASSWORD_PAGE);
       await keepScreenshot(page, "locked-password-page.png", PASSWORD_PAGE);
 
-      await typeLine(page, "Wrong1", "│******▒");
+      await typePassword(page, "Wrong1");
       // The check deciphers and enciphers the password file again before it answers.
       await waitForTexts(page, CHECK_TIMEOUT_MS, "the alarm page", ALARM_PAGE);
       await keepScreenshot(page, "locked-alarm-page.png", ALARM_PAGE);
       // After the alarm the same page asks again, with an empty field.
       await waitForTexts(page, ALARM_TIMEOUT_MS, "the password page again", PASSWORD_PAGE);
 
-      await typeLine(page, DEMO_PASSWORD, "│" + "*".repeat(DEMO_PASSWORD.length) + "▒");
+      await typePassword(page, DEMO_PASSWORD);
       const prompt = await waitFor(page, PAGE_TIMEOUT_MS, "the C:\\> prompt", async () => {
         const screen = await grabScreen(page);
         return font.shows(screen, 1, 1, "VELDRIX guards this PC.") && rowShowing(screen, 1, "C:\\>")
@@ -446,7 +469,7 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
         );
       for (let entry = 0; entry < 2; entry++) {
         await emptyField();
-        await typeLine(page, INSTALL_PASSWORD, "│" + "*".repeat(INSTALL_PASSWORD.length) + "▒");
+        await typePassword(page, INSTALL_PASSWORD);
       }
       await waitForTexts(page, CHECK_TIMEOUT_MS, "the summary", [
         [3, 7, "Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines"],
@@ -459,7 +482,7 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
       // password, then the old start-up goes on.
       await waitForTexts(page, CHECK_TIMEOUT_MS, "the lock after the restart", PASSWORD_PAGE);
       await keepScreenshot(page, "install-restarted-lock.png", PASSWORD_PAGE);
-      await typeLine(page, INSTALL_PASSWORD, "│" + "*".repeat(INSTALL_PASSWORD.length) + "▒");
+      await typePassword(page, INSTALL_PASSWORD);
       await waitFor(page, CHECK_TIMEOUT_MS, "the old start-up's lines and the prompt", async () => {
         const screen = await grabScreen(page);
         const greeting = rowShowing(screen, 1, "Good morning. This is the old AUTOEXEC.BAT.");
