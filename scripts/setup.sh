@@ -5,8 +5,11 @@ packages=(
   cmake ninja-build clang lld g++ clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   libclang-rt-14-dev libncurses-dev libasound2-dev
-  python3 mtools dosbox
+  python3 mtools dosbox chromium
 )
+# Node.js and npm for the browser page and its test: any installation of them will do.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the browser page in build/web/site from the genuine DOS build: installs js-dos from the
+# pinned web/package-lock.json (when web/node_modules is missing or older than the lock), builds
+# the DOS package (build/dos) and the DOSBox test package (build/dos-dosbox, whose KEYSET writes
+# the demo key's files in DOSBox headless), then makes the page, its bundles and the manual.
+# The folder works from any static host: nothing in it is fetched from elsewhere.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in node npm python3 dosbox cmake ninja clang++ ld.lld llvm-objcopy mformat mcopy; do
+  command -v "$tool" >/dev/null || { echo "web-build: $tool is missing (scripts/setup.sh)"; exit 1; }
+done
+
+if [ ! -f web/node_modules/.package-lock.json ] ||
+   [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+  echo "== npm packages of the page (web/node_modules)"
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+build() {  # build-dir extra-args...
+  local dir=$1; shift
+  cmake -S src/platform/dos/project -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_ASM_COMPILER=clang "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" >/dev/null
+}
+echo "== DOS package (build/dos) and DOSBox test package (build/dos-dosbox)"
+build build/dos -DVELDRIX_DOSBOX_NAMES=OFF
+build build/dos-dosbox -DVELDRIX_DOSBOX_NAMES=ON
+
+echo "== the page (build/web/site)"
+python3 web/make_site.py --dos-build build/dos --keyset-build build/dos-dosbox --out build/web/site
