@@ -488,7 +488,10 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
       }
       await waitForTexts(page, CHECK_TIMEOUT_MS, "the summary", [
         [3, 7, "Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines"],
-        [26, 16, "Remove Any Floppies From Drives"],
+        // DOSBox-X's DOS is 4.0 or later: the CONFIG.SYS lines follow the AUTOEXEC.BAT lines.
+        [38, 14, "SWITCHES=/N"],
+        [38, 15, "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"],
+        [26, 18, "Remove Any Floppies From Drives"],
         [31, 21, "Hit Enter To Continue"],
       ]);
       await typeKeys(page, "\r");
@@ -499,6 +502,8 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
       assert.deepEqual(await readPcFile(page, "C/AUTOEXEC.VDX"), original);
       const autoexec = (await readPcFile(page, "C/AUTOEXEC.BAT")).toString("latin1");
       assert.ok(autoexec.startsWith("@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n"), autoexec);
+      const config = (await readPcFile(page, "C/CONFIG.SYS")).toString("latin1");
+      assert.ok(config.includes("SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n"), config);
       assert.ok(!(await readPcFile(page, "C/VDX/PW1.DAT")).includes(INSTALL_PASSWORD));
       assert.deepEqual(page.outsideRequests, []);
     } finally {
