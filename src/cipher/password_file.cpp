@@ -10,9 +10,6 @@ namespace {
 constexpr int32_t PLAIN_CAPACITY = 64;
 uint8_t plain[PLAIN_CAPACITY];
 
-constexpr uint8_t CR = 13;
-constexpr uint8_t CTRL_Z = 26;
-
 // The first line: up to CR or Ctrl-Z (a LF after the CR belongs to the line end), cut to 21.
 void take_first_line(int32_t size, PasswordText& into) {
     for (int32_t i = 0; i < size; ++i) {

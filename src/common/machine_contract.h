@@ -49,6 +49,12 @@ constexpr uint8_t break_clear_mask = 0x0E;  // break_flag AND this: the break ta
 constexpr uint16_t warm_start_value = 0x1234;  // at warm_start_flag: no memory test
 constexpr uint8_t cursor_hidden_start_line = 32;
 
+// The bytes that end lines and files in DOS text: CR LF or a lone CR ends a line (the programs'
+// readers take a lone LF too), Ctrl-Z ends the file.
+constexpr uint8_t CR = 0x0D;
+constexpr uint8_t LF = 0x0A;
+constexpr uint8_t CTRL_Z = 0x1A;
+
 // Key codes as read_key gives them.
 namespace key {
 constexpr uint8_t extended = 0;  // the lead of an extended key; its scan code follows

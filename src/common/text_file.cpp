@@ -1,10 +1,9 @@
 // Text files with the DOS reading rules, through the machine's file handles.
 #include "common/text_file.h"
 
+#include "common/machine_contract.h"
+
 namespace {
-constexpr int CR = 0x0D;
-constexpr int LF = 0x0A;
-constexpr int CTRL_Z = 0x1A;
 constexpr int BLANK = 0x20;
 constexpr int MAX_NUMBER_CHARACTERS = 32;
 }  // namespace

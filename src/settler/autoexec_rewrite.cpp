@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr uint8_t CR = 13;
-constexpr uint8_t LF = 10;
-constexpr uint8_t CTRL_Z = 26;
 constexpr int BLOCK_SIZE = 512;
 constexpr uint16_t FIRST_DOS_WITH_INSTALL = 400;
 constexpr int MAX_PROGRAM_PATH = 79;

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr uint8_t CR = 13;
-constexpr uint8_t LF = 10;
-constexpr uint8_t CTRL_Z = 26;  // the command interpreter and DOS read no further
 constexpr const char* RUNNING_NAMES[] = {"VELDRIX", "VELDRIX.EXE"};
 constexpr char REMARK[] = "REM ";
 constexpr int REMARK_SIZE = 4;

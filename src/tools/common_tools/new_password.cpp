@@ -12,7 +12,6 @@ constexpr const char* EMPTY_PASSWORD = "An Empty Password Is Not Allowed. Type I
 constexpr const char* TOO_LONG = "More Than 21 Characters. Type It Again.";
 constexpr const char* CTRL_Z_REFUSED = "Ctrl-Z Cannot Be Part Of A Password. Type It Again.";
 constexpr const char* NOT_SAME = "The Two Passwords Differ. Type Them Again.";
-constexpr char CTRL_Z = 26;
 
 bool holds_ctrl_z(const PasswordText& password) {
     for (int i = 0; i < password.size(); ++i) {

@@ -8,9 +8,6 @@ MorvaneState g_morvane;
 
 namespace {
 
-constexpr uint8_t CR = 13;
-constexpr uint8_t LF = 10;
-constexpr uint8_t CTRL_Z = 26;
 constexpr int BLOCK_SIZE = 512;
 
 uint8_t block[BLOCK_SIZE];
