@@ -1,0 +1,70 @@
+"""Breaks at the lock on FreeDOS, as an intruder at the keyboard tries them: Ctrl-Break or Ctrl-C
+at once after Enter, and a storm of both from power-on to the password page and after Enter.
+Never a prompt without the right password; PW1.DAT byte for byte as it was."""
+import itertools
+import re
+import time
+
+from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, PASSWORD, PASSWORD_PAGE, installed_machine,
+                          secrets_on_disk, unlock, wait_for_password_page)
+from qemu_session import CTRL_BREAK, CTRL_C, prompt_shown
+
+PW1 = "C:\\VDX\\PW1.DAT"
+BREAKS = [("Ctrl-Break", CTRL_BREAK), ("Ctrl-C", CTRL_C)]
+
+
+def check_files_after(m, pw1_before):
+    assert m.read(PW1) == pw1_before, "PW1.DAT changed"
+    assert secrets_on_disk(m) == []
+
+
+def test_break_at_once_after_enter(work):
+    for label, key in BREAKS:
+        m = installed_machine("%s/%s" % (work, label))
+        pw1 = m.read(PW1)
+        with m:
+            m.start()
+            wait_for_password_page(m)
+            # A wrong password and the break: the alarm, then the password page again.
+            m.type("Wrong1\r" + key + key)
+            m.wait_for(ALARM_PAGE, timeout_s=ALARM_S, rejected=[prompt_shown])
+            wait_for_password_page(m, timeout_s=ALARM_S)
+            # The right one and the break: the start-up goes on, and the access is logged.
+            m.type(PASSWORD + "\r" + key + key)
+            m.wait_for(prompt_shown, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
+        check_files_after(m, pw1)
+        log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")
+        assert len(re.findall("Illegal Attempt Made", log)) == 1, (label, log)
+        assert len(re.findall("System Access By Key # 1", log)) == 1, (label, log)
+
+
+def storm_until(m, wanted, timeout_s):
+    """Ctrl-C and Ctrl-Break in turn, paced, until the screen shows `wanted`; a prompt on the
+    way fails."""
+    deadline = time.monotonic() + timeout_s
+    for key in itertools.cycle(["ctrl-c", "ctrl-pause"]):
+        m.key(key)
+        shown = m.screen()
+        assert not prompt_shown(shown), "a prompt in the storm:\n" + shown.dump()
+        if shown.shows(wanted):
+            return
+        assert time.monotonic() < deadline, "waited for %r:\n%s" % (wanted, shown.dump())
+
+
+def test_break_storm_from_power_on_and_after_enter(work):
+    m = installed_machine(work)
+    pw1 = m.read(PW1)
+    with m:
+        m.start()
+        storm_until(m, PASSWORD_PAGE, BOOT_S)
+        # Whatever the storm left in the field goes; then a wrong password.
+        m.type("\b" * 21)
+        m.wait_for(lambda s: s.shows(PASSWORD_PAGE) and "*" not in s.text(11),
+                   timeout_s=BOOT_S, rejected=[prompt_shown])
+        m.type("Wrong1\r")
+        storm_until(m, ALARM_PAGE, ALARM_S)
+        storm_until(m, PASSWORD_PAGE, ALARM_S)
+        wait_for_password_page(m)
+        m.type("\b" * 21)
+        unlock(m)
+    check_files_after(m, pw1)

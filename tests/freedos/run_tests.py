@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Runs the FreeDOS scenarios (each its own folder and QEMU) side by side and reports each one.
+Without a FreeDOS boot floppy (../shared/freedos/freedos-boot-144.img or VELDRIX_FREEDOS_FLOPPY)
+the step says so and passes. Names on the command line select scenarios."""
+import concurrent.futures
+import importlib
+import os
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import qemu_session  # noqa: E402
+
+MODULES = ["install_test", "break_test", "reset_test", "tools_test", "crosscheck_test"]
+# Scenarios that fail against the package as it stands: a failure of one of these is reported
+# and does not fail the step; a pass of one fails it, so that it leaves this list.
+EXPECTED_TO_FAIL = [
+]
+WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS", "4"))
+
+
+def collect(selected):
+    tests = []
+    for module_name in MODULES:
+        module = importlib.import_module(module_name)
+        for name in sorted(dir(module)):
+            full = "%s.%s" % (module_name, name)
+            if name.startswith("test_") and (not selected or name in selected or
+                                             full in selected):
+                tests.append((full, getattr(module, name)))
+    return tests
+
+
+def run_one(entry, root):
+    name, function = entry
+    start = time.monotonic()
+    try:
+        function(os.path.join(root, name))
+        return name, None, time.monotonic() - start
+    except Exception:  # the report shows every failure
+        return name, traceback.format_exc(), time.monotonic() - start
+
+
+def missing_tools():
+    return [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir")
+            if shutil.which(tool) is None]
+
+
+def main():
+    if qemu_session.boot_floppy() is None:
+        print("FreeDOS tests skipped: no FreeDOS boot floppy; put one at %s or name one in "
+              "VELDRIX_FREEDOS_FLOPPY" % os.path.normpath(qemu_session.DEFAULT_BOOT_FLOPPY))
+        return 0
+    missing = missing_tools()
+    if missing:
+        print("FreeDOS tests: %s missing (scripts/setup.sh)" % " ".join(missing))
+        return 1
+    if not os.path.exists(qemu_session.PACKAGE_FLOPPY):
+        print("FreeDOS tests: no package floppy %s (scripts/dos-test.sh builds it)" %
+              qemu_session.PACKAGE_FLOPPY)
+        return 1
+    tests = collect(set(sys.argv[1:]))
+    root = tempfile.mkdtemp(prefix="veldrix-freedos-")
+    failures, expected = 0, 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
+        for name, error, seconds in pool.map(lambda t: run_one(t, root), tests):
+            if name in EXPECTED_TO_FAIL:
+                if error is None:
+                    failures += 1
+                    print("%-60s passed, but is listed as expected to fail (%.1f s)" %
+                          (name, seconds))
+                else:
+                    expected += 1
+                    print("%-60s failed as expected (%.1f s): %s" %
+                          (name, seconds, error.strip().split("\n")[-1][:200]))
+                continue
+            print("%-60s %s (%.1f s)" % (name, "ok" if error is None else "FAILED", seconds))
+            if error:
+                failures += 1
+                print(error)
+    if failures:
+        print("%d of %d FreeDOS tests failed; sessions kept in %s" % (failures, len(tests), root))
+    else:
+        shutil.rmtree(root, ignore_errors=True)
+        print("%d FreeDOS tests passed, %d failed as expected" % (len(tests) - expected,
+                                                                 expected))
+    return 1 if failures or not tests else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
