@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, the 16-bit freestanding check of the
 # core, the AddressSanitizer + UndefinedBehaviorSanitizer build, the fuzzers for a bounded time,
-# the format check, and the DOS build with its DOSBox tests.
+# the format check, the DOS build with its DOSBox tests, and the FreeDOS tests under QEMU.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -30,4 +30,6 @@ cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
 echo "== DOS build and DOSBox tests"
 ./scripts/dos-test.sh
+echo "== FreeDOS tests (QEMU)"
+./scripts/freedos-test.sh
 echo "== all tests passed"

@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   libclang-rt-14-dev libncurses-dev libasound2-dev
   python3 mtools dosbox
+  qemu-system-x86
 )
 missing=()
 for package in "${packages[@]}"; do

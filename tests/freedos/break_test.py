@@ -1,5 +1,6 @@
 """Breaks at the lock on FreeDOS, as an intruder at the keyboard tries them: Ctrl-Break or Ctrl-C
-at once after Enter, and a storm of both from power-on to the password page and after Enter.
+at once after Enter, and a storm of both from the kernel's start to the password page and after
+Enter.
 Never a prompt without the right password; PW1.DAT byte for byte as it was."""
 import itertools
 import re
@@ -7,10 +8,9 @@ import time
 
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, PASSWORD, PASSWORD_PAGE, installed_machine,
                           secrets_on_disk, unlock, wait_for_password_page)
-from qemu_session import CTRL_BREAK, CTRL_C, prompt_shown
+from qemu_session import CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_shown
 
 PW1 = "C:\\VDX\\PW1.DAT"
-BREAKS = [("Ctrl-Break", CTRL_BREAK), ("Ctrl-C", CTRL_C)]
 
 
 def check_files_after(m, pw1_before):
@@ -18,24 +18,24 @@ def check_files_after(m, pw1_before):
     assert secrets_on_disk(m) == []
 
 
-def test_break_at_once_after_enter(work):
-    for label, key in BREAKS:
-        m = installed_machine("%s/%s" % (work, label))
-        pw1 = m.read(PW1)
-        with m:
-            m.start()
-            wait_for_password_page(m)
-            # A wrong password and the break: the alarm, then the password page again.
-            m.type("Wrong1\r" + key + key)
-            m.wait_for(ALARM_PAGE, timeout_s=ALARM_S, rejected=[prompt_shown])
-            wait_for_password_page(m, timeout_s=ALARM_S)
-            # The right one and the break: the start-up goes on, and the access is logged.
-            m.type(PASSWORD + "\r" + key + key)
-            m.wait_for(prompt_shown, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
-        check_files_after(m, pw1)
-        log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")
-        assert len(re.findall("Illegal Attempt Made", log)) == 1, (label, log)
-        assert len(re.findall("System Access By Key # 1", log)) == 1, (label, log)
+@cases(("Ctrl-Break", CTRL_BREAK), ("Ctrl-C", CTRL_C))
+def test_break_at_once_after_enter(work, key):
+    m = installed_machine(work)
+    pw1 = m.read(PW1)
+    with m:
+        m.start()
+        wait_for_password_page(m)
+        # A wrong password and the break: the alarm, then the password page again.
+        m.type("Wrong1\r" + key + key)
+        m.wait_for(ALARM_PAGE, timeout_s=ALARM_S, rejected=[prompt_shown])
+        wait_for_password_page(m, timeout_s=ALARM_S)
+        # The right one and the break: the start-up goes on, and the access is logged.
+        m.type(PASSWORD + "\r" + key + key)
+        m.wait_for(prompt_shown, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
+    check_files_after(m, pw1)
+    log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")
+    assert len(re.findall("Illegal Attempt Made", log)) == 1, log
+    assert len(re.findall("System Access By Key # 1", log)) == 1, log
 
 
 def storm_until(m, wanted, timeout_s):
@@ -51,11 +51,14 @@ def storm_until(m, wanted, timeout_s):
         assert time.monotonic() < deadline, "waited for %r:\n%s" % (wanted, shown.dump())
 
 
-def test_break_storm_from_power_on_and_after_enter(work):
+def test_break_storm_from_start_up_and_after_enter(work):
     m = installed_machine(work)
     pw1 = m.read(PW1)
     with m:
         m.start()
+        # From the kernel's start on: SeaBIOS under QEMU fails to read the boot floppy when keys
+        # come while it loads the boot sector, which no lock can be asked to hold against.
+        m.wait_for(KERNEL_BANNER, timeout_s=BOOT_S)
         storm_until(m, PASSWORD_PAGE, BOOT_S)
         # Whatever the storm left in the field goes; then a wrong password.
         m.type("\b" * 21)

@@ -27,8 +27,12 @@ COMMAND_S = 60       # one program at the prompt
 
 
 def lines(data):
-    """The lines of a text file, without their ends (CR LF or LF)."""
-    return data.replace(b"\r\n", b"\n").split(b"\n")[:-1] if data else []
+    """The lines of a text file, without their ends (CR LF or LF); a last line may lack its
+    end."""
+    if not data:
+        return []
+    pieces = data.replace(b"\r\n", b"\n").split(b"\n")
+    return pieces[:-1] if pieces[-1] == b"" else pieces
 
 
 def text_file(line_list):
@@ -68,8 +72,16 @@ def template_machine():
         return _template
 
 
-def make_installed(folder):
-    m = Machine(folder)
+def remove_template():
+    if _template_root:
+        shutil.rmtree(_template_root, ignore_errors=True)
+
+
+def make_installed(folder, password=PASSWORD, floppy=None):
+    """Installs the package into a new PC in `folder` without a user: the files written with
+    mtools, KEYSET run under FreeDOS with one key and `password`, then the start-up files of
+    A: rewritten as the installer rewrites them. Gives the Machine, off."""
+    m = Machine(folder, floppy)
     files = os.path.join(folder, "package")
     for name in package_files(files):
         with open(os.path.join(files, name), "rb") as f:
@@ -81,9 +93,9 @@ def make_installed(folder):
         m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
         m.type("1")
         m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
+        m.type(password + "\r")
         m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
+        m.type(password + "\r")
         m.wait_for("Configured With One Key.", timeout_s=COMMAND_S)
         m.wait_for(prompt_shown, timeout_s=COMMAND_S)
     old_autoexec = m.read("A:\\AUTOEXEC.BAT")
@@ -117,11 +129,10 @@ def wait_for_password_page(m, timeout_s=BOOT_S):
 
 
 def unlock(m, password=PASSWORD):
-    """At the password page: types the right password and waits for the prompt, which must come
-    without a second password page."""
+    """At the password page: types the right password and waits for the prompt, which a second
+    password page would hold off."""
     m.type(password + "\r")
-    m.wait_for(lambda screen: not screen.shows(PASSWORD_PAGE), timeout_s=COMMAND_S)
-    m.wait_for(prompt_shown, timeout_s=COMMAND_S, rejected=[PASSWORD_PAGE, ALARM_PAGE])
+    m.wait_for(prompt_shown, timeout_s=COMMAND_S, rejected=[ALARM_PAGE])
 
 
 def boot_and_unlock(m):

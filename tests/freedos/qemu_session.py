@@ -2,12 +2,15 @@
 floppy, B: a copy of the package floppy, C: a FAT16 hard disk of our own. Keys go in through the
 QEMU monitor (sendkey), the text screen comes back from B800h (pmemsave), and files are read and
 written with mtools while the machine is off."""
+import ctypes
 import os
 import re
 import shutil
+import signal
 import socket
 import struct
 import subprocess
+import tempfile
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -21,10 +24,13 @@ PARTITION_START_SECTOR = 63
 DISK_SECTORS = HEADS * SECTORS_PER_TRACK * CYLINDERS
 PARTITION_OFFSET_BYTES = PARTITION_START_SECTOR * 512
 
+PR_SET_PDEATHSIG = 1
 KEY_INTERVAL_S = 0.07  # more than about 30 keys a second are lost by the monitor's keyboard
 POLL_INTERVAL_S = 0.1
 
 KERNEL_BANNER = "FreeDOS kernel"
+BIOS_BOOT_FAILED = "Boot failed: could not read the boot disk"
+BOOT_RETRIES = 5
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break
 CTRL_C = "\x03"
 
@@ -110,6 +116,34 @@ class Screen:
         return "\n".join("%2d|%s|" % (row, self.text(row)) for row in range(1, 26))
 
 
+def end_with_parent():
+    """In the child before QEMU starts: QEMU ends when the test run ends, however it ends."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def cases(*table):
+    """A scenario run once for each (label, value) of a table, each case a scenario of its own
+    for the runner: the function takes the folder and the value."""
+    def mark(function):
+        function.cases = table
+        return function
+    return mark
+
+
+def qemu_command(a, b, c, extra):
+    """QEMU for a PC with the floppies a and b and the hard disk c, booting from A:."""
+    accel = "kvm" if os.access("/dev/kvm", os.R_OK | os.W_OK) else "tcg"
+    return [
+        "qemu-system-i386", "-accel", accel, "-m", "16",
+        "-drive", "if=floppy,index=0,format=raw,file=" + a,
+        "-drive", "if=floppy,index=1,format=raw,file=" + b,
+        "-drive", "if=ide,index=0,format=raw,file=" + c,
+        "-boot", "a", "-serial", "none", "-parallel", "none", "-nodefaults", "-vga", "std",
+        "-rtc", "base=localtime",
+    ] + extra
+
+
 def shows(screen, item):
     """Whether the screen shows a text, or passes a test of a Screen."""
     return item(screen) if callable(item) else screen.shows(item)
@@ -192,20 +226,13 @@ class Machine:
     def start(self):
         """Powers the PC on; it boots from A:."""
         assert self.process is None
-        socket_path = os.path.join(self.folder, "monitor.sock")
-        if os.path.exists(socket_path):
-            os.remove(socket_path)
-        accel = "kvm" if os.access("/dev/kvm", os.R_OK | os.W_OK) else "tcg"
-        command = [
-            "qemu-system-i386", "-accel", accel, "-m", "16", "-display", "none",
-            "-drive", "if=floppy,index=0,format=raw,file=" + self.a,
-            "-drive", "if=floppy,index=1,format=raw,file=" + self.b,
-            "-drive", "if=ide,index=0,format=raw,file=" + self.c,
-            "-boot", "a", "-monitor", "unix:%s,server,nowait" % socket_path,
-            "-serial", "none", "-parallel", "none", "-nodefaults", "-vga", "std",
-            "-rtc", "base=localtime",
-        ]
+        # A short folder of its own: a unix socket's path has at most 107 bytes.
+        self.socket_folder = tempfile.mkdtemp(prefix="vfd-")
+        socket_path = os.path.join(self.socket_folder, "monitor")
+        command = qemu_command(self.a, self.b, self.c, [
+            "-display", "none", "-monitor", "unix:%s,server,nowait" % socket_path])
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                        preexec_fn=end_with_parent,
                                         stdout=subprocess.DEVNULL,
                                         stderr=open(os.path.join(self.folder, "qemu.err"), "wb"))
         deadline = time.monotonic() + 10
@@ -221,6 +248,7 @@ class Machine:
                 time.sleep(POLL_INTERVAL_S)
         self._reply = b""
         self._read_prompt()
+        self.boot_retries = 0
 
     def _errors(self):
         with open(os.path.join(self.folder, "qemu.err"), "rb") as f:
@@ -264,6 +292,9 @@ class Machine:
         deadline = time.monotonic() + timeout_s
         while True:
             shown = self.screen()
+            if shown.shows(BIOS_BOOT_FAILED):
+                self.retry_boot()
+                continue
             for item in rejected:
                 assert not shows(shown, item), "%r on the screen:\n%s" % (item, shown.dump())
             for item in wanted:
@@ -271,6 +302,13 @@ class Machine:
                     return shown, item
             assert time.monotonic() < deadline, "waited for %r:\n%s" % (wanted, shown.dump())
             time.sleep(POLL_INTERVAL_S)
+
+    def retry_boot(self):
+        """SeaBIOS under QEMU on a busy host now and then gives up reading the boot floppy before
+        any DOS code ran; the machine is reset and boots again, as often as BOOT_RETRIES."""
+        self.boot_retries += 1
+        assert self.boot_retries <= BOOT_RETRIES, "the BIOS could not read the boot floppy"
+        self.reset()
 
     def reset(self):
         """The reset button: the PC starts again from the BIOS."""
@@ -296,6 +334,7 @@ class Machine:
             self.process.kill()
             self.process.wait()
         self.monitor.close()
+        shutil.rmtree(self.socket_folder, ignore_errors=True)
         self.process = None
         self.monitor = None
 

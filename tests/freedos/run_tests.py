@@ -13,6 +13,7 @@ import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import installed_pc  # noqa: E402
 import qemu_session  # noqa: E402
 
 MODULES = ["install_test", "break_test", "reset_test", "tools_test", "crosscheck_test"]
@@ -20,7 +21,7 @@ MODULES = ["install_test", "break_test", "reset_test", "tools_test", "crosscheck
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
 EXPECTED_TO_FAIL = [
 ]
-WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS", "4"))
+WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS", str(max(2, min(6, (os.cpu_count() or 2) // 2)))))
 
 
 def collect(selected):
@@ -29,9 +30,17 @@ def collect(selected):
         module = importlib.import_module(module_name)
         for name in sorted(dir(module)):
             full = "%s.%s" % (module_name, name)
-            if name.startswith("test_") and (not selected or name in selected or
-                                             full in selected):
-                tests.append((full, getattr(module, name)))
+            if not name.startswith("test_"):
+                continue
+            function = getattr(module, name)
+            for label, value in getattr(function, "cases", [(None, None)]):
+                case = full if label is None else "%s[%s]" % (full, label)
+                if selected and not {name, full, case} & selected:
+                    continue
+                if label is None:
+                    tests.append((case, function))
+                else:
+                    tests.append((case, lambda work, f=function, v=value: f(work, v)))
     return tests
 
 
@@ -39,7 +48,7 @@ def run_one(entry, root):
     name, function = entry
     start = time.monotonic()
     try:
-        function(os.path.join(root, name))
+        function(os.path.join(root, name.replace("[", "-").replace("]", "").replace(" ", "_")))
         return name, None, time.monotonic() - start
     except Exception:  # the report shows every failure
         return name, traceback.format_exc(), time.monotonic() - start
@@ -82,6 +91,7 @@ def main():
             if error:
                 failures += 1
                 print(error)
+    installed_pc.remove_template()
     if failures:
         print("%d of %d FreeDOS tests failed; sessions kept in %s" % (failures, len(tests), root))
     else:
