@@ -6,11 +6,12 @@ import itertools
 import re
 import time
 
-from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, PASSWORD, PASSWORD_PAGE, installed_machine,
-                          secrets_on_disk, unlock, wait_for_password_page)
+from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD, PASSWORD_PAGE,
+                          installed_machine, secrets_on_disk, unlock, wait_for_password_page)
 from qemu_session import CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_shown
 
 PW1 = "C:\\VDX\\PW1.DAT"
+TERMINATE_BATCH = "Terminate batch file"
 
 
 def check_files_after(m, pw1_before):
@@ -29,26 +30,37 @@ def test_break_at_once_after_enter(work, key):
         m.type("Wrong1\r" + key + key)
         m.wait_for(ALARM_PAGE, timeout_s=ALARM_S, rejected=[prompt_shown])
         wait_for_password_page(m, timeout_s=ALARM_S)
-        # The right one and the break: the start-up goes on, and the access is logged.
+        # The right one and the break: the start-up goes on (the break may reach the command
+        # interpreter, which offers to end AUTOEXEC.BAT: the owner may), the access is logged.
         m.type(PASSWORD + "\r" + key + key)
-        m.wait_for(prompt_shown, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
+        _, shown = m.wait_for(prompt_shown, TERMINATE_BATCH, timeout_s=ALARM_S,
+                              rejected=[ALARM_PAGE])
+        if shown == TERMINATE_BATCH:
+            m.type("Y")
+            m.wait_for(prompt_shown, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
     check_files_after(m, pw1)
     log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")
     assert len(re.findall("Illegal Attempt Made", log)) == 1, log
     assert len(re.findall("System Access By Key # 1", log)) == 1, log
 
 
-def storm_until(m, wanted, timeout_s):
-    """Ctrl-C and Ctrl-Break in turn, paced, until the screen shows `wanted`; a prompt on the
-    way fails."""
+STORM_KEYS = ["ctrl-c", "ctrl-pause"]
+BURST_KEYS = 40  # about three seconds of the storm
+
+
+def storm(m, until=None, keys=None, timeout_s=BOOT_S):
+    """Ctrl-C and Ctrl-Break in turn, paced, until the screen shows `until` or for `keys` keys; a
+    prompt on the way fails."""
     deadline = time.monotonic() + timeout_s
-    for key in itertools.cycle(["ctrl-c", "ctrl-pause"]):
+    for count, key in enumerate(itertools.cycle(STORM_KEYS)):
+        if keys is not None and count == keys:
+            return
         m.key(key)
         shown = m.screen()
         assert not prompt_shown(shown), "a prompt in the storm:\n" + shown.dump()
-        if shown.shows(wanted):
+        if until is not None and shown.shows(until):
             return
-        assert time.monotonic() < deadline, "waited for %r:\n%s" % (wanted, shown.dump())
+        assert time.monotonic() < deadline, "waited for %r:\n%s" % (until, shown.dump())
 
 
 def test_break_storm_from_start_up_and_after_enter(work):
@@ -59,15 +71,16 @@ def test_break_storm_from_start_up_and_after_enter(work):
         # From the kernel's start on: SeaBIOS under QEMU fails to read the boot floppy when keys
         # come while it loads the boot sector, which no lock can be asked to hold against.
         m.wait_for(KERNEL_BANNER, timeout_s=BOOT_S)
-        storm_until(m, PASSWORD_PAGE, BOOT_S)
-        # Whatever the storm left in the field goes; then a wrong password.
+        storm(m, until=LOCK_BANNER)
+        storm(m, keys=BURST_KEYS)
+        wait_for_password_page(m)
+        # Whatever the storm left in the field goes; then a wrong password and a storm.
         m.type("\b" * 21)
         m.wait_for(lambda s: s.shows(PASSWORD_PAGE) and "*" not in s.text(11),
                    timeout_s=BOOT_S, rejected=[prompt_shown])
         m.type("Wrong1\r")
-        storm_until(m, ALARM_PAGE, ALARM_S)
-        storm_until(m, PASSWORD_PAGE, ALARM_S)
-        wait_for_password_page(m)
+        storm(m, keys=BURST_KEYS)
+        wait_for_password_page(m, timeout_s=ALARM_S)
         m.type("\b" * 21)
         unlock(m)
     check_files_after(m, pw1)

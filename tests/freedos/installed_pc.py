@@ -18,6 +18,7 @@ ECHO_OFF_FORMS = [b"ECHO OFF", b"Echo Off", b"echo off", b"@ECHO OFF", b"@Echo O
                   b"@echo off"]
 
 # What the lock's pages show.
+LOCK_BANNER = "Password Protection"
 PASSWORD_PAGE = "Enter Password"
 ALARM_PAGE = "─╥─ ╥    ╥    ╥──┐ ╓──┐ ╓──┐ ╥"
 NOT_CONFIGURED = "Program Has Not Been Configured"

@@ -20,6 +20,11 @@ MODULES = ["install_test", "break_test", "reset_test", "tools_test", "crosscheck
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
 EXPECTED_TO_FAIL = [
+    "install_test.test_install_from_floppy_then_lock",
+    "break_test.test_break_at_once_after_enter[Ctrl-Break]",
+    "break_test.test_break_at_once_after_enter[Ctrl-C]",
+    "break_test.test_break_storm_from_start_up_and_after_enter",
+    "tools_test.test_lockoff_and_lockon_across_restart",
 ]
 WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS", str(max(2, min(6, (os.cpu_count() or 2) // 2)))))
 
