@@ -33,9 +33,8 @@ def main():
         shutil.rmtree(FOLDER, ignore_errors=True)
         installed_pc.make_installed(FOLDER, DEMO_PASSWORD, floppy)
         open(MADE_MARK, "w").close()
-    m = qemu_session.Machine.__new__(qemu_session.Machine)
-    m.a, m.b, m.c = (os.path.join(FOLDER, name + ".img") for name in "abc")
-    command = qemu_session.qemu_command(m.a, m.b, m.c, ["-display", "curses", "-monitor", "vc"])
+    disks = [os.path.join(FOLDER, name + ".img") for name in "abc"]
+    command = qemu_session.qemu_command(*disks, ["-display", "curses", "-monitor", "vc"])
     print("FreeDOS boots; the lock's password is %s. Alt-2 (or Esc, 2) opens QEMU's monitor, "
           "where quit powers the PC off." % DEMO_PASSWORD)
     os.execvp(command[0], command)

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import threading
 
-from qemu_session import Machine, prompt_shown
+from qemu_session import PACKAGE_FLOPPY, Machine, mtools_env, prompt_shown
 
 PASSWORD = "Tulip42"
 TARGET_DIR = "C:\\VDX"
@@ -51,7 +51,6 @@ def installed_autoexec(old):
 
 def package_files(folder):
     """The package's files (CP437 names) taken from the package floppy into `folder`."""
-    from qemu_session import PACKAGE_FLOPPY, mtools_env
     os.makedirs(folder, exist_ok=True)
     subprocess.run(["mcopy", "-n", "-i", PACKAGE_FLOPPY, "::*", folder + "/"], check=True,
                    env=mtools_env(), capture_output=True)
@@ -110,18 +109,7 @@ def make_installed(folder, password=PASSWORD, floppy=None):
 
 def installed_machine(folder):
     """A copy of the installed PC in `folder`, off."""
-    template = template_machine()
-    m = Machine.__new__(Machine)
-    m.__dict__.update(template.__dict__)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    m.folder = folder
-    for name in ("a", "b", "c"):
-        path = os.path.join(folder, name + ".img")
-        shutil.copyfile(getattr(template, name), path)
-        setattr(m, name, path)
-    m.screen_file = os.path.join(folder, "screen.bin")
-    return m
+    return Machine(folder, disks_of=template_machine())
 
 
 def wait_for_password_page(m, timeout_s=BOOT_S):

@@ -144,6 +144,11 @@ def qemu_command(a, b, c, extra):
     ] + extra
 
 
+def describe(item):
+    """A text to wait for, or the name of a test of a Screen, for a message."""
+    return item.__name__.replace("_", " ") if callable(item) else repr(item)
+
+
 def shows(screen, item):
     """Whether the screen shows a text, or passes a test of a Screen."""
     return item(screen) if callable(item) else screen.shows(item)
@@ -152,18 +157,24 @@ def shows(screen, item):
 class Machine:
     """One PC in a folder: its three disks and, while it runs, one QEMU process."""
 
-    def __init__(self, folder, floppy=None):
+    def __init__(self, folder, floppy=None, disks_of=None):
+        """A new PC: A: a copy of the boot floppy, B: of the package floppy, C: a fresh disk;
+        or, with `disks_of`, copies of that (stopped) Machine's three disks."""
         self.folder = folder
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
         self.a = os.path.join(folder, "a.img")
         self.b = os.path.join(folder, "b.img")
         self.c = os.path.join(folder, "c.img")
-        shutil.copyfile(floppy or boot_floppy(), self.a)
-        os.chmod(self.a, 0o644)
-        shutil.copyfile(PACKAGE_FLOPPY, self.b)
-        os.chmod(self.b, 0o644)
-        make_hard_disk(self.c)
+        if disks_of is None:
+            shutil.copyfile(floppy or boot_floppy(), self.a)
+            shutil.copyfile(PACKAGE_FLOPPY, self.b)
+            make_hard_disk(self.c)
+        else:
+            for disk in ("a", "b", "c"):
+                shutil.copyfile(getattr(disks_of, disk), getattr(self, disk))
+        for disk in (self.a, self.b):
+            os.chmod(disk, 0o644)
         self.process = None
         self.monitor = None
         self.screen_file = os.path.join(folder, "screen.bin")
@@ -296,11 +307,13 @@ class Machine:
                 self.retry_boot()
                 continue
             for item in rejected:
-                assert not shows(shown, item), "%r on the screen:\n%s" % (item, shown.dump())
+                assert not shows(shown, item), "%s on the screen:\n%s" % (describe(item),
+                                                                          shown.dump())
             for item in wanted:
                 if shows(shown, item):
                     return shown, item
-            assert time.monotonic() < deadline, "waited for %r:\n%s" % (wanted, shown.dump())
+            assert time.monotonic() < deadline, "waited for %s:\n%s" % (
+                " or ".join(describe(item) for item in wanted), shown.dump())
             time.sleep(POLL_INTERVAL_S)
 
     def retry_boot(self):

@@ -16,7 +16,8 @@ sys.path.insert(0, HERE)
 import installed_pc  # noqa: E402
 import qemu_session  # noqa: E402
 
-MODULES = ["install_test", "break_test", "reset_test", "tools_test", "crosscheck_test"]
+MODULES = ["install_test", "startup_test", "break_test", "reset_test", "tools_test",
+           "crosscheck_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
 EXPECTED_TO_FAIL = [
@@ -25,6 +26,7 @@ EXPECTED_TO_FAIL = [
     "break_test.test_break_at_once_after_enter[Ctrl-C]",
     "break_test.test_break_storm_from_start_up_and_after_enter",
     "tools_test.test_lockoff_and_lockon_across_restart",
+    "startup_test.test_lock_runs_from_config_sys_alone",
 ]
 WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS", str(max(2, min(6, (os.cpu_count() or 2) // 2)))))
 
@@ -59,6 +61,14 @@ def run_one(entry, root):
         return name, traceback.format_exc(), time.monotonic() - start
 
 
+def first_error_line(error):
+    """The first line of the exception's message in a traceback."""
+    for line in error.split("\n"):
+        if line.startswith(("AssertionError", "Exception", "OSError", "subprocess")):
+            return line[:160]
+    return error.strip().split("\n")[-1][:160]
+
+
 def missing_tools():
     return [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir")
             if shutil.which(tool) is None]
@@ -90,7 +100,7 @@ def main():
                 else:
                     expected += 1
                     print("%-60s failed as expected (%.1f s): %s" %
-                          (name, seconds, error.strip().split("\n")[-1][:200]))
+                          (name, seconds, first_error_line(error)))
                 continue
             print("%-60s %s (%.1f s)" % (name, "ok" if error is None else "FAILED", seconds))
             if error:
