@@ -1,14 +1,16 @@
 """The lock's pages on FreeDOS and on the simulated PC (build/veldrix-pc, the host build) for the
 same files and keys: the FreeDOS screen must come to match the simulated PC's cell by cell,
 characters and attributes."""
-import concurrent.futures
 import importlib.util
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+import threading
 
-from installed_pc import ALARM_S, BOOT_S, COMMAND_S, PASSWORD_PAGE, template_machine
-from qemu_session import CTRL_BREAK, CTRL_C, ROOT, Machine, prompt_shown
+from installed_pc import ALARM_S, BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE, template_machine
+from qemu_session import CTRL_BREAK, CTRL_C, ROOT, Machine, cases, prompt_shown
 
 
 def dosbox_crosscheck():
@@ -27,19 +29,42 @@ HOST_BUILD, LOG, host_screen = (DOSBOX_CROSSCHECK.HOST_BUILD, DOSBOX_CROSSCHECK.
                                 DOSBOX_CROSSCHECK.host_screen)
 
 HOST_CTRL_BREAK = "\x1c"
-# Keys typed at the lock's password page; each run ends where the lock waits for another key.
-RUNS = [("typed", "Tu"), ("breaks", "Tu" + CTRL_BREAK + CTRL_C + "li"),
-        ("wrong", "Wrong1\r"), ("erased", "Tulip\b\b\b")]
+KEY_NUMBER_PAGE = "Enter Key Number"
+SECOND_PASSWORD = "Orchid7"
 T_BAT = b"@ECHO OFF\r\nCD\\VDX\r\nCLS\r\nVELDRIX\r\n"
 
 
-def lock_files():
+def one_key_files():
     """The files of C:\\VDX: the package, VELDRIX.CFG and PW1.DAT as KEYSET wrote them under
     FreeDOS, and a log of 39 lines."""
     template = template_machine()
     files = {name: template.read("C:\\VDX\\" + name) for name in template.names("C:\\VDX")}
     files["VELDRIX.LOG"] = LOG.encode("cp437")
     return files
+
+
+_two_keys = {}
+_two_keys_lock = threading.Lock()
+
+
+def two_key_files():
+    """The same with two keys, configured by KEYSET on the simulated PC (the cipher is the same
+    on both, so are the files)."""
+    with _two_keys_lock:
+        if not _two_keys:
+            files = one_key_files()
+            folder = tempfile.mkdtemp(prefix="veldrix-two-keys-")
+            # The current password, then two keys, each password twice.
+            keys = "%s\r2%s\r%s\r%s\r%s\r" % (PASSWORD, PASSWORD, PASSWORD, SECOND_PASSWORD,
+                                              SECOND_PASSWORD)
+            host_screen(folder, host_files(files), "KEYSET", keys)
+            for name in ("VELDRIX.CFG", "PW1.DAT", "PW2.DAT"):
+                with open(os.path.join(folder, "host", "C", "VDX", name), "rb") as f:
+                    files[name] = f.read()
+            shutil.rmtree(folder, ignore_errors=True)
+            assert files["VELDRIX.CFG"] == b"2\r\n", "KEYSET did not configure two keys"
+            _two_keys.update(files)
+        return dict(_two_keys)
 
 
 def host_files(files):
@@ -69,7 +94,7 @@ def freedos_matches(folder, files, keys, expected_text, expected_attrs):
         m.start()
         m.wait_for(prompt_shown, timeout_s=BOOT_S)
         m.type("C:\rT\r")
-        m.wait_for(PASSWORD_PAGE, timeout_s=COMMAND_S)
+        m.wait_for(PASSWORD_PAGE, KEY_NUMBER_PAGE, timeout_s=COMMAND_S)
         m.type(keys)
         try:
             m.wait_for(same, timeout_s=ALARM_S)
@@ -79,20 +104,21 @@ def freedos_matches(folder, files, keys, expected_text, expected_attrs):
                                    for n, row in enumerate(expected_text[:25])))) from None
 
 
-def test_lock_pages_match_the_simulated_pc(work):
+# (files, keys typed at the lock's first page): each run ends where the lock waits for another
+# key.
+@cases(("typed", (one_key_files, "Tu")),
+       ("breaks", (one_key_files, "Tu" + CTRL_BREAK + CTRL_C + "li")),
+       ("wrong", (one_key_files, "Wrong1\r")),
+       ("erased", (one_key_files, "Tulip\b\b\b")),
+       ("key number", (two_key_files, "")),
+       ("key 2", (two_key_files, "2Orc")))
+def test_lock_pages_match_the_simulated_pc(work, run):
     if not os.path.exists(os.path.join(HOST_BUILD, "veldrix-pc")):
         print("crosscheck: no host build in build/, skipped")
         return
-    files = lock_files()
-    host = host_files(files)
-
-    def compare(run):
-        label, keys = run
-        folder = os.path.join(work, label)
-        os.makedirs(folder, exist_ok=True)
-        text, attrs, _ = host_screen(folder, host, "VELDRIX",
-                                     keys.replace(CTRL_BREAK, HOST_CTRL_BREAK))
-        freedos_matches(os.path.join(folder, "freedos"), files, keys, text, attrs)
-
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(RUNS)) as pool:
-        list(pool.map(compare, RUNS))
+    configured, keys = run
+    files = configured()
+    os.makedirs(work, exist_ok=True)
+    text, attrs, _ = host_screen(work, host_files(files), "VELDRIX",
+                                 keys.replace(CTRL_BREAK, HOST_CTRL_BREAK))
+    freedos_matches(os.path.join(work, "freedos"), files, keys, text, attrs)
