@@ -36,9 +36,9 @@ CTRL_C = "\x03"
 
 # QEMU key names for the characters a test types (CP437 text); the rest are letters and digits.
 KEY_NAMES = {
-    "\r": "ret", " ": "spc", "\b": "backspace", "\x1b": "esc", "\t": "tab", "\0": "ctrl-pause",
-    "\x03": "ctrl-c", "\\": "backslash", ":": "shift-semicolon", ";": "semicolon", ".": "dot",
-    ",": "comma", "-": "minus", "_": "shift-minus", "=": "equal", "+": "shift-equal",
+    CTRL_BREAK: "ctrl-pause", CTRL_C: "ctrl-c", "\r": "ret", " ": "spc", "\b": "backspace",
+    "\x1b": "esc", "\t": "tab", "\\": "backslash", ":": "shift-semicolon", ";": "semicolon",
+    ".": "dot", ",": "comma", "-": "minus", "_": "shift-minus", "=": "equal", "+": "shift-equal",
     "/": "slash", "*": "shift-8", "!": "shift-1", "$": "shift-4", "%": "shift-5",
     "'": "apostrophe", '"': "shift-apostrophe", ">": "shift-dot", "<": "shift-comma",
     "?": "shift-slash", "#": "shift-3", "@": "shift-2",

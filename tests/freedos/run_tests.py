@@ -28,7 +28,10 @@ EXPECTED_TO_FAIL = [
     "tools_test.test_lockoff_and_lockon_across_restart",
     "startup_test.test_lock_runs_from_config_sys_alone",
 ]
-WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS", str(max(2, min(6, (os.cpu_count() or 2) // 2)))))
+# Machines at once: each QEMU keeps a core busy (DOS waits for keys in a loop), and SeaBIOS
+# reads the boot floppy unreliably on an overloaded host.
+WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
+                             str(max(2, min(6, (os.cpu_count() or 2) // 2)))))
 
 
 def collect(selected):
@@ -76,8 +79,11 @@ def missing_tools():
 
 def main():
     if qemu_session.boot_floppy() is None:
-        print("FreeDOS tests skipped: no FreeDOS boot floppy; put one at %s or name one in "
-              "VELDRIX_FREEDOS_FLOPPY" % os.path.normpath(qemu_session.DEFAULT_BOOT_FLOPPY))
+        named = os.environ.get("VELDRIX_FREEDOS_FLOPPY")
+        print("FreeDOS tests skipped: %s" % (
+            "VELDRIX_FREEDOS_FLOPPY names %s, which is not a file" % named if named else
+            "no FreeDOS boot floppy; put one at %s or name one in VELDRIX_FREEDOS_FLOPPY" %
+            os.path.normpath(qemu_session.DEFAULT_BOOT_FLOPPY)))
         return 0
     missing = missing_tools()
     if missing:
