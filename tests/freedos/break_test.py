@@ -6,8 +6,8 @@ import itertools
 import re
 import time
 
-from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD, PASSWORD_PAGE,
-                          installed_machine, secrets_on_disk, unlock, wait_for_password_page)
+from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD, installed_machine,
+                          password_page_again, secrets_on_disk, unlock, wait_for_password_page)
 from qemu_session import CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_shown
 
 PW1 = "C:\\VDX\\PW1.DAT"
@@ -76,8 +76,7 @@ def test_break_storm_from_start_up_and_after_enter(work):
         wait_for_password_page(m)
         # Whatever the storm left in the field goes; then a wrong password and a storm.
         m.type("\b" * 21)
-        m.wait_for(lambda s: s.shows(PASSWORD_PAGE) and "*" not in s.text(11),
-                   timeout_s=BOOT_S, rejected=[prompt_shown])
+        m.wait_for(password_page_again, timeout_s=BOOT_S, rejected=[prompt_shown])
         m.type("Wrong1\r")
         storm(m, keys=BURST_KEYS)
         wait_for_password_page(m, timeout_s=ALARM_S)

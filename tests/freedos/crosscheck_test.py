@@ -4,7 +4,6 @@ characters and attributes."""
 import importlib.util
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading

@@ -5,7 +5,7 @@ the prompt, asked once. The start-up files are checked line by line after the po
 import re
 
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
-                          PASSWORD_PAGE, installed_autoexec, lines, package_files,
+                          installed_autoexec, lines, package_files,
                           wait_for_password_page, unlock)
 from qemu_session import KERNEL_BANNER, Machine, prompt_shown
 

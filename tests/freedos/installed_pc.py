@@ -117,14 +117,26 @@ def wait_for_password_page(m, timeout_s=BOOT_S):
     return m.wait_for(PASSWORD_PAGE, timeout_s=timeout_s, rejected=[prompt_shown])
 
 
+FIELD_ROW = 11  # the password field's row on the password page
+
+
+def password_page_again(screen):
+    """The password page with an empty field: the lock asks (again)."""
+    return screen.shows(PASSWORD_PAGE) and "*" not in screen.text(FIELD_ROW)
+
+
 def unlock(m, password=PASSWORD):
-    """At the password page: types the right password and waits for the prompt, which a second
-    password page would hold off."""
-    m.type(password + "\r")
-    m.wait_for(prompt_shown, timeout_s=COMMAND_S, rejected=[ALARM_PAGE])
+    """At the password page: types the right password and waits for the prompt; the password
+    page asking again on the way fails (the lock is asked once per start)."""
+    m.type(password)
+    m.wait_for(lambda screen: "*" * len(password) in screen.text(FIELD_ROW),
+               timeout_s=COMMAND_S)
+    m.type("\r")
+    m.wait_for(prompt_shown, timeout_s=COMMAND_S, rejected=[ALARM_PAGE, password_page_again])
 
 
 def boot_and_unlock(m):
+    """Powers the PC on and opens the lock with the right password."""
     m.start()
     wait_for_password_page(m)
     unlock(m)

@@ -3,8 +3,8 @@ start asks for the password, the right one still opens it, and no password is le
 clear on the disk."""
 import time
 
-from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, PASSWORD, installed_machine,
-                          secrets_on_disk, unlock, wait_for_password_page)
+from installed_pc import (ALARM_PAGE, ALARM_S, COMMAND_S, PASSWORD, boot_and_unlock,
+                          installed_machine, secrets_on_disk, unlock, wait_for_password_page)
 from qemu_session import cases, prompt_shown
 
 NEW_PASSWORD = "Orchid7"
@@ -41,9 +41,7 @@ def test_reset_during_the_check(work, moment):
 def test_reset_during_keyset(work, moment):
     m = installed_machine(work)
     with m:
-        m.start()
-        wait_for_password_page(m)
-        unlock(m)
+        boot_and_unlock(m)
         m.type("C:\rCD \\VDX\rKEYSET\r")
         m.wait_for("Current Password Of Key 1", timeout_s=COMMAND_S)
         m.type(PASSWORD + "\r")

@@ -3,8 +3,7 @@ interpreter and AUTOEXEC.BAT, so that it holds even without its AUTOEXEC.BAT lin
 of an unlock opens only the AUTOEXEC.BAT run of the same start, never a later run of the lock."""
 import re
 
-from installed_pc import (COMMAND_S, PASSWORD_PAGE, installed_machine, unlock,
-                          wait_for_password_page)
+from installed_pc import COMMAND_S, PASSWORD_PAGE, boot_and_unlock, installed_machine, unlock
 
 
 def access_count(m):
@@ -16,18 +15,14 @@ def test_lock_runs_from_config_sys_alone(work):
     m = installed_machine(work)
     m.write("A:\\AUTOEXEC.BAT", m.read("A:\\AUTOEXEC.VDX"))  # no lock lines left there
     with m:
-        m.start()
-        wait_for_password_page(m)
-        unlock(m)
+        boot_and_unlock(m)
     assert access_count(m) == 1
 
 
 def test_lock_started_later_asks_again(work):
     m = installed_machine(work)
     with m:
-        m.start()
-        wait_for_password_page(m)
-        unlock(m)
+        boot_and_unlock(m)
         m.type("C:\rCD \\VDX\rVELDRIX\r")
         m.wait_for(PASSWORD_PAGE, timeout_s=COMMAND_S)
         unlock(m)

@@ -2,7 +2,8 @@
 it again through the cipher tools with their CP437 names; LOCKOFF turns the lock off for the
 next start and LOCKON on again, each across a restart."""
 from installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD, PASSWORD_PAGE,
-                          installed_machine, lines, unlock, wait_for_password_page)
+                          boot_and_unlock, installed_machine, lines, unlock,
+                          wait_for_password_page)
 from qemu_session import prompt_shown
 
 NOTE = b"".join(b"Line %d of a note\r\n" % n for n in range(1, 200))
@@ -20,16 +21,12 @@ def test_fileward_round_trip(work):
     m = installed_machine(work)
     m.write("C:\\NOTE.TXT", NOTE)
     with m:
-        m.start()
-        wait_for_password_page(m)
-        unlock(m)
+        boot_and_unlock(m)
         run_fileward(m)
     enciphered = m.read("C:\\NOTE.TXT")
     assert enciphered.startswith(b"\x1a") and b"Line 1 of" not in enciphered
     with m:
-        m.start()
-        wait_for_password_page(m)
-        unlock(m)
+        boot_and_unlock(m)
         run_fileward(m)
     assert m.read("C:\\NOTE.TXT") == NOTE
 
@@ -45,9 +42,7 @@ def switch(m, program, done):
 def test_lockoff_and_lockon_across_restart(work):
     m = installed_machine(work)
     with m:
-        m.start()
-        wait_for_password_page(m)
-        unlock(m)
+        boot_and_unlock(m)
         switch(m, "LOCKOFF", "Done. The Boot Lock Will Not Run At Start-Up.")
     config = lines(m.read("A:\\CONFIG.SYS"))
     assert b"REM " + INSTALL_LINE in config and INSTALL_LINE not in config, config
