@@ -11,6 +11,7 @@ import socket
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -131,6 +132,20 @@ def cases(*table):
     return mark
 
 
+_running = set()
+_running_lock = threading.Lock()
+
+
+def kill_machines_under(folder):
+    """Ends at once every running QEMU whose machine folder lies in `folder` (a scenario over
+    its time); its scenario then fails at its next monitor command."""
+    prefix = os.path.join(folder, "")
+    with _running_lock:
+        for machine in list(_running):
+            if os.path.join(machine.folder, "").startswith(prefix):
+                machine.process.kill()
+
+
 def qemu_command(a, b, c, extra):
     """QEMU for a PC with the floppies a and b and the hard disk c, booting from A:."""
     accel = "kvm" if os.access("/dev/kvm", os.R_OK | os.W_OK) else "tcg"
@@ -242,10 +257,13 @@ class Machine:
         socket_path = os.path.join(self.socket_folder, "monitor")
         command = qemu_command(self.a, self.b, self.c, [
             "-display", "none", "-monitor", "unix:%s,server,nowait" % socket_path])
-        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                        preexec_fn=end_with_parent,
-                                        stdout=subprocess.DEVNULL,
-                                        stderr=open(os.path.join(self.folder, "qemu.err"), "wb"))
+        errors = open(os.path.join(self.folder, "qemu.err"), "wb")
+        with _running_lock:
+            self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=errors,
+                                            preexec_fn=end_with_parent)
+            _running.add(self)
+        errors.close()
         deadline = time.monotonic() + 10
         while True:
             try:
@@ -347,6 +365,8 @@ class Machine:
             self.process.kill()
             self.process.wait()
         self.monitor.close()
+        with _running_lock:
+            _running.discard(self)
         shutil.rmtree(self.socket_folder, ignore_errors=True)
         self.process = None
         self.monitor = None

@@ -8,6 +8,7 @@ import os
 import shutil
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -54,14 +55,26 @@ def collect(selected):
     return tests
 
 
+SCENARIO_LIMIT_S = 600  # beyond every wait's own deadline: a scenario that hangs is ended
+
+
 def run_one(entry, root):
     name, function = entry
+    folder = os.path.join(root, name.replace("[", "-").replace("]", "").replace(" ", "_"))
     start = time.monotonic()
+    watchdog = threading.Timer(SCENARIO_LIMIT_S, qemu_session.kill_machines_under, [folder])
+    watchdog.start()
     try:
-        function(os.path.join(root, name.replace("[", "-").replace("]", "").replace(" ", "_")))
-        return name, None, time.monotonic() - start
+        function(folder)
+        error = None
     except Exception:  # the report shows every failure
-        return name, traceback.format_exc(), time.monotonic() - start
+        error = traceback.format_exc()
+    finally:
+        watchdog.cancel()
+    seconds = time.monotonic() - start
+    if error and seconds >= SCENARIO_LIMIT_S:
+        error = "over the limit of %d s, its machines were ended\n%s" % (SCENARIO_LIMIT_S, error)
+    return name, error, seconds
 
 
 def first_error_line(error):
