@@ -32,6 +32,7 @@ POLL_INTERVAL_S = 0.1
 KERNEL_BANNER = "FreeDOS kernel"
 BIOS_BOOT_FAILED = "Boot failed: could not read the boot disk"
 BOOT_RETRIES = 5
+KERNEL_STALL_S = 30  # the kernel's boot screen unchanged this long: the boot stopped
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break
 CTRL_C = "\x03"
 
@@ -319,10 +320,16 @@ class Machine:
         the screen and what it showed. Fails at the deadline, or at once when the screen shows
         one of `rejected`."""
         deadline = time.monotonic() + timeout_s
+        still, still_since = None, time.monotonic()
         while True:
             shown = self.screen()
-            if shown.shows(BIOS_BOOT_FAILED):
-                self.retry_boot()
+            if shown.data != still:
+                still, still_since = shown.data, time.monotonic()
+            stalled = (shown.shows(KERNEL_BANNER) and
+                       time.monotonic() - still_since > KERNEL_STALL_S)
+            if shown.shows(BIOS_BOOT_FAILED) or stalled:
+                self.retry_boot(shown)
+                still = None
                 continue
             for item in rejected:
                 assert not shows(shown, item), "%s on the screen:\n%s" % (describe(item),
@@ -334,11 +341,14 @@ class Machine:
                 " or ".join(describe(item) for item in wanted), shown.dump())
             time.sleep(POLL_INTERVAL_S)
 
-    def retry_boot(self):
-        """SeaBIOS under QEMU on a busy host now and then gives up reading the boot floppy before
-        any DOS code ran; the machine is reset and boots again, as often as BOOT_RETRIES."""
+    def retry_boot(self, shown):
+        """On a busy host SeaBIOS under QEMU now and then gives up reading the boot floppy, or
+        the kernel stops in its disk start-up, before any program of the package ran (the
+        kernel's boot screen stays as it is); the machine is reset and boots again, as often
+        as BOOT_RETRIES."""
         self.boot_retries += 1
-        assert self.boot_retries <= BOOT_RETRIES, "the BIOS could not read the boot floppy"
+        assert self.boot_retries <= BOOT_RETRIES, (
+            "no boot in %d tries:\n%s" % (BOOT_RETRIES, shown.dump()))
         self.reset()
 
     def reset(self):

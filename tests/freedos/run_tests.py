@@ -32,7 +32,7 @@ EXPECTED_TO_FAIL = [
 # Machines at once: each QEMU keeps a core busy (DOS waits for keys in a loop), and SeaBIOS
 # reads the boot floppy unreliably on an overloaded host.
 WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
-                             str(max(2, min(6, (os.cpu_count() or 2) // 2)))))
+                             str(max(2, min(4, (os.cpu_count() or 2) // 3)))))
 
 
 def collect(selected):
