@@ -7,6 +7,7 @@ import os
 import shutil
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ folders in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import installed_pc  # noqa: E402
 import qemu_session  # noqa: E402

@@ -13,6 +13,7 @@ import time
 import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ folders in the tree
 sys.path.insert(0, HERE)
 import installed_pc  # noqa: E402
 import qemu_session  # noqa: E402
