@@ -32,7 +32,8 @@ POLL_INTERVAL_S = 0.1
 KERNEL_BANNER = "FreeDOS kernel"
 BIOS_BOOT_FAILED = "Boot failed: could not read the boot disk"
 BOOT_RETRIES = 5
-KERNEL_STALL_S = 30  # the kernel's boot screen unchanged this long: the boot stopped
+BIOS_BOOTING = "Booting from Floppy..."  # on the screen until a program clears it
+BOOT_STALL_S = 30  # the boot screen unchanged this long: the boot stopped
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break
 CTRL_C = "\x03"
 
@@ -325,8 +326,8 @@ class Machine:
             shown = self.screen()
             if shown.data != still:
                 still, still_since = shown.data, time.monotonic()
-            stalled = (shown.shows(KERNEL_BANNER) and
-                       time.monotonic() - still_since > KERNEL_STALL_S)
+            stalled = (shown.shows(BIOS_BOOTING) and
+                       time.monotonic() - still_since > BOOT_STALL_S)
             if shown.shows(BIOS_BOOT_FAILED) or stalled:
                 self.retry_boot(shown)
                 still = None
@@ -343,9 +344,9 @@ class Machine:
 
     def retry_boot(self, shown):
         """On a busy host SeaBIOS under QEMU now and then gives up reading the boot floppy, or
-        the kernel stops in its disk start-up, before any program of the package ran (the
-        kernel's boot screen stays as it is); the machine is reset and boots again, as often
-        as BOOT_RETRIES."""
+        the boot stops while the boot sector or the kernel reads it, before any program of the
+        package ran (the boot screen stays as it is); the machine is reset and boots again, as
+        often as BOOT_RETRIES."""
         self.boot_retries += 1
         assert self.boot_retries <= BOOT_RETRIES, (
             "no boot in %d tries:\n%s" % (BOOT_RETRIES, shown.dump()))
@@ -359,7 +360,7 @@ class Machine:
         """The reset button, then up to the kernel's banner, so that what the screen showed
         before is gone."""
         self.reset()
-        self.wait_for(KERNEL_BANNER, timeout_s=30)
+        self.wait_for(KERNEL_BANNER, timeout_s=BOOT_RETRIES * BOOT_STALL_S)
 
     def stop(self):
         """Powers the PC off (QEMU ends; the disks are whole)."""
