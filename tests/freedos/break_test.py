@@ -8,7 +8,7 @@ import time
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD, PASSWORD_PAGE,
                           installed_machine, password_page_again, secrets_on_disk, unlock,
                           wait_for_password_page)
-from qemu_session import CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_shown
+from qemu_session import CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_ready, prompt_shown
 
 PW1 = "C:\\VDX\\PW1.DAT"
 TERMINATE_BATCH = "Terminate batch file"
@@ -43,11 +43,11 @@ def test_break_at_once_after_enter(work, key):
         # The right one and the break: the start-up goes on (the break may reach the command
         # interpreter, which offers to end AUTOEXEC.BAT: the owner may), the access is logged.
         m.type(PASSWORD + "\r" + key + key)
-        _, shown = m.wait_for(prompt_shown, TERMINATE_BATCH, timeout_s=ALARM_S,
+        _, shown = m.wait_for(prompt_ready, TERMINATE_BATCH, timeout_s=ALARM_S,
                               rejected=[ALARM_PAGE])
         if shown == TERMINATE_BATCH:
             m.type("Y")
-            m.wait_for(prompt_shown, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
+            m.wait_for(prompt_ready, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
     check_files_after(m, pw1)
     log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")
     assert re.findall("Illegal Attempt Made", log), log

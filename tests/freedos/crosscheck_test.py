@@ -9,7 +9,7 @@ import tempfile
 import threading
 
 from installed_pc import ALARM_S, BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE, template_machine
-from qemu_session import CTRL_BREAK, CTRL_C, ROOT, Machine, cases, prompt_shown
+from qemu_session import CTRL_BREAK, CTRL_C, ROOT, Machine, cases, prompt_ready
 
 
 def dosbox_crosscheck():
@@ -91,7 +91,7 @@ def freedos_matches(folder, files, keys, expected_text, expected_attrs):
 
     with m:
         m.start()
-        m.wait_for(prompt_shown, timeout_s=BOOT_S)
+        m.wait_for(prompt_ready, timeout_s=BOOT_S)
         m.type("C:\rT\r")
         m.wait_for(PASSWORD_PAGE, KEY_NUMBER_PAGE, timeout_s=COMMAND_S)
         m.type(keys)

@@ -7,7 +7,7 @@ import re
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
                           installed_autoexec, lines, package_files,
                           wait_for_password_page, unlock)
-from qemu_session import KERNEL_BANNER, Machine, prompt_shown
+from qemu_session import KERNEL_BANNER, Machine, prompt_ready, prompt_shown
 
 COPY_S = 180  # the copy from the floppy is slow
 
@@ -18,7 +18,7 @@ def test_install_from_floppy_then_lock(work):
     old_config = m.read("A:\\CONFIG.SYS")
     with m:
         m.start()
-        m.wait_for(prompt_shown, timeout_s=BOOT_S)
+        m.wait_for(prompt_ready, timeout_s=BOOT_S)
         m.type("B:\rSETTLER\r")
         m.wait_for("Enter = Continue", timeout_s=COMMAND_S)
         m.type("\r")

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import threading
 
-from qemu_session import PACKAGE_FLOPPY, Machine, mtools_env, prompt_shown
+from qemu_session import PACKAGE_FLOPPY, Machine, mtools_env, prompt_ready, prompt_shown
 
 PASSWORD = "Tulip42"
 TARGET_DIR = "C:\\VDX"
@@ -88,7 +88,7 @@ def make_installed(folder, password=PASSWORD, floppy=None):
             m.write(TARGET_DIR + "\\" + name, f.read())
     with m:
         m.start()
-        m.wait_for(prompt_shown, timeout_s=BOOT_S)
+        m.wait_for(prompt_ready, timeout_s=BOOT_S)
         m.type("C:\rCD \\VDX\rKEYSET\r")
         m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
         m.type("1")
@@ -97,7 +97,7 @@ def make_installed(folder, password=PASSWORD, floppy=None):
         m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
         m.type(password + "\r")
         m.wait_for("Configured With One Key.", timeout_s=COMMAND_S)
-        m.wait_for(prompt_shown, timeout_s=COMMAND_S)
+        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
     old_autoexec = m.read("A:\\AUTOEXEC.BAT")
     old_config = m.read("A:\\CONFIG.SYS")
     m.write("A:\\AUTOEXEC.VDX", old_autoexec)
@@ -132,7 +132,7 @@ def unlock(m, password=PASSWORD):
     m.wait_for(lambda screen: "*" * len(password) in screen.text(FIELD_ROW),
                timeout_s=COMMAND_S)
     m.type("\r")
-    m.wait_for(prompt_shown, timeout_s=COMMAND_S, rejected=[ALARM_PAGE, password_page_again])
+    m.wait_for(prompt_ready, timeout_s=COMMAND_S, rejected=[ALARM_PAGE, password_page_again])
 
 
 def boot_and_unlock(m):

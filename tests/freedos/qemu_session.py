@@ -402,4 +402,13 @@ def prompt_row(screen):
 
 
 def prompt_shown(screen):
+    """A command prompt anywhere on the screen, with or without keys typed after it."""
     return prompt_row(screen) is not None
+
+
+def prompt_ready(screen):
+    """The command interpreter waits at a bare prompt on the last line written (a batch file's
+    echoed lines and typed commands have text after theirs)."""
+    rows = [screen.text(row).rstrip() for row in range(1, 26)]
+    written = [row for row in rows if row]
+    return bool(written) and PROMPT.match(written[-1]) is not None and written[-1].endswith(">")

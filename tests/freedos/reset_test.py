@@ -5,7 +5,7 @@ import time
 
 from installed_pc import (ALARM_PAGE, ALARM_S, COMMAND_S, PASSWORD, boot_and_unlock,
                           installed_machine, secrets_on_disk, unlock, wait_for_password_page)
-from qemu_session import cases, prompt_shown
+from qemu_session import cases, prompt_ready, prompt_shown
 
 NEW_PASSWORD = "Orchid7"
 
@@ -55,7 +55,7 @@ def test_reset_during_keyset(work, moment):
         # The old password or the new one opens the next start: the one KEYSET left.
         wait_for_password_page(m)
         m.type(PASSWORD + "\r")
-        shown, what = m.wait_for(prompt_shown, ALARM_PAGE, timeout_s=COMMAND_S)
+        shown, what = m.wait_for(prompt_ready, ALARM_PAGE, timeout_s=COMMAND_S)
         if what == ALARM_PAGE:
             wait_for_password_page(m, timeout_s=ALARM_S)
             unlock(m, NEW_PASSWORD)

@@ -4,7 +4,7 @@ next start and LOCKON on again, each across a restart."""
 from installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD, PASSWORD_PAGE,
                           boot_and_unlock, installed_machine, lines, unlock,
                           wait_for_password_page)
-from qemu_session import prompt_shown
+from qemu_session import prompt_ready
 
 NOTE = b"".join(b"Line %d of a note\r\n" % n for n in range(1, 200))
 
@@ -14,7 +14,7 @@ def run_fileward(m):
     m.wait_for("File To Encrypt/Decrypt:", timeout_s=COMMAND_S)
     m.type("C:\\NOTE.TXT\r")
     m.wait_for("Success!", timeout_s=COMMAND_S, rejected=["Failed!", "Error!"])
-    m.wait_for(prompt_shown, timeout_s=COMMAND_S)
+    m.wait_for(prompt_ready, timeout_s=COMMAND_S)
 
 
 def test_fileward_round_trip(work):
@@ -36,7 +36,7 @@ def switch(m, program, done):
     m.wait_for("Enter Password Of Key 1", timeout_s=COMMAND_S)
     m.type(PASSWORD + "\r")
     m.wait_for(done, timeout_s=COMMAND_S, rejected=["Wrong Password!", "Could Not"])
-    m.wait_for(prompt_shown, timeout_s=COMMAND_S)
+    m.wait_for(prompt_ready, timeout_s=COMMAND_S)
 
 
 def test_lockoff_and_lockon_across_restart(work):
@@ -50,7 +50,7 @@ def test_lockoff_and_lockon_across_restart(work):
     with m:
         m.start()
         # The next start goes to the prompt without the lock.
-        m.wait_for(prompt_shown, timeout_s=BOOT_S, rejected=[PASSWORD_PAGE])
+        m.wait_for(prompt_ready, timeout_s=BOOT_S, rejected=[PASSWORD_PAGE])
         switch(m, "LOCKON", "Done. The Boot Lock Will Run At Start-Up Again.")
         m.restart()
         wait_for_password_page(m)
