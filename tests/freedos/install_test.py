@@ -9,7 +9,7 @@ from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, 
                           wait_for_password_page, unlock)
 from qemu_session import KERNEL_BANNER, Machine, prompt_ready, prompt_shown
 
-COPY_S = 180  # the copy from the floppy is slow
+COPY_S = 180  # the floppy is slow to read
 
 
 def test_install_from_floppy_then_lock(work):
@@ -20,7 +20,7 @@ def test_install_from_floppy_then_lock(work):
         m.start()
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
         m.type("B:\rSETTLER\r")
-        m.wait_for("Enter = Continue", timeout_s=COMMAND_S)
+        m.wait_for("Enter = Continue", timeout_s=COPY_S)  # SETTLER first reads the whole floppy
         m.type("\r")
         answers = [("Copy Program Files To Drive: C", "\r"), ("Directory Name: VDX", "\r"),
                    ("Drive Your Computer Boots From: A", "\r")]
