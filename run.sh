@@ -2,6 +2,7 @@
 # Sets up and builds VELDRIX, then powers on the simulated PC in this terminal.
 # The machine lives in ./pc (made on the first run); pass --fresh to start from a new one.
 # ./run.sh --web builds the browser page instead and serves it on 127.0.0.1.
+# --freedos boots the genuine DOS package on FreeDOS under QEMU instead (--freedos --fresh).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -11,4 +12,11 @@ fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
+if [ "${1:-}" = "--freedos" ]; then  # the genuine DOS package on FreeDOS under QEMU
+  shift
+  cmake -S src/platform/dos/project -B build/dos -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_ASM_COMPILER=clang -DVELDRIX_DOSBOX_NAMES=OFF >/dev/null
+  cmake --build build/dos -j "$(nproc)" >/dev/null
+  exec python3 tests/freedos/demo_pc.py "$@"
+fi
 exec ./scripts/demo-pc.sh "$@"

@@ -1,0 +1,91 @@
+"""Breaks at the lock on FreeDOS, as an intruder at the keyboard tries them: Ctrl-Break or Ctrl-C
+at once after Enter, and a storm of both from the kernel's start to the password page and after
+Enter. Never a prompt without the right password; PW1.DAT byte for byte as it was."""
+import itertools
+import re
+import time
+
+from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD, PASSWORD_PAGE,
+                          installed_machine, password_page_again, secrets_on_disk, unlock,
+                          wait_for_password_page)
+from qemu_session import CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_ready, prompt_shown
+
+PW1 = "C:\\VDX\\PW1.DAT"
+TERMINATE_BATCH = "Terminate batch file"
+
+
+def check_files_after(m, pw1_before):
+    assert m.read(PW1) == pw1_before, "PW1.DAT changed"
+    assert secrets_on_disk(m) == []
+
+
+def settle(m):
+    """After keys typed at any time: every key is a character of the password field (Ctrl-C and
+    Ctrl-Break too), so whatever is left there is ended by Enter as an attempt; up to the fresh
+    password page after its alarm. A prompt on the way fails."""
+    m.wait_for(PASSWORD_PAGE, timeout_s=2 * ALARM_S, rejected=[prompt_shown])
+    m.type("\r")
+    m.wait_for(ALARM_PAGE, timeout_s=ALARM_S, rejected=[prompt_shown])
+    m.wait_for(password_page_again, timeout_s=ALARM_S, rejected=[prompt_shown])
+
+
+@cases(("Ctrl-Break", CTRL_BREAK), ("Ctrl-C", CTRL_C))
+def test_break_at_once_after_enter(work, key):
+    m = installed_machine(work)
+    pw1 = m.read(PW1)
+    with m:
+        m.start()
+        wait_for_password_page(m)
+        # A wrong password and the break: the alarm, then the password page again.
+        m.type("Wrong1\r" + key + key)
+        m.wait_for(ALARM_PAGE, timeout_s=ALARM_S, rejected=[prompt_shown])
+        settle(m)
+        # The right one and the break: the start-up goes on (the break may reach the command
+        # interpreter, which offers to end AUTOEXEC.BAT: the owner may), the access is logged.
+        m.type(PASSWORD + "\r" + key + key)
+        _, shown = m.wait_for(prompt_ready, TERMINATE_BATCH, timeout_s=ALARM_S,
+                              rejected=[ALARM_PAGE])
+        if shown == TERMINATE_BATCH:
+            m.type("Y")
+            m.wait_for(prompt_ready, timeout_s=ALARM_S, rejected=[ALARM_PAGE])
+    check_files_after(m, pw1)
+    log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")
+    assert re.findall("Illegal Attempt Made", log), log
+    assert len(re.findall("System Access By Key # 1", log)) == 1, log
+
+
+STORM_KEYS = ["ctrl-c", "ctrl-pause"]
+BURST_KEYS = 40  # about three seconds of the storm: more than the password field takes
+
+
+def storm(m, until=None, keys=None, timeout_s=BOOT_S):
+    """Ctrl-C and Ctrl-Break in turn, paced, until the screen shows `until` or for `keys` keys; a
+    prompt on the way fails."""
+    deadline = time.monotonic() + timeout_s
+    for count, key in enumerate(itertools.cycle(STORM_KEYS)):
+        if keys is not None and count == keys:
+            return
+        m.key(key)
+        shown = m.screen()
+        assert not prompt_shown(shown), "a prompt in the storm:\n" + shown.dump()
+        if until is not None and shown.shows(until):
+            return
+        assert time.monotonic() < deadline, "waited for %r:\n%s" % (until, shown.dump())
+
+
+def test_break_storm_from_start_up_and_after_enter(work):
+    m = installed_machine(work)
+    pw1 = m.read(PW1)
+    with m:
+        m.start()
+        # From the kernel's start on: SeaBIOS under QEMU gives up reading the boot floppy when
+        # keys come while it loads the boot sector, before any DOS code runs.
+        m.wait_for(KERNEL_BANNER, timeout_s=BOOT_S)
+        storm(m, until=LOCK_BANNER)
+        storm(m, keys=BURST_KEYS)
+        settle(m)
+        m.type("Wrong1\r")
+        storm(m, keys=BURST_KEYS)
+        settle(m)
+        unlock(m)
+    check_files_after(m, pw1)

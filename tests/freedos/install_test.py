@@ -1,0 +1,69 @@
+"""SETTLER on FreeDOS: a new user installs from the package floppy in B: with the offered
+answers (C:\\VDX, boot drive A:), KEYSET configures one key, the countdown ends in a warm restart
+and the next start is held by the lock: a wrong password sounds the alarm, the right one reaches
+the prompt, asked once. The start-up files are checked line by line after the power-off."""
+import re
+
+from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
+                          installed_autoexec, lines, package_files,
+                          wait_for_password_page, unlock)
+from qemu_session import KERNEL_BANNER, Machine, prompt_ready, prompt_shown
+
+COPY_S = 180  # the floppy is slow to read
+
+
+def test_install_from_floppy_then_lock(work):
+    m = Machine(work)
+    old_autoexec = m.read("A:\\AUTOEXEC.BAT")
+    old_config = m.read("A:\\CONFIG.SYS")
+    with m:
+        m.start()
+        m.wait_for(prompt_ready, timeout_s=BOOT_S)
+        m.type("B:\rSETTLER\r")
+        m.wait_for("Enter = Continue", timeout_s=COPY_S)  # SETTLER first reads the whole floppy
+        m.type("\r")
+        answers = [("Copy Program Files To Drive: C", "\r"), ("Directory Name: VDX", "\r"),
+                   ("Drive Your Computer Boots From: A", "\r")]
+        for shown, key in answers:
+            m.wait_for(shown, timeout_s=COMMAND_S)
+            m.type(key)
+        m.wait_for("Do You Want To Print Users Manual?", timeout_s=COPY_S)
+        m.type("N")
+        m.wait_for("Number Of Keys (1 Or 2)", timeout_s=COMMAND_S)
+        m.type("1")
+        m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
+        m.type(PASSWORD + "\r")
+        m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
+        m.type(PASSWORD + "\r")
+        summary, _ = m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
+        assert summary.shows("INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"), summary.dump()
+        m.type("\r")
+        m.wait_for("Your PC Will Be Rebooted At This Time", timeout_s=COMMAND_S)
+        # The warm restart: the machine starts again and the lock holds the start-up.
+        m.wait_for(KERNEL_BANNER, timeout_s=COMMAND_S)
+        wait_for_password_page(m, timeout_s=BOOT_S)
+        m.type("Wrong1\r")
+        m.wait_for(ALARM_PAGE, timeout_s=COMMAND_S, rejected=[prompt_shown])
+        wait_for_password_page(m, timeout_s=ALARM_S)
+        unlock(m)
+
+    for name in package_files(work + "/package"):
+        with open(work + "/package/" + name, "rb") as f:
+            assert m.read("C:\\VDX\\" + name) == f.read(), name
+    assert m.read("C:\\VDX\\VELDRIX.CFG") == b"1\r\n"
+    assert PASSWORD.encode() not in m.read("C:\\VDX\\PW1.DAT")
+
+    assert m.read("A:\\AUTOEXEC.VDX") == old_autoexec
+    assert lines(m.read("A:\\AUTOEXEC.BAT")) == lines(installed_autoexec(old_autoexec))
+    assert m.read("A:\\CONFIG.VDX") == old_config
+    # Every old line in order, the one start line added, no second SWITCHES line (the boot
+    # floppy's CONFIG.SYS already holds SWITCHES=/N).
+    config = lines(m.read("A:\\CONFIG.SYS"))
+    assert [line for line in config if line != INSTALL_LINE] == lines(old_config), config
+    assert config.count(INSTALL_LINE) == 1, config
+    assert [line for line in config if line.upper().startswith(b"SWITCHES")] == [b"SWITCHES=/N"]
+
+    # One wrong attempt and one access in this start's log.
+    log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")
+    assert len(re.findall("Illegal Attempt Made", log)) == 1, log
+    assert len(re.findall("System Access By Key # 1", log)) == 1, log

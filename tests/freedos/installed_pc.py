@@ -1,0 +1,152 @@
+"""A FreeDOS PC with VELDRIX installed as the installer leaves it (package in C:\\VDX, one key
+configured by KEYSET under FreeDOS, the start-up files of the boot drive A: rewritten), made once
+per run and copied for each scenario; and the steps every scenario takes at the lock."""
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+
+from qemu_session import PACKAGE_FLOPPY, Machine, mtools_env, prompt_ready, prompt_shown
+
+PASSWORD = "Tulip42"
+TARGET_DIR = "C:\\VDX"
+INSTALL_LINE = b"INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"
+# The lines the installer puts at the head of AUTOEXEC.BAT for C:\VDX and the boot drive A:.
+ADDED_AUTOEXEC_LINES = [b"@ECHO OFF", b"C:", b"CD\\VDX", b"VELDRIX", b"A:", b"CD\\"]
+ECHO_OFF_FORMS = [b"ECHO OFF", b"Echo Off", b"echo off", b"@ECHO OFF", b"@Echo Off",
+                  b"@echo off"]
+
+# What the lock's pages show.
+LOCK_BANNER = "Password Protection"
+PASSWORD_PAGE = "Enter Password"
+ALARM_PAGE = "─╥─ ╥    ╥    ╥──┐ ╓──┐ ╓──┐ ╥"
+NOT_CONFIGURED = "Program Has Not Been Configured"
+BOOT_S = 90          # power-on or restart to the lock's page
+ALARM_S = 60         # a wrong password to the password page again (the alarm lasts 18 s)
+COMMAND_S = 60       # one program at the prompt
+
+
+def lines(data):
+    """The lines of a text file, without their ends (CR LF or LF); a last line may lack its
+    end."""
+    if not data:
+        return []
+    pieces = data.replace(b"\r\n", b"\n").split(b"\n")
+    return pieces[:-1] if pieces[-1] == b"" else pieces
+
+
+def text_file(line_list):
+    return b"".join(line + b"\r\n" for line in line_list)
+
+
+def installed_autoexec(old):
+    """AUTOEXEC.BAT as the installer rewrites it: its lines, then every old line but a leading
+    echo-off line."""
+    old_lines = lines(old)
+    if old_lines and old_lines[0] in ECHO_OFF_FORMS:
+        old_lines = old_lines[1:]
+    return text_file(ADDED_AUTOEXEC_LINES + old_lines)
+
+
+def package_files(folder):
+    """The package's files (CP437 names) taken from the package floppy into `folder`."""
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(["mcopy", "-n", "-i", PACKAGE_FLOPPY, "::*", folder + "/"], check=True,
+                   env=mtools_env(), capture_output=True)
+    return sorted(os.listdir(folder))
+
+
+_template = None
+_template_lock = threading.Lock()
+_template_root = None
+
+
+def template_machine():
+    """The installed PC, made once: a Machine that is off."""
+    global _template, _template_root
+    with _template_lock:
+        if _template is None:
+            _template_root = tempfile.mkdtemp(prefix="veldrix-freedos-template-")
+            _template = make_installed(os.path.join(_template_root, "pc"))
+        return _template
+
+
+def remove_template():
+    if _template_root:
+        shutil.rmtree(_template_root, ignore_errors=True)
+
+
+def make_installed(folder, password=PASSWORD, floppy=None):
+    """Installs the package into a new PC in `folder` without a user: the files written with
+    mtools, KEYSET run under FreeDOS with one key and `password`, then the start-up files of
+    A: rewritten as the installer rewrites them. Gives the Machine, off."""
+    m = Machine(folder, floppy)
+    files = os.path.join(folder, "package")
+    for name in package_files(files):
+        with open(os.path.join(files, name), "rb") as f:
+            m.write(TARGET_DIR + "\\" + name, f.read())
+    with m:
+        m.start()
+        m.wait_for(prompt_ready, timeout_s=BOOT_S)
+        m.type("C:\rCD \\VDX\rKEYSET\r")
+        m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
+        m.type("1")
+        m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
+        m.type(password + "\r")
+        m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
+        m.type(password + "\r")
+        m.wait_for("Configured With One Key.", timeout_s=COMMAND_S)
+        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
+    old_autoexec = m.read("A:\\AUTOEXEC.BAT")
+    old_config = m.read("A:\\CONFIG.SYS")
+    m.write("A:\\AUTOEXEC.VDX", old_autoexec)
+    m.write("A:\\AUTOEXEC.BAT", installed_autoexec(old_autoexec))
+    m.write("A:\\CONFIG.VDX", old_config)
+    m.write("A:\\CONFIG.SYS", text_file(lines(old_config) + [INSTALL_LINE]))
+    return m
+
+
+def installed_machine(folder):
+    """A copy of the installed PC in `folder`, off."""
+    return Machine(folder, disks_of=template_machine())
+
+
+def wait_for_password_page(m, timeout_s=BOOT_S):
+    """Up to the lock's password page; a prompt before it fails."""
+    return m.wait_for(PASSWORD_PAGE, timeout_s=timeout_s, rejected=[prompt_shown])
+
+
+FIELD_ROW = 11  # the password field's row on the password page
+
+
+def password_page_again(screen):
+    """The password page with an empty field: the lock asks (again)."""
+    return screen.shows(PASSWORD_PAGE) and "*" not in screen.text(FIELD_ROW)
+
+
+def unlock(m, password=PASSWORD):
+    """At the password page: types the right password and waits for the prompt; the password
+    page asking again on the way fails (the lock is asked once per start)."""
+    m.type(password)
+    m.wait_for(lambda screen: "*" * len(password) in screen.text(FIELD_ROW),
+               timeout_s=COMMAND_S)
+    m.type("\r")
+    m.wait_for(prompt_ready, timeout_s=COMMAND_S, rejected=[ALARM_PAGE, password_page_again])
+
+
+def boot_and_unlock(m):
+    """Powers the PC on and opens the lock with the right password."""
+    m.start()
+    wait_for_password_page(m)
+    unlock(m)
+
+
+def secrets_on_disk(m, passwords=(PASSWORD,)):
+    """The files of C:\\VDX that hold one of the passwords in the clear."""
+    found = []
+    for name in m.names(TARGET_DIR):
+        data = m.read(TARGET_DIR + "\\" + name) or b""
+        if any(password.encode() in data for password in passwords):
+            found.append(name)
+    return found
