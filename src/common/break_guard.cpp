@@ -21,6 +21,10 @@ void disarm_break_guard() {
     vector_set(vector_number::keyboard_break, saved_break_vector);
 }
 
+void ignore_dos_ctrl_c() {
+    vector_set(vector_number::ctrl_c, break_handler_address());
+}
+
 bool break_guard_armed() {
     return guard_armed;
 }

@@ -11,8 +11,10 @@
 #include "lock/veldrix.h"
 
 void veldrix_main() {
-    reset_lock_state();
+    // Before any DOS call: no break, typed or noticed by DOS, may end the lock.
+    ignore_dos_ctrl_c();
     arm_break_guard();
+    reset_lock_state();
     take_start_tail();
     show_lock_banner();
     finish_interrupted_changes();

@@ -120,9 +120,14 @@ def wait_for_password_page(m, timeout_s=BOOT_S):
 FIELD_ROW = 11  # the password field's row on the password page
 
 
+PROMPT_ROW = 13  # "Enter Password" below the box, as the lock draws the page
+
+
 def password_page_again(screen):
-    """The password page with an empty field: the lock asks (again)."""
-    return screen.shows(PASSWORD_PAGE) and "*" not in screen.text(FIELD_ROW)
+    """The password page where the lock draws it, with an empty field: the lock asks (again). The
+    page of a lock that has ended, scrolled up by the interpreter's first lines, does not count."""
+    return (PASSWORD_PAGE in screen.text(PROMPT_ROW) and "*" not in screen.text(FIELD_ROW)
+            and "\u2592" in screen.text(FIELD_ROW))
 
 
 def unlock(m, password=PASSWORD):

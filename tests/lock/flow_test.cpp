@@ -212,6 +212,26 @@ TEST(LockSuccess, BreakAndCtrlCAtThePromptAreOneCharacterEachAndNeverEndTheRun) 
     EXPECT_EQ(rig.machine.now_ms(), 17795u);  // one alarm
 }
 
+// A Ctrl-C that DOS notices during one of the lock's DOS calls (file work, in the run from
+// CONFIG.SYS even at start) must not end it: interrupt 23h holds the guard's handler, which returns
+// at once, from the start of the run; the end puts back the vector found at start.
+TEST(LockSuccess, ACtrlCThatDosNoticesIsIgnoredFromTheStart) {
+    FarAddress found_at_start;
+    {
+        LockRig rig;
+        rig.configure("1\r\n", "secret");
+        found_at_start = rig.machine.vector(0x23);
+        rig.machine.type("sec");  // the input ends while the lock waits for more
+        ASSERT_EQ(rig.run().kind, testpc::Outcome::out_of_keys);
+        EXPECT_EQ(rig.machine.vector(0x23), break_handler_address());
+    }
+    LockRig rig;
+    rig.configure("1\r\n", "secret");
+    rig.machine.type("secret\r");
+    ASSERT_EQ(rig.run().exit_code, 0);
+    EXPECT_EQ(rig.machine.vector(0x23), found_at_start);
+}
+
 TEST(LockState, PasswordsAreWipedOnEveryWayOut) {
     struct Case {
         const char* what;
