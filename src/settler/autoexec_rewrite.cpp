@@ -605,7 +605,7 @@ void rewrite_autoexec() {
 void autoexec_error_page(TextSpan message) {
     vectors_swap();
     show_banner();
-    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, settler_text::ERROR));
+    line_at(settler_text::ERROR_LINE);
     line_at(1, 12, colour::white, after_blanks(2, message));
     black_rest_of_row();
     cursor_to(1, 24);

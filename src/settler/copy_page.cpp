@@ -59,21 +59,21 @@ void make_target_dir() {
     uint16_t code = 0;
     {
         VectorsSwapped start_vectors;
-        line_at(24, 7, colour::dark_grey, settler_text::FRAME_TOP);
+        line_at(settler_text::FRAME_TOP);
         cursor_to(24, 8);
         put_line(settler_text::FRAME_SIDE);
-        line_at(25, 8, colour::white, settler_text::FRAME_STARS);
+        line_at(settler_text::FRAME_STARS);
         draw_bar_end();
-        line_at(24, 9, colour::dark_grey, settler_text::FRAME_BOTTOM);
+        line_at(settler_text::FRAME_BOTTOM);
         draw_bar(1);
         const Text255 make_dir_command = joined(settler_text::MAKE_DIR, destination());
         // The cursor stands at column 1 of row 9: the interpreter's own message starts at
         // column 29.
         put_text(TextSpan(), 28);
         code = run_dos_command(joined(settler_text::TAIL_START, make_dir_command));
-        line_at(24, 9, colour::dark_grey, settler_text::FRAME_BOTTOM);
+        line_at(settler_text::FRAME_BOTTOM);
         draw_bar(2);
-        line_at(25, 10, colour::yellow + colour::blink, settler_text::INSTALLING);
+        line_at(settler_text::INSTALLING);
     }
     note_command_failure(code);
 }
@@ -119,7 +119,7 @@ void check_installed_package() {
 
 void copy_failed_page(TextSpan name) {
     show_banner();
-    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, settler_text::ERROR));
+    line_at(settler_text::ERROR_LINE);
     line_at(
         1, 12, colour::white,
         after_blanks(9, joined(settler_text::PROGRAM_FILE, name, settler_text::WAS_NOT_COPIED)));

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int ANSWER_COLUMN = 51;
-constexpr int ACCEPT_DEFAULT_ROW = 16;
+constexpr int ANSWER_COLUMN = settler_text::ANSWER_COLUMN;
+constexpr int ACCEPT_DEFAULT_ROW = settler_text::ACCEPT_DEFAULT.row;
 
 // A refused answer is taken off the screen: its row from column 51, and the rows its echo wrapped
 // into, with the line under the questions drawn again when the echo reached it.
@@ -22,8 +22,7 @@ void erase_answer(int row, int answer_size) {
         clear_line_end();
     }
     if (last_row >= ACCEPT_DEFAULT_ROW) {
-        line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink,
-                settler_text::ACCEPT_DEFAULT);
+        line_at(settler_text::ACCEPT_DEFAULT);
     }
     cursor_to(ANSWER_COLUMN, row);
     set_fore(colour::white);
@@ -68,20 +67,16 @@ bool answer_is_safe(TextSpan answer) {
 }
 
 void ask_destination() {
-    cursor_to(22, 12);
-    set_fore(colour::yellow);
     cursor_restore();
-    put_text(settler_text::ASK_DRIVE);
+    text_at(settler_text::ASK_DRIVE);
     line_at(ANSWER_COLUMN, 12, colour::white, settler_text::DEFAULT_DRIVE);
-    line_at(29, ACCEPT_DEFAULT_ROW, colour::white + colour::blink, settler_text::ACCEPT_DEFAULT);
+    line_at(settler_text::ACCEPT_DEFAULT);
     cursor_to(ANSWER_COLUMN, 12);
     g_settler.target_drive = read_answer(12, settler_text::DEFAULT_DRIVE);
     if (g_settler.target_drive.empty()) g_settler.target_drive.assign(settler_text::DEFAULT_DRIVE);
     g_settler.target_root = joined(g_settler.target_drive, ":\\");
 
-    set_fore(colour::yellow);
-    cursor_to(35, 13);
-    put_text(settler_text::ASK_DIRECTORY);
+    text_at(settler_text::ASK_DIRECTORY);
     set_fore(colour::white);
     put_text(settler_text::DEFAULT_DIRECTORY);
     cursor_to(ANSWER_COLUMN, 13);
@@ -94,9 +89,7 @@ void ask_destination() {
                                ? static_cast<char>('A' + boot_number - 1)
                                : settler_text::DEFAULT_DRIVE[0],
                            0};
-    cursor_to(19, 14);
-    set_fore(colour::yellow);
-    put_text(settler_text::ASK_BOOT_DRIVE);
+    text_at(settler_text::ASK_BOOT_DRIVE);
     set_fore(colour::white);
     put_text(boot_letter);
     cursor_to(ANSWER_COLUMN, 14);

@@ -16,12 +16,10 @@ constexpr int SUMMARY_ROW_ROOM = 79 - 37;  // what a row holds from column 38 to
 
 void offer_manual_print() {
     show_banner();
-    cursor_to(23, 12);
-    set_fore(colour::white);
-    put_text(settler_text::ASK_PRINT);
+    text_at(settler_text::ASK_PRINT);
     set_fore(colour::light_cyan);
     put_text(settler_text::ANSWER_MARK);
-    cursor_to(58, 12);
+    cursor_to(settler_text::ANSWER_MARK_COLUMN, settler_text::ASK_PRINT.row);
     // Only Y, y, N and n answer; each byte of an extended key counts by itself.
     uint8_t key = 0;
     while (key != 'Y' && key != 'y' && key != 'N' && key != 'n') key = read_key();
@@ -30,13 +28,13 @@ void offer_manual_print() {
     beep();
     screen_clear();
     show_banner();
-    line_at(23, 12, colour::white, settler_text::PRINTER_READY);
-    line_at(31, 21, colour::yellow + colour::blink, settler_text::HIT_ENTER);
+    line_at(settler_text::PRINTER_READY);
+    line_at(settler_text::HIT_ENTER_PRINTER);
     black_rest_of_row();
     read_line(255);  // echoed black on black; what is typed is not used
     screen_clear();
     show_banner();
-    line_at(37, 12, colour::white + colour::blink, settler_text::PRINTING);
+    line_at(settler_text::PRINTING);
     black_rest_of_row();
     VectorsSwapped start_vectors;
     run_dos_command(settler_text::TAIL_PRINT_MANUAL);
@@ -73,14 +71,14 @@ void show_summary_and_countdown() {
     put_line();
     set_fore(colour::yellow);
     put_line(after_blanks(25, settler_text::REMOVE_FLOPPIES));
-    line_at(31, 21, colour::white + colour::blink, settler_text::HIT_ENTER);
+    line_at(settler_text::HIT_ENTER_SUMMARY);
     black_rest_of_row();
     wait_ms(1000);
     read_line(255);  // keys pressed during the wait are taken by the read
 
     screen_clear();
     show_banner();
-    line_at(23, 12, colour::yellow, settler_text::REBOOTING);
+    line_at(settler_text::REBOOTING);
     black_rest_of_row();
     wait_ms(1000);
     // 5 down to 0, each for a beep and a second; the 0 stays.

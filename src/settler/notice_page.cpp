@@ -20,11 +20,11 @@ uint8_t read_choice_key() {
 }
 
 void show_notice() {
-    line_at(40, 10, colour::yellow + colour::blink, settler_text::NOTE);
+    line_at(settler_text::NOTE);
     put_line();
     set_fore(colour::white);
     for (const char* line : settler_text::NOTICE_LINES) put_line(line);
-    line_at(26, 20, colour::yellow, settler_text::NOTICE_CHOICES);
+    line_at(settler_text::NOTICE_CHOICES);
 
     if (read_choice_key() == key::escape) {
         cursor_restore();

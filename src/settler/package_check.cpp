@@ -25,7 +25,7 @@ LookupResult require_package_file(TextSpan name) {
 
 // Drawn over the notice page: "Error!" covers "Note!", the file line the first notice line.
 void missing_file_page(TextSpan name) {
-    line_at(1, 10, colour::yellow + colour::blink, after_blanks(38, settler_text::ERROR));
+    line_at(settler_text::ERROR_LINE);
     line_at(1, 12, colour::white,
             after_blanks(9, joined(settler_text::PROGRAM_FILE, name, settler_text::IS_MISSING)));
     black_rest_of_row();

@@ -1,6 +1,7 @@
 // Everything the installer writes on the screen or hands to the command interpreter, in CP437.
 #pragma once
 
+#include "common/box_art.h"
 #include "common/page_kit.h"
 #include "common/types.h"
 
@@ -11,17 +12,19 @@ constexpr const char* TITLE_NAME = "  VELDRIX  V 2.0 ";
 constexpr PageLine TITLE_PAGE = {36, 4, colour::white, "Installation"};
 
 // Notice page.
-constexpr const char* NOTE = "Note!";
+constexpr PageLine NOTE = {40, 10, colour::yellow + colour::blink, "Note!"};
 constexpr const char* NOTICE_LINES[] = {
     "    This installation program will make changes to your AUTOEXEC.BAT file.",
     "    These changes  are necessary for  VELDRIX  to work properly.  Your old",
     "    AUTOEXEC.BAT file will be renamed AUTOEXEC.VDX.  Press Esc to quit and",
     "    back up your AUTOEXEC.BAT file or hit Enter to continue.",
 };
-constexpr const char* NOTICE_CHOICES = "Enter = Continue     Esc = Quit";
+constexpr PageLine NOTICE_CHOICES = {26, 20, colour::yellow, "Enter = Continue     Esc = Quit"};
 
 // Error pages.
-constexpr const char* ERROR = "Error!";
+// The first line of every error page: "Error!" from column 39, blinking yellow.
+constexpr PageLine ERROR_LINE = {1, 10, colour::yellow + colour::blink,
+                                 "                                      Error!"};
 constexpr const char* PROGRAM_FILE = "Program file ";
 constexpr const char* IS_MISSING = " is missing. Program has been halted.";
 constexpr const char* WAS_NOT_COPIED = " was not copied. Program has been halted.";
@@ -35,33 +38,40 @@ constexpr const char* CONFIG_NOT_WRITTEN =
     "CONFIG.SYS could not be written and has been left as it was.";
 
 // Destination page.
-constexpr const char* ASK_DRIVE = "Copy Program Files To Drive: ";
-constexpr const char* ASK_DIRECTORY = "Directory Name: ";
-constexpr const char* ASK_BOOT_DRIVE = "Drive Your Computer Boots From: ";
-constexpr const char* ACCEPT_DEFAULT = "Hit Enter To Accept Default";
+// Each question, then its default, in the answer column.
+constexpr int ANSWER_COLUMN = 51;
+constexpr PageLine ASK_DRIVE = {22, 12, colour::yellow, "Copy Program Files To Drive: "};
+constexpr PageLine ASK_DIRECTORY = {35, 13, colour::yellow, "Directory Name: "};
+constexpr PageLine ASK_BOOT_DRIVE = {19, 14, colour::yellow, "Drive Your Computer Boots From: "};
+constexpr PageLine ACCEPT_DEFAULT = {29, 16, colour::white + colour::blink,
+                                     "Hit Enter To Accept Default"};
 constexpr const char* ANSWER_REFUSED = "Characters < > | Are Not Allowed, Please Try Again";
 constexpr const char* DEFAULT_DRIVE = "C";
 constexpr const char* DEFAULT_DIRECTORY = "VDX";
 
 // Copy page.
-constexpr const char* FRAME_TOP =
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF";
-constexpr const char* FRAME_BOTTOM =
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
-constexpr const char* FRAME_SIDE = "\xB3";
-constexpr const char* FRAME_STARS = "*********************************";
+constexpr auto FRAME_TOP_ROW = BOX_ART("┌─────────────────────────────────┐");
+constexpr auto FRAME_BOTTOM_ROW = BOX_ART("└─────────────────────────────────┘");
+constexpr PageLine FRAME_TOP = {24, 7, colour::dark_grey, FRAME_TOP_ROW};
+constexpr PageLine FRAME_BOTTOM = {24, 9, colour::dark_grey, FRAME_BOTTOM_ROW};
+constexpr auto FRAME_SIDE = BOX_ART("│");
+constexpr PageLine FRAME_STARS = {25, 8, colour::white, "*********************************"};
 constexpr char BAR_CELL = '\xB1';
-constexpr const char* INSTALLING = "Please Wait... Installing Veldrix";
+constexpr PageLine INSTALLING = {25, 10, colour::yellow + colour::blink,
+                                 "Please Wait... Installing Veldrix"};
 constexpr const char* DONE = "Done!";
 
 // Manual question and printing.
-constexpr const char* ASK_PRINT = "Do You Want To Print Users Manual? ";
+// The question, then the answer mark on which the cursor waits.
+constexpr PageLine ASK_PRINT = {23, 12, colour::white, "Do You Want To Print Users Manual? "};
+constexpr int ANSWER_MARK_COLUMN = 58;
 constexpr const char* ANSWER_MARK = "\xB1";
-constexpr const char* PRINTER_READY = "Ensure That Printer Is On And On Line";
-constexpr const char* HIT_ENTER = "Hit Enter To Continue";
-constexpr const char* PRINTING = "Printing...";
+constexpr PageLine PRINTER_READY = {23, 12, colour::white, "Ensure That Printer Is On And On Line"};
+constexpr const char* HIT_ENTER_TEXT = "Hit Enter To Continue";
+// Below the printer question, and below the summary.
+constexpr PageLine HIT_ENTER_PRINTER = {31, 21, colour::yellow + colour::blink, HIT_ENTER_TEXT};
+constexpr PageLine HIT_ENTER_SUMMARY = {31, 21, colour::white + colour::blink, HIT_ENTER_TEXT};
+constexpr PageLine PRINTING = {37, 12, colour::white + colour::blink, "Printing..."};
 
 // AUTOEXEC.BAT.
 constexpr const char* UPDATING = "Please Wait...  Updating Autoexec.Bat";
@@ -84,7 +94,7 @@ constexpr const char* SUMMARY_LINES[] = {
     "  were added to your new AUTOEXEC.BAT file:",
 };
 constexpr const char* REMOVE_FLOPPIES = "Remove Any Floppies From Drives";
-constexpr const char* REBOOTING = "Your PC Will Be Rebooted At This Time";
+constexpr PageLine REBOOTING = {23, 12, colour::yellow, "Your PC Will Be Rebooted At This Time"};
 
 // Command tails.
 constexpr const char* TAIL_START = "/C";
