@@ -1,3 +1,4 @@
+#include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/sound_effects.h"
 #include "common/types.h"
@@ -58,12 +59,7 @@ void log_new() {
     started.append(log_date(today));
     g_lock.log_file.write_line(started);
 
-    cursor_to(28, 11);
-    set_fore(colour::white);
-    put_line(lock_text::NEW_LOG_NOT_FOUND);
-    cursor_to(28, 12);
-    set_fore(colour::yellow);
-    put_line(lock_text::NEW_LOG_STARTING);
+    draw_lines(lock_text::NEW_LOG_LINES);
     set_fore(colour::black);
     beep();
     set_fore(colour::black);

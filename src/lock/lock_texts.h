@@ -74,8 +74,10 @@ constexpr const char* LOG_NOT_FOUND = "                             VELDRIX.LOG 
 constexpr const char* LOG_STARTED_ON = "                 New Log Started On ";
 
 // "Starting New Log" screen.
-constexpr const char* NEW_LOG_NOT_FOUND = "Veldrix.Log Not Found...";
-constexpr const char* NEW_LOG_STARTING = "   Starting New Log";
+constexpr PageLine NEW_LOG_LINES[] = {
+    {28, 11, colour::white, "Veldrix.Log Not Found..."},
+    {28, 12, colour::yellow, "   Starting New Log"},
+};
 
 // Access record and correct-password line.
 constexpr const char* ACCESS_BY_KEY = "             System Access By Key # ";

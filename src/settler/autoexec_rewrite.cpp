@@ -582,10 +582,8 @@ bool is_echo_off_line(TextSpan line) {
 
 void rewrite_autoexec() {
     g_settler.drop_first_line = false;
-    cursor_to(21, 12);
-    set_fore(colour::white);
     cursor_hide();
-    put_text(settler_text::UPDATING);
+    text_at(settler_text::UPDATING);
     vectors_swap();
 
     run_dos_command(joined(settler_text::TAIL_START, g_settler.boot_drive, ":"));

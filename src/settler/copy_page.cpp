@@ -13,7 +13,7 @@ namespace {
 void draw_bar(int cells) {
     Text255 bar;
     for (int i = 0; i < cells; ++i) bar.push_back(settler_text::BAR_CELL);
-    line_at(25, 8, colour::cyan, bar);
+    line_at(settler_text::BAR_COLUMN, settler_text::BAR_ROW, colour::cyan, bar);
     draw_bar_end();
 }
 

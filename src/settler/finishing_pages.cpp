@@ -83,7 +83,8 @@ void show_summary_and_countdown() {
     wait_ms(1000);
     // 5 down to 0, each for a beep and a second; the 0 stays.
     for (int countdown = 5; countdown >= 0; --countdown) {
-        line_at(42, 14, colour::white, decimal(countdown));
+        line_at(settler_text::COUNTDOWN_COLUMN, settler_text::COUNTDOWN_ROW, colour::white,
+                decimal(countdown));
         beep();
         wait_ms(1000);
         black_rest_of_row();

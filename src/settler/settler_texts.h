@@ -57,6 +57,8 @@ constexpr PageLine FRAME_BOTTOM = {24, 9, colour::dark_grey, FRAME_BOTTOM_ROW};
 constexpr auto FRAME_SIDE = BOX_ART("│");
 constexpr PageLine FRAME_STARS = {25, 8, colour::white, "*********************************"};
 constexpr char BAR_CELL = '\xB1';
+constexpr int BAR_COLUMN = 25;  // the bar grows from here on the frame's middle row, in cyan
+constexpr int BAR_ROW = 8;
 constexpr PageLine INSTALLING = {25, 10, colour::yellow + colour::blink,
                                  "Please Wait... Installing Veldrix"};
 constexpr const char* DONE = "Done!";
@@ -74,7 +76,7 @@ constexpr PageLine HIT_ENTER_SUMMARY = {31, 21, colour::white + colour::blink, H
 constexpr PageLine PRINTING = {37, 12, colour::white + colour::blink, "Printing..."};
 
 // AUTOEXEC.BAT.
-constexpr const char* UPDATING = "Please Wait...  Updating Autoexec.Bat";
+constexpr PageLine UPDATING = {21, 12, colour::white, "Please Wait...  Updating Autoexec.Bat"};
 constexpr const char* ECHO_OFF = "@ECHO OFF";
 constexpr const char* START_LOCK = "VELDRIX";
 constexpr const char* CD_ROOT = "CD\\";
@@ -95,6 +97,8 @@ constexpr const char* SUMMARY_LINES[] = {
 };
 constexpr const char* REMOVE_FLOPPIES = "Remove Any Floppies From Drives";
 constexpr PageLine REBOOTING = {23, 12, colour::yellow, "Your PC Will Be Rebooted At This Time"};
+constexpr int COUNTDOWN_COLUMN = 42;  // the number counted down, in white
+constexpr int COUNTDOWN_ROW = 14;
 
 // Command tails.
 constexpr const char* TAIL_START = "/C";
