@@ -27,6 +27,23 @@ constexpr const char* MANUAL_DOC = "VELDRIX.DOC";
 #define CIPHER_PROGRAM_B_NAME "\xCD\xCD\xCDQ7\xCD\xCD\xCD.COM"
 #endif
 
+// The twelve files of the package, in the order SETTLER copies them.
+constexpr const char* PACKAGE_FILES[] = {
+    VELDRIX_EXE,
+    KEYSET_EXE,
+    WANDEL_EXE,
+    MORVANE_EXE,
+    FILEWARD_EXE,
+    SETTLER_EXE,
+    CIPHER_PROGRAM_A_NAME,
+    CIPHER_PROGRAM_B_NAME,
+    LOCKON_COM,
+    LOCKOFF_COM,
+    CIPHER_BATCH_NAME,
+    MANUAL_DOC,
+};
+constexpr int PACKAGE_FILE_COUNT = sizeof PACKAGE_FILES / sizeof PACKAGE_FILES[0];
+
 // What the programs keep beside them: the configuration, the password files and the log.
 constexpr const char* CONFIG_FILE_NAME = "VELDRIX.CFG";
 constexpr const char* PASSWORD_FILE_1 = "PW1.DAT";

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "common/package_files.h"
+
 struct PackageFile {
     const char* name;       // DOS name, CP437
     uint8_t check_place;    // place in the presence check, 1 first; 0 when never looked for
@@ -13,8 +15,7 @@ struct PackageFile {
     uint8_t blanks_after;
 };
 
-constexpr int PACKAGE_FILE_COUNT = 12;
 constexpr int CHECKED_FILE_COUNT = 11;
 
-// In copy order.
+// In copy order: the order of PACKAGE_FILES.
 extern const PackageFile PACKAGE[PACKAGE_FILE_COUNT];

@@ -6,6 +6,8 @@ import shutil
 import subprocess
 import time
 
+from text_screen import TextScreen
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # The test package: DOSBox 0.74 refuses the CP437 bytes of the cipher tools' names in paths, so
 # this build gives them stand-in names of the same shape.
@@ -132,27 +134,15 @@ class Session:
         return Screen(self.read("\\KEYSOUT.BIN") + b"\0\0").dump()
 
 
-class Screen:
-    """A screen saved by SCRSAVE.COM: 2000 character/attribute pairs, then the cursor."""
+class Screen(TextScreen):
+    """A screen saved by SCRSAVE.COM: the 2000 cells, then the cursor."""
 
     def __init__(self, data):
-        assert len(data) == 4002, "no screen saved"
-        self.data = data
-
-    def char(self, column, row):
-        return self.data[((row - 1) * 80 + column - 1) * 2]
-
-    def attr(self, column, row):
-        return self.data[((row - 1) * 80 + column - 1) * 2 + 1]
-
-    def text(self, row):
-        return bytes(self.char(column, row) for column in range(1, 81)).decode("cp437")
+        assert len(data) == self.CELLS_BYTES + 2, "no screen saved"
+        super().__init__(data)
 
     def cursor(self):
         return (self.data[4000] + 1, self.data[4001] + 1)
-
-    def dump(self):
-        return "\n".join("%2d|%s|" % (row, self.text(row)) for row in range(1, 26))
 
 
 def exit_code_lines(result_file, label="CODE"):

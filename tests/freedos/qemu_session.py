@@ -12,9 +12,12 @@ import struct
 import subprocess
 import tempfile
 import threading
+import sys
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "dos"))  # the screen is read as the DOSBox tests do
+from text_screen import TextScreen  # noqa: E402
 DOS_BUILD = os.environ.get("VELDRIX_DOS_BUILD", os.path.join(ROOT, "build", "dos"))
 PACKAGE_FLOPPY = os.path.join(DOS_BUILD, "veldrix_144.img")
 DEFAULT_BOOT_FLOPPY = os.path.join(ROOT, "..", "shared", "freedos", "freedos-boot-144.img")
@@ -93,30 +96,12 @@ def mtools_env():
                 MTOOLS_DEFAULT_CODEPAGE="437")
 
 
-class Screen:
-    """The text screen: 2000 character/attribute pairs (CP437), as B800h holds them."""
+class Screen(TextScreen):
+    """The text screen, saved from B800h with pmemsave."""
 
     def __init__(self, data):
-        assert len(data) == 4000, "no screen saved"
-        self.data = data
-
-    def char(self, column, row):
-        return self.data[((row - 1) * 80 + column - 1) * 2]
-
-    def attr(self, column, row):
-        return self.data[((row - 1) * 80 + column - 1) * 2 + 1]
-
-    def text(self, row):
-        return bytes(self.char(column, row) for column in range(1, 81)).decode("cp437")
-
-    def all_text(self):
-        return "\n".join(self.text(row) for row in range(1, 26))
-
-    def shows(self, text):
-        return any(text in self.text(row) for row in range(1, 26))
-
-    def dump(self):
-        return "\n".join("%2d|%s|" % (row, self.text(row)) for row in range(1, 26))
+        assert len(data) == self.CELLS_BYTES, "no screen saved"
+        super().__init__(data)
 
 
 def end_with_parent():

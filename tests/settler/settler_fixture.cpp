@@ -1,26 +1,14 @@
 #include "settler_fixture.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "common/types.h"
 #include "settler/settler.h"
 
 namespace settler_test {
 
-const std::vector<std::string> PACKAGE_NAMES = {
-    VELDRIX_EXE,
-    KEYSET_EXE,
-    WANDEL_EXE,
-    MORVANE_EXE,
-    FILEWARD_EXE,
-    SETTLER_EXE,
-    CIPHER_PROGRAM_A_NAME,
-    CIPHER_PROGRAM_B_NAME,
-    LOCKON_COM,
-    LOCKOFF_COM,
-    CIPHER_BATCH_NAME,
-    MANUAL_DOC,
-};
+const std::vector<std::string> PACKAGE_NAMES(std::begin(PACKAGE_FILES), std::end(PACKAGE_FILES));
 
 uint8_t attribute(int fore, int back) {
     uint8_t attr = static_cast<uint8_t>((back << 4) | (fore & 15));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,20 +14,7 @@
 
 namespace {
 
-const std::vector<std::string> PACKAGE = {
-    VELDRIX_EXE,
-    KEYSET_EXE,
-    WANDEL_EXE,
-    MORVANE_EXE,
-    FILEWARD_EXE,
-    SETTLER_EXE,
-    CIPHER_PROGRAM_A_NAME,
-    CIPHER_PROGRAM_B_NAME,
-    LOCKON_COM,
-    LOCKOFF_COM,
-    CIPHER_BATCH_NAME,
-    MANUAL_DOC,
-};
+const std::vector<std::string> PACKAGE(std::begin(PACKAGE_FILES), std::end(PACKAGE_FILES));
 const std::string PASSWORD = "Tulip42";
 const std::string ADDED_LINES = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n";
 // The simulated PC answers as DOS 6.22, which runs INSTALL= lines.
