@@ -16,7 +16,7 @@ import sys
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "dos"))  # the screen is read as the DOSBox tests do
+sys.path.append(os.path.join(ROOT, "tests", "dos"))  # the screen is read as the DOSBox tests do
 from text_screen import TextScreen  # noqa: E402
 DOS_BUILD = os.environ.get("VELDRIX_DOS_BUILD", os.path.join(ROOT, "build", "dos"))
 PACKAGE_FLOPPY = os.path.join(DOS_BUILD, "veldrix_144.img")
@@ -294,6 +294,30 @@ class Machine:
         for char in keys:
             self.key(qemu_key(char))
 
+    def command_line(self, text, timeout_s=30):
+        """Types `text` at the prompt, then Enter. A busy host can make the guest's keyboard
+        controller lose a key, so the line is read back from the screen first and what is missing
+        typed again (a line gone wrong is rubbed out and typed anew)."""
+        deadline = time.monotonic() + timeout_s
+        self.type(text)
+        while True:
+            settled = time.monotonic() + 1.0
+            typed = None
+            while time.monotonic() < settled:
+                typed = typed_at_prompt(self.screen())
+                if typed == text:
+                    break
+                time.sleep(POLL_INTERVAL_S)
+            if typed == text:
+                break
+            assert time.monotonic() < deadline, "could not type %r at the prompt:\n%s" % (
+                text, self.screen().dump())
+            if typed is not None and text.startswith(typed):
+                self.type(text[len(typed):])
+            else:
+                self.type("\b" * len(typed or "") + text)
+        self.key("ret")
+
     def screen(self):
         if os.path.exists(self.screen_file):
             os.remove(self.screen_file)
@@ -384,6 +408,19 @@ def prompt_row(screen):
         if PROMPT.match(screen.text(row)):
             return row
     return None
+
+
+def typed_at_prompt(screen):
+    """What stands after the prompt on the last line written, or None without a prompt there."""
+    rows = [screen.text(row).rstrip() for row in range(1, 26)]
+    written = [row for row in rows if row]
+    if not written:
+        return None
+    last = written[-1]
+    at = last.find(">")
+    if at < 0 or not re.match(r"^[A-Z]:\\.*>", last):
+        return None
+    return last[at + 1:]
 
 
 def prompt_shown(screen):
