@@ -16,10 +16,10 @@ def dosbox_crosscheck():
     """The DOSBox cross-check's module: its runs on the simulated PC are reused here."""
     folder = os.path.join(ROOT, "tests", "dos")
     sys.path.insert(0, folder)
-    spec = importlib.util.spec_from_file_location("dosbox_crosscheck",
-                                                  os.path.join(folder, "crosscheck_test.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location(
+        "dosbox_crosscheck", os.path.join(folder, "crosscheck_test.py"))
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 
