@@ -92,9 +92,7 @@ def freedos_matches(folder, files, keys, expected_text, expected_attrs):
     with m:
         m.start()
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
-        m.command_line("C:")
-        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-        m.command_line("T")
+        m.commands("C:", "T", timeout_s=COMMAND_S)
         m.wait_for(PASSWORD_PAGE, KEY_NUMBER_PAGE, timeout_s=COMMAND_S)
         m.type(keys)
         try:

@@ -19,9 +19,7 @@ def test_install_from_floppy_then_lock(work):
     with m:
         m.start()
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
-        m.command_line("B:")
-        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-        m.command_line("SETTLER")
+        m.commands("B:", "SETTLER", timeout_s=COMMAND_S)
         m.wait_for("Enter = Continue", timeout_s=COPY_S)  # SETTLER first reads the whole floppy
         m.type("\r")
         answers = [("Copy Program Files To Drive: C", "\r"), ("Directory Name: VDX", "\r"),

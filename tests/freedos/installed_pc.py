@@ -89,11 +89,7 @@ def make_installed(folder, password=PASSWORD, floppy=None):
     with m:
         m.start()
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
-        m.command_line("C:")
-        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-        m.command_line("CD \\VDX")
-        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-        m.command_line("KEYSET")
+        m.commands("C:", "CD \\VDX", "KEYSET", timeout_s=COMMAND_S)
         m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
         m.type("1")
         m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)

@@ -318,6 +318,13 @@ class Machine:
                 self.type("\b" * len(typed or "") + text)
         self.key("ret")
 
+    def commands(self, *lines, timeout_s=60):
+        """Each line at the prompt in turn (command_line), the next once the prompt is back."""
+        for at, line in enumerate(lines):
+            if at > 0:
+                self.wait_for(prompt_ready, timeout_s=timeout_s)
+            self.command_line(line)
+
     def screen(self):
         if os.path.exists(self.screen_file):
             os.remove(self.screen_file)

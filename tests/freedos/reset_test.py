@@ -42,11 +42,7 @@ def test_reset_during_keyset(work, moment):
     m = installed_machine(work)
     with m:
         boot_and_unlock(m)
-        m.command_line("C:")
-        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-        m.command_line("CD \\VDX")
-        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-        m.command_line("KEYSET")
+        m.commands("C:", "CD \\VDX", "KEYSET", timeout_s=COMMAND_S)
         m.wait_for("Current Password Of Key 1", timeout_s=COMMAND_S)
         m.type(PASSWORD + "\r")
         m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
