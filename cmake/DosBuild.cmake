@@ -34,6 +34,11 @@ function(veldrix_program target dos_name entry)
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} veldrix_platform_dos)
   set_target_properties(${target} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${VELDRIX_DOS_LINKER_SCRIPT})
   set(image ${VELDRIX_DOS_STAGE}/${target}.bin)
+  # The package runs on a 386: a program with a later processor's instruction fails the build.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${VELDRIX_PYTHON3} ${VELDRIX_DOS_DIR}/tools/check_386.py ${VELDRIX_OBJDUMP}
+            $<TARGET_FILE:${target}>
+    VERBATIM)
   if(dos_name MATCHES "\\.EXE$")
     set(output ${VELDRIX_DOS_STAGE}/${target}.exe)
     add_custom_command(TARGET ${target} POST_BUILD

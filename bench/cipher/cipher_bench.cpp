@@ -8,6 +8,7 @@
 // When the simulated PC is built, the same file also goes through FILEWARD as a user runs it:
 // the program, the command interpreter, the cipher batch and both cipher programs, on the
 // virtual clock so that FILEWARD's closing sweeps cost nothing.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -171,6 +172,27 @@ void print_trip(const char* name, const RoundTrip& trip, double size_mib) {
                 trip.decipher_s);
 }
 
+// The disk's part alone: the file copied to a new one in 1 MiB pieces and flushed, as the
+// cipher's work file is. No crash-safe in-place cipher can take less for one direction.
+double flushed_copy(const std::string& dir, const std::string& plain) {
+    const std::string copy = dir + "/COPY.OUT";
+    const Clock::time_point start = Clock::now();
+    const int in = open(plain.c_str(), O_RDONLY);
+    const int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> piece(1 << 20);
+    bool ok = in >= 0 && out >= 0;
+    for (ssize_t got = 1; ok && got > 0;) {
+        got = read(in, piece.data(), piece.size());
+        ok = got >= 0 && write(out, piece.data(), static_cast<size_t>(got)) == got;
+    }
+    ok = ok && fsync(out) == 0;
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+    const double seconds = seconds_since(start);
+    std::filesystem::remove(copy);
+    return ok ? seconds : -1;
+}
+
 double openssl_one_way(const std::string& dir, const std::string& plain) {
     if (!tool_installed("openssl")) return -1;
     const double seconds = timed_command(
@@ -212,6 +234,11 @@ int main(int argc, char** argv) {
     } else {
         std::printf("%-28s not available or failed\n", "openssl enc -chacha20");
     }
+    const double copy_s = flushed_copy(dir, plain_path);
+    if (copy_s > 0) {
+        std::printf("%-28s one way  %7.1f MiB/s (%.2f s)\n", "copy to a new file, flushed",
+                    size_mib / copy_s, copy_s);
+    }
     const RoundTrip age = tool_installed("age") ? age_round_trip(dir, plain_path) : RoundTrip();
     print_trip("age", age, size_mib);
     const RoundTrip ccrypt = tool_installed("ccrypt") ? ccrypt_round_trip(plain_path) : RoundTrip();
@@ -228,6 +255,15 @@ int main(int argc, char** argv) {
     if (openssl_s > 0) {
         std::printf("  one way, ours / openssl:    encipher %.2f, decipher %.2f (throughput)\n",
                     openssl_s / ours.encipher_s, openssl_s / ours.decipher_s);
+    }
+    if (copy_s > 0) {
+        std::printf("  one way, ours / flushed copy: encipher %.2f, decipher %.2f (time)\n",
+                    ours.encipher_s / copy_s, ours.decipher_s / copy_s);
+        if (age.ok()) {
+            std::printf(
+                "  two flushed copies / age:   %.2f (time: the disk's floor for the ratio)\n",
+                2 * copy_s / age.total_s());
+        }
     }
     std::printf("  portable / libcrypto:       %.2f (time of the round trip)\n",
                 portable.total_s() / ours.total_s());

@@ -23,7 +23,11 @@ constexpr uint32_t CONSTANTS[4] = {0x61707865, 0x3320646e, 0x79622d32, 0x6b20657
 
 }  // namespace
 
-void chacha20_block(const uint32_t input[16], uint8_t out[CHACHA20_BLOCK_BYTES]) {
+namespace {
+
+// The 20 rounds over `input`; each word of the block is then written to `out`, or XORed into
+// the bytes already there when `xor_into` is set (one pass over the bytes instead of two).
+inline void block(const uint32_t input[16], uint8_t* out, bool xor_into) {
     uint32_t x0 = input[0], x1 = input[1], x2 = input[2], x3 = input[3];
     uint32_t x4 = input[4], x5 = input[5], x6 = input[6], x7 = input[7];
     uint32_t x8 = input[8], x9 = input[9], x10 = input[10], x11 = input[11];
@@ -38,22 +42,36 @@ void chacha20_block(const uint32_t input[16], uint8_t out[CHACHA20_BLOCK_BYTES])
         QUARTER_ROUND(x2, x7, x8, x13);
         QUARTER_ROUND(x3, x4, x9, x14);
     }
-    store_le32(out + 0, x0 + input[0]);
-    store_le32(out + 4, x1 + input[1]);
-    store_le32(out + 8, x2 + input[2]);
-    store_le32(out + 12, x3 + input[3]);
-    store_le32(out + 16, x4 + input[4]);
-    store_le32(out + 20, x5 + input[5]);
-    store_le32(out + 24, x6 + input[6]);
-    store_le32(out + 28, x7 + input[7]);
-    store_le32(out + 32, x8 + input[8]);
-    store_le32(out + 36, x9 + input[9]);
-    store_le32(out + 40, x10 + input[10]);
-    store_le32(out + 44, x11 + input[11]);
-    store_le32(out + 48, x12 + input[12]);
-    store_le32(out + 52, x13 + input[13]);
-    store_le32(out + 56, x14 + input[14]);
-    store_le32(out + 60, x15 + input[15]);
+    // Word by word from the named variables: an array of them would go through memory.
+#define OUT(n)                                          \
+    do {                                                \
+        uint32_t word = x##n + input[n];                \
+        if (xor_into) word ^= load_le32(out + 4 * (n)); \
+        store_le32(out + 4 * (n), word);                \
+    } while (0)
+    OUT(0);
+    OUT(1);
+    OUT(2);
+    OUT(3);
+    OUT(4);
+    OUT(5);
+    OUT(6);
+    OUT(7);
+    OUT(8);
+    OUT(9);
+    OUT(10);
+    OUT(11);
+    OUT(12);
+    OUT(13);
+    OUT(14);
+    OUT(15);
+#undef OUT
+}
+
+}  // namespace
+
+void chacha20_block(const uint32_t input[16], uint8_t out[CHACHA20_BLOCK_BYTES]) {
+    block(input, out, false);
 }
 
 ChaCha20::ChaCha20(const uint8_t key[CHACHA20_KEY_BYTES], const uint8_t nonce[CHACHA20_NONCE_BYTES],
@@ -77,13 +95,10 @@ void ChaCha20::apply(uint8_t* bytes, size_t count) {
         *bytes++ ^= key_stream_[stream_used_++];
         --count;
     }
-    // Whole blocks, a word at a time.
+    // Whole blocks, straight into the bytes.
     while (count >= CHACHA20_BLOCK_BYTES) {
-        next_block();
-        for (int i = 0; i < CHACHA20_BLOCK_BYTES; i += 4) {
-            store_le32(bytes + i, load_le32(bytes + i) ^ load_le32(key_stream_ + i));
-        }
-        stream_used_ = CHACHA20_BLOCK_BYTES;
+        block(input_, bytes, true);
+        ++input_[12];
         bytes += CHACHA20_BLOCK_BYTES;
         count -= CHACHA20_BLOCK_BYTES;
     }

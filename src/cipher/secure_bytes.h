@@ -35,6 +35,29 @@ inline void store_le32(uint8_t* p, uint32_t value) {
     p[2] = static_cast<uint8_t>(value >> 16);
     p[3] = static_cast<uint8_t>(value >> 24);
 }
+#if defined(__i386__)
+// The DOS build runs on a 386, which lacks the 486's BSWAP that compilers pick for the portable
+// form below: the bytes of a word are turned round with XCHG and ROL instead.
+inline uint32_t swap_word_bytes(uint32_t value) {
+    __asm__(
+        "xchgb %%ah, %%al\n\t"
+        "roll $16, %%eax\n\t"
+        "xchgb %%ah, %%al"
+        : "+a"(value)
+        :
+        : "cc");
+    return value;
+}
+inline uint32_t load_be32(const uint8_t* p) {
+    uint32_t value;
+    __builtin_memcpy(&value, p, sizeof value);
+    return swap_word_bytes(value);
+}
+inline void store_be32(uint8_t* p, uint32_t value) {
+    value = swap_word_bytes(value);
+    __builtin_memcpy(p, &value, sizeof value);
+}
+#else
 inline uint32_t load_be32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
@@ -45,3 +68,4 @@ inline void store_be32(uint8_t* p, uint32_t value) {
     p[2] = static_cast<uint8_t>(value >> 8);
     p[3] = static_cast<uint8_t>(value);
 }
+#endif

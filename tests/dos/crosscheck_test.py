@@ -105,3 +105,40 @@ def test_tools_show_the_same_screens(work):
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(RUNS)) as pool:
         list(pool.map(compare, enumerate(RUNS)))
+
+
+def test_cipher_gives_the_same_bytes(work):
+    """FILEWARD enciphers the same file to the same bytes in DOS (the 386 code of the hash and
+    the stream) and on the simulated PC (libcrypto's): the two machines read each other's files."""
+    if not os.path.exists(os.path.join(HOST_BUILD, "veldrix-pc")):
+        print("crosscheck: no host build in build/, skipped")
+        return
+    names = ["FILEWARD.EXE", CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B]
+    plain = bytes((n * 7 + (n >> 9)) & 0xFF for n in range(70001))  # blocks and a short end
+
+    s = Session(os.path.join(work, "dos"))
+    s.install(names, "\\")
+    s.write("\\DATA.BIN", plain)
+    s.write("\\RUN.BAT", batch(["@ECHO OFF", "FILEWARD"] + exit_code_lines("C:\\RC.TXT")))
+    assert s.run(["CALL RUN.BAT"], keys="DATA.BIN\r", timeout_s=60), s.outcome
+    assert s.read("\\RC.TXT").strip() == b"0"
+    in_dos = s.read("\\DATA.BIN")
+
+    machine = os.path.join(work, "host")
+    os.makedirs(os.path.join(machine, "C"))
+    for name in names:
+        shutil.copyfile(os.path.join(os.fsencode(HOST_BUILD), b"package",
+                                     HOST_NAMES.get(name, name).encode("utf-8")),
+                        os.path.join(os.fsencode(machine), b"C",
+                                     HOST_NAMES.get(name, name).encode("utf-8")))
+    with open(os.path.join(machine, "C", "DATA.BIN"), "wb") as f:
+        f.write(plain)
+    subprocess.run([os.path.join(HOST_BUILD, "veldrix-pc"), "--machine", machine, "run",
+                    "FILEWARD"], input=b"DATA.BIN\r", stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60, check=True,
+                   env=dict(os.environ, VELDRIX_PC_CLOCK="virtual"))
+    with open(os.path.join(machine, "C", "DATA.BIN"), "rb") as f:
+        on_host = f.read()
+
+    assert in_dos[:7] == b"\x1aQ7CIPH" and len(in_dos) > len(plain), in_dos[:16]
+    assert in_dos == on_host, "DOS and the simulated PC enciphered the file differently"
