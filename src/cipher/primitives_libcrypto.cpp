@@ -1,9 +1,17 @@
 // libcrypto's implementation of the cipher's primitives, for the Linux build. An object whose
 // library state cannot be made works with the portable implementation instead: the bytes are
 // the same either way.
+//
+// The tag hashes its own copy of a large piece on a thread of its own while the caller goes on
+// (deciphering, writing, reading the next piece); the next call on the tag waits for it. Hashing
+// is the slowest part of deciphering, which thus takes about the time of the hash alone.
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+#include <pthread.h>
+
+#include <new>
 
 #include "cipher/primitives.h"
 #include "cipher/secure_bytes.h"
@@ -16,6 +24,11 @@ Engine engine = Engine::library;
 
 // libcrypto takes lengths as int: larger pieces go in turns of this many bytes.
 constexpr size_t MAX_PIECE_BYTES = size_t{1} << 30;
+
+// The tag hashes a piece of at least this size on its own thread, from a copy of at most the
+// second size (the cipher's pieces are 1 MiB); a larger piece is hashed before update returns.
+constexpr size_t BACKGROUND_MIN_BYTES = size_t{64} << 10;
+constexpr size_t BACKGROUND_COPY_BYTES = size_t{1} << 20;
 
 // Every library state in use has a slot here. An object abandoned halfway (the test machine's
 // power loss leaves the cipher without unwinding it) keeps its slot, so that its state stays
@@ -76,6 +89,145 @@ EVP_CIPHER_CTX* new_chacha20(const uint8_t* key, const uint8_t* nonce, uint32_t 
     return context;
 }
 
+bool xor_key_stream(EVP_CIPHER_CTX* context, uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const size_t piece = count < MAX_PIECE_BYTES ? count : MAX_PIECE_BYTES;
+        int out_size = 0;
+        if (EVP_EncryptUpdate(context, bytes, &out_size, bytes, static_cast<int>(piece)) != 1 ||
+            out_size != static_cast<int>(piece)) {
+            return false;
+        }
+        bytes += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+// A thread kept for the next piece of work once it has done one: a thread started for each piece
+// made deciphering slower, not faster.
+class Worker {
+  public:
+    bool begin() {
+        return pthread_mutex_init(&lock_, nullptr) == 0 &&
+               pthread_cond_init(&changed_, nullptr) == 0 &&
+               pthread_create(&thread_, nullptr, &Worker::loop, this) == 0;
+    }
+    void hand(void (*work)(void*), void* argument) {
+        pthread_mutex_lock(&lock_);
+        work_ = work;
+        argument_ = argument;
+        busy_ = true;
+        pthread_cond_broadcast(&changed_);
+        pthread_mutex_unlock(&lock_);
+    }
+    void wait() {
+        pthread_mutex_lock(&lock_);
+        while (busy_) pthread_cond_wait(&changed_, &lock_);
+        pthread_mutex_unlock(&lock_);
+    }
+
+  private:
+    static void* loop(void* worker) {
+        Worker& self = *static_cast<Worker*>(worker);
+        pthread_mutex_lock(&self.lock_);
+        for (;;) {
+            while (!self.busy_) pthread_cond_wait(&self.changed_, &self.lock_);
+            pthread_mutex_unlock(&self.lock_);
+            self.work_(self.argument_);
+            pthread_mutex_lock(&self.lock_);
+            self.busy_ = false;
+            pthread_cond_broadcast(&self.changed_);
+        }
+        return nullptr;
+    }
+    pthread_t thread_{};
+    pthread_mutex_t lock_;
+    pthread_cond_t changed_;
+    bool busy_ = false;
+    void (*work_)(void*) = nullptr;
+    void* argument_ = nullptr;
+};
+
+// The workers, made as they are first needed and kept for the process; each does one job at a
+// time. Jobs are started and waited for by the cipher's own thread only.
+constexpr int MAX_WORKERS = 8;
+Worker* workers[MAX_WORKERS];
+bool worker_taken[MAX_WORKERS];
+int worker_count = 0;
+
+Worker* take_worker(int* index) {
+    for (int i = 0; i < worker_count; ++i) {
+        if (!worker_taken[i]) {
+            worker_taken[i] = true;
+            *index = i;
+            return workers[i];
+        }
+    }
+    if (worker_count == MAX_WORKERS) return nullptr;
+    Worker* worker = new (std::nothrow) Worker;
+    if (worker == nullptr) return nullptr;
+    if (!worker->begin()) {
+        delete worker;  // a thread that did not start holds nothing
+        return nullptr;
+    }
+    *index = worker_count;
+    workers[worker_count] = worker;
+    worker_taken[worker_count++] = true;
+    return worker;
+}
+
+// A piece of work on a worker's thread, or on the caller's thread when no worker is free: the
+// bytes come out the same either way.
+class Job {
+  public:
+    Job() = default;
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    ~Job() { wait(); }
+    void start(void (*work)(void*), void* argument) {
+        wait();
+        worker_ = take_worker(&index_);
+        if (worker_ != nullptr) {
+            worker_->hand(work, argument);
+        } else {
+            work(argument);
+        }
+    }
+    void wait() {
+        if (worker_ == nullptr) return;
+        worker_->wait();
+        worker_taken[index_] = false;
+        worker_ = nullptr;
+    }
+
+  private:
+    Worker* worker_ = nullptr;
+    int index_ = 0;
+};
+
+// The tag's library state: the HMAC context and the piece being hashed in the background.
+struct MacState {
+    EVP_MAC_CTX* context = nullptr;
+    Job hashing;
+    uint8_t* copy = nullptr;  // BACKGROUND_COPY_BYTES, made at the first large piece
+    size_t copied = 0;        // bytes of `copy` handed to `hashing`
+    bool failed = false;      // written by the hashing, read after it is waited for
+
+    void hash(const uint8_t* bytes, size_t count) {
+        if (count > 0 && EVP_MAC_update(context, bytes, count) != 1) failed = true;
+    }
+    static void hash_copy(void* state) {
+        MacState& self = *static_cast<MacState*>(state);
+        self.hash(self.copy, self.copied);
+    }
+    ~MacState() {
+        hashing.wait();
+        if (copy != nullptr) OPENSSL_cleanse(copy, BACKGROUND_COPY_BYTES);
+        delete[] copy;
+        EVP_MAC_CTX_free(context);
+    }
+};
+
 }  // namespace
 
 void choose_engine(Engine chosen) {
@@ -88,11 +240,12 @@ Engine chosen_engine() {
 
 Mac::Mac(const uint8_t* key, size_t key_bytes) : library_(nullptr), failed_(false) {
     if (engine == Engine::library) {
-        EVP_MAC_CTX* context = new_hmac(key, key_bytes);
-        if (context != nullptr && take_slot(mac_slots, context)) {
-            library_ = context;
+        MacState* state = new (std::nothrow) MacState;
+        if (state != nullptr) state->context = new_hmac(key, key_bytes);
+        if (state != nullptr && state->context != nullptr && take_slot(mac_slots, state)) {
+            library_ = state;
         } else {
-            EVP_MAC_CTX_free(context);
+            delete state;
         }
     }
     if (library_ == nullptr) portable_.start(key, key_bytes);
@@ -101,7 +254,7 @@ Mac::Mac(const uint8_t* key, size_t key_bytes) : library_(nullptr), failed_(fals
 Mac::~Mac() {
     if (library_ == nullptr) return;
     release_slot(mac_slots, library_);
-    EVP_MAC_CTX_free(static_cast<EVP_MAC_CTX*>(library_));
+    delete static_cast<MacState*>(library_);
 }
 
 void Mac::update(const uint8_t* bytes, size_t count) {
@@ -109,9 +262,18 @@ void Mac::update(const uint8_t* bytes, size_t count) {
         portable_.update(bytes, count);
         return;
     }
-    if (count > 0 && EVP_MAC_update(static_cast<EVP_MAC_CTX*>(library_), bytes, count) != 1) {
-        failed_ = true;
+    MacState& state = *static_cast<MacState*>(library_);
+    state.hashing.wait();
+    if (count >= BACKGROUND_MIN_BYTES && count <= BACKGROUND_COPY_BYTES && state.copy == nullptr) {
+        state.copy = new (std::nothrow) uint8_t[BACKGROUND_COPY_BYTES];
     }
+    if (count < BACKGROUND_MIN_BYTES || count > BACKGROUND_COPY_BYTES || state.copy == nullptr) {
+        state.hash(bytes, count);
+        return;
+    }
+    copy_bytes(state.copy, bytes, count);
+    state.copied = count;
+    state.hashing.start(&MacState::hash_copy, &state);
 }
 
 bool Mac::finish(uint8_t tag[SHA256_DIGEST_BYTES]) {
@@ -119,11 +281,12 @@ bool Mac::finish(uint8_t tag[SHA256_DIGEST_BYTES]) {
         portable_.finish(tag);
         return true;
     }
+    MacState& state = *static_cast<MacState*>(library_);
+    state.hashing.wait();
     size_t size = 0;
-    const bool done =
-        EVP_MAC_final(static_cast<EVP_MAC_CTX*>(library_), tag, &size, SHA256_DIGEST_BYTES) == 1 &&
-        size == SHA256_DIGEST_BYTES;
-    return done && !failed_;
+    const bool done = EVP_MAC_final(state.context, tag, &size, SHA256_DIGEST_BYTES) == 1 &&
+                      size == SHA256_DIGEST_BYTES;
+    return done && !state.failed && !failed_;
 }
 
 Stream::Stream(const uint8_t key[CHACHA20_KEY_BYTES], const uint8_t nonce[CHACHA20_NONCE_BYTES],
@@ -150,17 +313,7 @@ bool Stream::apply(uint8_t* bytes, size_t count) {
         portable_.apply(bytes, count);
         return true;
     }
-    while (count > 0) {
-        const size_t piece = count < MAX_PIECE_BYTES ? count : MAX_PIECE_BYTES;
-        int out_size = 0;
-        if (EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(library_), bytes, &out_size, bytes,
-                              static_cast<int>(piece)) != 1 ||
-            out_size != static_cast<int>(piece))
-            return false;
-        bytes += piece;
-        count -= piece;
-    }
-    return true;
+    return xor_key_stream(static_cast<EVP_CIPHER_CTX*>(library_), bytes, count);
 }
 
 }  // namespace primitives

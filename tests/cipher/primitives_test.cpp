@@ -250,6 +250,30 @@ TEST_P(AgainstOpenssl, Sha256AndHmac) {
     }
 }
 
+// Large pieces through one buffer that the caller fills again as soon as update returns, as the
+// cipher's file traffic does: the tag is over the bytes as they were when handed over, whatever
+// the tag still has to do with them afterwards.
+TEST_P(AgainstOpenssl, HmacOfLargePiecesThroughOneBuffer) {
+    const size_t sizes[] = {(64u << 10) - 1, 64u << 10, 1u << 20, (1u << 20) + 1, 3u << 20,
+                            100000,          1u << 20,  5,        (1u << 20) - 64};
+    const Bytes key = random_bytes(32);
+    Bytes whole, buffer(3u << 20);
+    primitives::Mac mac(key.data(), key.size());
+    for (size_t size : sizes) {
+        const Bytes piece = random_bytes(size);
+        std::copy(piece.begin(), piece.end(), buffer.begin());
+        mac.update(buffer.data(), size);
+        std::fill(buffer.begin(), buffer.end(), uint8_t{0xEE});  // the next read, at once
+        whole.insert(whole.end(), piece.begin(), piece.end());
+    }
+    uint8_t expected[SHA256_DIGEST_LENGTH], tag[SHA256_DIGEST_BYTES];
+    unsigned tag_size = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), whole.data(), whole.size(),
+         expected, &tag_size);
+    ASSERT_TRUE(mac.finish(tag));
+    EXPECT_EQ(Bytes(tag, tag + 32), Bytes(expected, expected + 32));
+}
+
 const auto both_engines = ::testing::Values(Engine::portable, Engine::library);
 INSTANTIATE_TEST_SUITE_P(Engines, ChaCha20KnownAnswers, both_engines, engine_name);
 INSTANTIATE_TEST_SUITE_P(Engines, HmacSha256KnownAnswers, both_engines, engine_name);
