@@ -52,7 +52,7 @@ int file_open(TextSpan name, FileMode mode) {
     }
     const int handle = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
     if (handle < 0) return no_file;
-    state.open_handles.insert(handle);
+    state.open_handles[handle] = dosfs::WriteBehind();
     return handle;
 }
 
@@ -75,6 +75,7 @@ int32_t file_write(int handle, const void* bytes, int32_t count) {
     const ssize_t written = ::write(handle, bytes, static_cast<size_t>(allowed));
     if (written < 0) return -1;
     if (state.disk_space_left >= 0) state.disk_space_left -= written;
+    state.open_handles[handle].wrote(handle, written);
     return static_cast<int32_t>(written);
 }
 

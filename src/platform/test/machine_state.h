@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/pc/dosfs/dosfs.h"
+#include "platform/pc/dosfs/write_behind.h"
 #include "platform/test/test_machine.h"
 
 namespace testpc {
@@ -35,7 +37,7 @@ struct TestMachine::State {
     std::set<std::string> failing_opens;  // full DOS paths
     int power_loss_countdown = -1;
     int64_t disk_space_left = -1;
-    std::set<int> open_handles;
+    std::map<int, dosfs::WriteBehind> open_handles;  // host descriptor: its write-out
     std::string command_tail;
     char boot_drive = 'C';       // the drive DOS started from
     uint16_t dos_version = 622;  // major * 100 + minor

@@ -97,7 +97,7 @@ TestMachine::TestMachine() : state_(new State) {
 }
 
 TestMachine::~TestMachine() {
-    for (int handle : state_->open_handles) ::close(handle);
+    for (const auto& open : state_->open_handles) ::close(open.first);
     std::error_code ignored;
     fs::remove_all(state_->root, ignored);
     delete state_;
@@ -122,7 +122,8 @@ Outcome TestMachine::run(void (*entry)()) {
         end_program(0);  // returning from the program is an exit with code 0
     }
     state.running = false;
-    for (int handle : state.open_handles) ::close(handle);  // DOS closes what the program left open
+    for (const auto& open : state.open_handles)
+        ::close(open.first);  // DOS closes what is left open
     state.open_handles.clear();
     return state.outcome;
 }

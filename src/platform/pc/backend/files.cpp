@@ -6,6 +6,7 @@
 
 #include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
+#include "platform/pc/dosfs/write_behind.h"
 #include "platform/pc/machine/machine.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::string as_string(TextSpan text) {
 constexpr int FIRST_HANDLE = 5;
 constexpr int HANDLE_COUNT = 15;
 int host_fds[HANDLE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+dosfs::WriteBehind write_outs[HANDLE_COUNT];
 
 int* host_fd_of(int handle) {
     int index = handle - FIRST_HANDLE;
@@ -59,6 +61,7 @@ int file_open(TextSpan name, FileMode mode) {
         return no_file;
     }
     host_fds[index] = fd;
+    write_outs[index].forget();
     return FIRST_HANDLE + index;
 }
 
@@ -83,10 +86,11 @@ int32_t file_write(int handle, const void* bytes, int32_t count) {
     while (total < count) {
         ssize_t written =
             write(*fd, static_cast<const char*>(bytes) + total, static_cast<size_t>(count - total));
-        if (written <= 0) return total > 0 ? total : -1;
+        if (written <= 0) break;
         total += static_cast<int32_t>(written);
     }
-    return total;
+    write_outs[handle - FIRST_HANDLE].wrote(*fd, total);
+    return total > 0 || count == 0 ? total : -1;
 }
 
 bool file_commit(int handle) {
