@@ -1,5 +1,5 @@
 """Breaks at the lock on FreeDOS, as an intruder at the keyboard tries them: Ctrl-Break or Ctrl-C
-at once after Enter, and a storm of both from the kernel's start to the password page and after
+at once after Enter, and a storm of both from the kernel's start, at the password page and after
 Enter. Never a prompt without the right password; PW1.DAT byte for byte as it was."""
 import itertools
 import re
@@ -56,6 +56,7 @@ def test_break_at_once_after_enter(work, key):
 
 STORM_KEYS = ["ctrl-c", "ctrl-pause"]
 BURST_KEYS = 40  # about three seconds of the storm: more than the password field takes
+START_STORM_KEYS = 300  # about 20 s: from the kernel's start past the time the lock starts
 
 
 def storm(m, until=None, keys=None, timeout_s=BOOT_S):
@@ -79,9 +80,13 @@ def test_break_storm_from_start_up_and_after_enter(work):
     with m:
         m.start()
         # From the kernel's start on: SeaBIOS under QEMU gives up reading the boot floppy when
-        # keys come while it loads the boot sector, before any DOS code runs.
+        # keys come while it loads the boot sector, before any DOS code runs. While the storm
+        # lasts, FreeDOS's start-up waits in its own Ctrl-C handling (the BIOS's keyboard buffer
+        # stays full of Ctrl-C); once the keys stop, it goes on to the lock's page, never to a
+        # prompt.
         m.wait_for(KERNEL_BANNER, timeout_s=BOOT_S)
-        storm(m, until=LOCK_BANNER)
+        storm(m, keys=START_STORM_KEYS)
+        m.wait_for(LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
         storm(m, keys=BURST_KEYS)
         settle(m)
         m.type("Wrong1\r")

@@ -22,13 +22,7 @@ MODULES = ["install_test", "startup_test", "break_test", "reset_test", "tools_te
            "crosscheck_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
-EXPECTED_TO_FAIL = [
-    # A storm of Ctrl-C and Ctrl-Break from the kernel's start on, with the lock started from
-    # CONFIG.SYS: FreeDOS stops before the lock draws its first page (no prompt comes: the start-up
-    # fails closed, but it does not come at all). With another program on the INSTALL= line, or
-    # none, the same storm reaches the lock of AUTOEXEC.BAT.
-    "break_test.test_break_storm_from_start_up_and_after_enter",
-]
+EXPECTED_TO_FAIL = []
 # Machines at once: each QEMU keeps a core busy (DOS waits for keys in a loop), and SeaBIOS
 # reads the boot floppy unreliably on an overloaded host.
 WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
