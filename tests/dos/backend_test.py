@@ -12,7 +12,7 @@ CHECKS = [
     "environment, any case", "environment, absent", "command tail",
     "boot drive", "DOS version", "change to a directory and back",
     "change to a missing directory",
-    "break handler", "vector set and get", "vectors swap",
+    "break handler", "a break noted before the program took breaks over", "vector set and get", "vectors swap",
     "wait_ms 1000", "wait_ms 5, 100 times", "date",
     "run_command", "run_command of a missing program",
     "put_text wraps after column 80 and scrolls past row 25", "put_cells stops at the last cell",

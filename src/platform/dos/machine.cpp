@@ -54,6 +54,17 @@ void restart_timer() {
 void check_break() {
     if (!dos_break_pending) return;
     dos_break_pending = 0;
+    // A program that has since taken both Ctrl-Break and Ctrl-C over (the boot lock does so as
+    // its first step) goes on: the break came in the moment before, and must not end it.
+    const uint16_t segment = own_segment();
+    const FarAddress runtime_break{segment,
+                                   offset_of(reinterpret_cast<void*>(dos_runtime_break_handler))};
+    const FarAddress runtime_ctrl_c{segment,
+                                    offset_of(reinterpret_cast<void*>(dos_runtime_ctrl_c_handler))};
+    if (vector_get(vector_number::keyboard_break) != runtime_break &&
+        vector_get(vector_number::ctrl_c) != runtime_ctrl_c) {
+        return;
+    }
     put_line("^C");
     end_program(255);
 }

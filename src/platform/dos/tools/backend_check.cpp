@@ -90,6 +90,17 @@ void check_machine() {
     check("break handler",
           bios_data_read(bios_data::break_flag) == 0x0E && ax == 0x12345678 && bx == 0x9ABCDEF0);
 
+    // A break that the run-time noted just before the program took Ctrl-Break and Ctrl-C over
+    // (as the boot lock does first) must not end the program at its next output.
+    const FarAddress break_before = vector_get(0x1B), ctrl_c_before = vector_get(0x23);
+    vector_set(0x1B, break_handler_address());
+    vector_set(0x23, break_handler_address());
+    dos_break_pending = 1;
+    put_text("");
+    check("a break noted before the program took breaks over", dos_break_pending == 0);
+    vector_set(0x1B, break_before);
+    vector_set(0x23, ctrl_c_before);
+
     FarAddress original = vector_get(0x60);
     vector_set(0x60, FarAddress{0x1234, 0x5678});
     check("vector set and get", vector_get(0x60) == FarAddress{0x1234, 0x5678});
