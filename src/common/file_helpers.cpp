@@ -26,6 +26,20 @@ bool write_all(int handle, const void* bytes, int32_t count) {
     return file_write(handle, bytes, count) == count;
 }
 
+int32_t file_length(TextSpan name) {
+    const int handle = file_open(name, FileMode::read);
+    if (handle == no_file) return -1;
+    int32_t total = 0;
+    for (;;) {
+        const int32_t got = file_read(handle, original_block, COMPARE_BLOCK_BYTES);
+        if (got <= 0) {
+            file_close(handle);
+            return got < 0 ? -1 : total;
+        }
+        total += got;
+    }
+}
+
 bool file_exists(TextSpan name) {
     const int handle = file_open(name, FileMode::read);
     if (handle == no_file) return false;

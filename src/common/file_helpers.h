@@ -11,6 +11,8 @@ int32_t read_fully(int handle, void* into, int32_t count);
 bool write_all(int handle, const void* bytes, int32_t count);
 // Whether `name` opens for reading: a file, never a directory.
 bool file_exists(TextSpan name);
+// The bytes of the file, read through; -1 when it does not open or a read fails.
+int32_t file_length(TextSpan name);
 
 enum class FileComparison : uint8_t {
     same,        // every byte of the original and nothing more

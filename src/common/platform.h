@@ -156,3 +156,11 @@ bool file_commit(int handle);  // flushes the file's data to the disk
 bool file_close(int handle);
 bool file_delete(TextSpan name);
 bool file_rename(TextSpan old_name, TextSpan new_name);  // within one directory of one drive
+
+// The room left on a drive ('A' to 'Z'), as DOS reports it (INT 21h 36h): its free clusters and
+// the bytes of one cluster. A file takes whole clusters. False when there is no such drive.
+struct DiskRoom {
+    uint32_t free_clusters = 0;
+    uint32_t cluster_bytes = 0;
+};
+bool disk_room(char drive, DiskRoom* room);

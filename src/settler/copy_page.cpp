@@ -47,6 +47,35 @@ FileComparison arrived(int row) {
     return compare_files(copy_source(row), copy);
 }
 
+// The clusters a file of `bytes` takes.
+uint32_t clusters_of(int32_t bytes, uint32_t cluster_bytes) {
+    return (static_cast<uint32_t>(bytes) + cluster_bytes - 1) / cluster_bytes;
+}
+
+// The first file of the package, in copy order, that would not find room on the installation
+// drive, or -1 when all fit. Each COPY first gives back the clusters of a file of an earlier
+// installation that it replaces, then takes those of the new one. A copy cut short by a full disk
+// would leave neither the old file nor the new one, the boot lock among them, so nothing is copied
+// unless everything fits.
+int first_file_without_room() {
+    const Text255 path = installed_path(0);  // the drive letter first, as the COPY saw it
+    DiskRoom room;
+    if (path.empty() || !disk_room(static_cast<char>(path[0]), &room) || room.cluster_bytes == 0) {
+        return -1;  // no figure to go by: the copies and their check decide
+    }
+    int64_t free_clusters = room.free_clusters;
+    for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
+        const int32_t new_bytes = file_length(copy_source(row));
+        if (new_bytes < 0) return -1;  // the copy and its check report it
+        const int32_t old_bytes =
+            g_settler.existed_before[row] ? file_length(installed_path(row)) : 0;
+        if (old_bytes > 0) free_clusters += clusters_of(old_bytes, room.cluster_bytes);
+        free_clusters -= clusters_of(new_bytes, room.cluster_bytes);
+        if (free_clusters < 0) return row;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void draw_bar_end() {
@@ -82,6 +111,8 @@ void copy_package() {
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {
         g_settler.existed_before[row] = !locate_file(installed_path(row), TextSpan()).empty();
     }
+    const int without_room = first_file_without_room();
+    if (without_room >= 0) copy_failed_page(PACKAGE[without_room].name);
     cursor_hide();
     VectorsSwapped start_vectors;
     for (int row = 0; row < PACKAGE_FILE_COUNT; ++row) {

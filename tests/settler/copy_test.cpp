@@ -280,5 +280,62 @@ TEST(CopyCheck, FailedCopyRemovesTheFilesOfThisRun) {
     }
 }
 
+// Nothing is copied unless the whole package fits on the installation drive, counting the
+// clusters that each file of an earlier installation gives back as its copy replaces it: a copy
+// cut short there would leave neither the earlier boot lock nor the new one.
+TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
+    struct Case {
+        const char* what;
+        bool earlier_installation;
+        int64_t room_beyond_need;  // bytes left over once all is copied; negative: too few
+        std::string named;         // the file the error page names; "" when the copy goes on
+    };
+    const Case cases[] = {
+        {"new installation, room for exactly the package", false, 0, ""},
+        {"new installation, one byte short", false, -1, PACKAGE_NAMES.back()},
+        {"over an earlier installation, the old files make the room", true, 0, ""},
+        {"over an earlier installation, one byte short", true, -1, PACKAGE_NAMES.back()},
+        {"over an earlier installation, a full disk", true, -1000000, PACKAGE_NAMES.front()},
+    };
+    const std::string earlier = "an earlier version\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        rig.machine.make_directory("C:\\VDX");
+        int64_t need = 0;
+        for (const std::string& name : PACKAGE_NAMES) {
+            need += static_cast<int64_t>(rig.machine.read_file("A:\\" + name).size());
+            if (c.earlier_installation) {
+                rig.machine.write_file("C:\\VDX\\" + name, earlier);
+                need -= static_cast<int64_t>(earlier.size());
+            }
+        }
+        const int64_t room = need + c.room_beyond_need;
+        rig.machine.disk_full_after(room < 0 ? 0 : room);
+        rig.type_default_installation();
+        const testpc::Outcome outcome = rig.run_settler();
+
+        std::vector<std::string> copies;
+        for (const std::string& tail : rig.tails()) {
+            if (tail.rfind("/C COPY ", 0) == 0) copies.push_back(tail);
+        }
+        if (c.named.empty()) {
+            EXPECT_EQ(copies.size(), PACKAGE_NAMES.size());
+            EXPECT_NE(rig.text_at(1, 12, 80).find("was not copied"), 0u);
+            continue;
+        }
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        if (outcome.kind == testpc::Outcome::ended) expect_halted_before_keyset(rig, c.named);
+        EXPECT_TRUE(copies.empty());
+        for (const std::string& name : PACKAGE_NAMES) {
+            EXPECT_EQ(rig.machine.file_exists("C:\\VDX\\" + name), c.earlier_installation) << name;
+            if (c.earlier_installation) {
+                EXPECT_EQ(rig.machine.read_file("C:\\VDX\\" + name), earlier) << name;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace settler_test

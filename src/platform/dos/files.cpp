@@ -114,6 +114,19 @@ bool file_delete(TextSpan name) {
     return !r.carry;
 }
 
+bool disk_room(char drive, DiskRoom* room) {
+    const int number = (drive >= 'a' ? drive - 'a' : drive - 'A');
+    if (number < 0 || number >= 26) return false;
+    dos::Registers r;
+    r.ax = 0x3600;
+    r.dx = static_cast<uint16_t>(number + 1);  // 1 is A:
+    dos::call_dos(r);
+    if (r.ax == 0xFFFF) return false;  // no such drive
+    room->free_clusters = r.bx;
+    room->cluster_bytes = static_cast<uint32_t>(r.ax) * r.cx;  // sectors per cluster, bytes each
+    return true;
+}
+
 bool file_rename(TextSpan old_name, TextSpan new_name) {
     if (!as_asciiz(old_name, path_a) || !as_asciiz(new_name, path_b)) return false;
     dos::Registers r;

@@ -54,6 +54,10 @@ void check_files() {
     check("rename",
           file_rename("BIG.DAT", "MOVED.DAT") && file_open("BIG.DAT", FileMode::read) == no_file);
     check("delete", file_delete("MOVED.DAT") && !file_delete("MOVED.DAT"));
+    DiskRoom room, none;
+    check("disk room", disk_room('C', &room) && room.cluster_bytes >= 512 &&
+                           room.cluster_bytes % 512 == 0 && room.free_clusters > 0 &&
+                           !disk_room('Q', &none));
 }
 
 void check_lookup() {

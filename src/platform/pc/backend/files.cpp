@@ -113,3 +113,8 @@ bool file_delete(TextSpan name) {
 bool file_rename(TextSpan old_name, TextSpan new_name) {
     return pc::file_system().rename_file(as_string(old_name), as_string(new_name)) == dosfs::ok;
 }
+
+bool disk_room(char drive, DiskRoom* room) {
+    const int number = (drive >= 'a' ? drive - 'a' : drive - 'A');
+    return pc::file_system().drive_room(number, &room->free_clusters, &room->cluster_bytes);
+}

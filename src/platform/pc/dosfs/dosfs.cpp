@@ -3,6 +3,7 @@
 #include "platform/pc/dosfs/dosfs.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -216,6 +217,18 @@ FileSystem::FileSystem(std::string machine_dir, DriveState& state)
 bool FileSystem::drive_exists(int drive) const {
     std::error_code error;
     return drive >= 0 && drive < 26 && fs::is_directory(drive_folder(machine_dir_, drive), error);
+}
+
+bool FileSystem::drive_room(int drive, uint32_t* free_clusters, uint32_t* cluster_bytes) const {
+    struct statvfs host;
+    if (!drive_exists(drive) || statvfs(drive_folder(machine_dir_, drive).c_str(), &host) != 0 ||
+        host.f_frsize == 0) {
+        return false;
+    }
+    const uint64_t most = uint64_t{0x7FFFFFFF} / host.f_frsize;
+    *free_clusters = static_cast<uint32_t>(host.f_bavail < most ? host.f_bavail : most);
+    *cluster_bytes = static_cast<uint32_t>(host.f_frsize);
+    return true;
 }
 
 int FileSystem::current_drive() const {

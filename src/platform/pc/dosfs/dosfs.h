@@ -72,6 +72,9 @@ class FileSystem {
 
     const std::string& machine_dir() const { return machine_dir_; }
     bool drive_exists(int drive) const;
+    // The room the host gives a drive's folder: free clusters (host blocks) of `cluster_bytes`,
+    // at most 2 GiB in all, as DOS counts a drive. False when there is no such drive.
+    bool drive_room(int drive, uint32_t* free_clusters, uint32_t* cluster_bytes) const;
     int current_drive() const;
     bool select_drive(int drive);
     // "\" or "\VDX\SUB"
