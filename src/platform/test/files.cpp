@@ -105,7 +105,9 @@ bool file_rename(TextSpan old_name, TextSpan new_name) {
 // Clusters of one byte: the room is exactly what a test's full disk leaves (2 GiB otherwise).
 bool disk_room(char drive, DiskRoom* room) {
     auto& state = machine();
-    if (!state.files->drive_exists(drive >= 'a' ? drive - 'a' : drive - 'A')) return false;
+    if (!state.files->drive_exists(dosfs::upper_case(static_cast<uint8_t>(drive)) - 'A')) {
+        return false;
+    }
     room->cluster_bytes = 1;
     room->free_clusters =
         state.disk_space_left < 0 ? 0x7FFFFFFFu : static_cast<uint32_t>(state.disk_space_left);

@@ -6,6 +6,7 @@
 
 #include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
+#include "platform/pc/dosfs/dosfs.h"
 #include "platform/pc/dosfs/write_behind.h"
 #include "platform/pc/machine/machine.h"
 
@@ -115,6 +116,6 @@ bool file_rename(TextSpan old_name, TextSpan new_name) {
 }
 
 bool disk_room(char drive, DiskRoom* room) {
-    const int number = (drive >= 'a' ? drive - 'a' : drive - 'A');
+    const int number = dosfs::upper_case(static_cast<uint8_t>(drive)) - 'A';
     return pc::file_system().drive_room(number, &room->free_clusters, &room->cluster_bytes);
 }
