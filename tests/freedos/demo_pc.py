@@ -32,10 +32,11 @@ def main():
     if "--fresh" in sys.argv[1:] or not up_to_date():
         print("Installing VELDRIX on a new FreeDOS PC in %s (about half a minute)..." % FOLDER)
         shutil.rmtree(FOLDER, ignore_errors=True)
-        installed_pc.make_installed(FOLDER, DEMO_PASSWORD, floppy)
+        installed_pc.make_installed(FOLDER, DEMO_PASSWORD)
         open(MADE_MARK, "w").close()
-    disks = [os.path.join(FOLDER, name + ".img") for name in "abc"]
-    command = qemu_session.qemu_command(*disks, ["-display", "curses", "-monitor", "vc"])
+    command = qemu_session.qemu_command(None, os.path.join(FOLDER, "b.img"),
+                                        os.path.join(FOLDER, "c.img"),
+                                        ["-display", "curses", "-monitor", "vc"])
     print("FreeDOS boots; the lock's password is %s. Alt-2 (or Esc, 2) opens QEMU's monitor, "
           "where quit powers the PC off." % DEMO_PASSWORD)
     os.execvp(command[0], command)

@@ -23,10 +23,11 @@ MODULES = ["install_test", "startup_test", "break_test", "reset_test", "tools_te
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
 EXPECTED_TO_FAIL = []
-# Machines at once: each QEMU keeps a core busy (DOS waits for keys in a loop), and SeaBIOS
-# reads the boot floppy unreliably on an overloaded host.
+# Machines at once: each QEMU keeps one core busy (DOS waits for keys in a loop), so one machine
+# for each core this run may use (taskset's, not the host's), up to MAX_WORKERS.
+MAX_WORKERS = 8
 WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
-                             str(max(2, min(4, (os.cpu_count() or 2) // 3)))))
+                             str(max(1, min(MAX_WORKERS, len(os.sched_getaffinity(0)))))))
 
 
 def collect(selected):
@@ -80,8 +81,10 @@ def first_error_line(error):
 
 
 def missing_tools():
-    return [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir")
-            if shutil.which(tool) is None]
+    missing = [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir",
+                                 "syslinux") if shutil.which(tool) is None]
+    return missing + [path for path in qemu_session.syslinux_files()
+                      if not os.path.isfile(path)]
 
 
 def main():
