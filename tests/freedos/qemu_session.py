@@ -389,22 +389,41 @@ class Machine:
 
     # --- the running machine --------------------------------------------------------------
 
-    def start(self):
-        """Powers the PC on; it boots from its boot drive."""
+    @classmethod
+    def open(cls, folder, boot="C"):
+        """The PC whose disks a Machine left in `folder` (a.img and b.img where there are
+        floppies), as it is."""
+        m = cls.__new__(cls)
+        m.folder = folder
+        m.boot_drive = boot
+        m.c = os.path.join(folder, "c.img")
+        for drive in ("a", "b"):
+            image = os.path.join(folder, drive + ".img")
+            setattr(m, drive, image if os.path.isfile(image) else None)
+        m.process = None
+        m.monitor = None
+        m.screen_file = os.path.join(folder, "screen.bin")
+        m.bios_log = os.path.join(folder, "bios.log")
+        return m
+
+    def start(self, terminal=False):
+        """Powers the PC on; it boots from its boot drive. With `terminal`, QEMU shows the PC in
+        this terminal (curses), its own monitor a console away, for a person to use."""
         assert self.process is None
         # A short folder of its own: a unix socket's path has at most 107 bytes.
         self.socket_folder = tempfile.mkdtemp(prefix="vfd-")
         socket_path = os.path.join(self.socket_folder, "monitor")
         if os.path.exists(self.bios_log):
             os.remove(self.bios_log)
-        command = qemu_command(self.a, self.b, self.c, [
-            "-display", "none", "-monitor", "unix:%s,server,nowait" % socket_path],
+        display = ["-display", "curses", "-monitor", "vc"] if terminal else ["-display", "none"]
+        command = qemu_command(self.a, self.b, self.c, display + [
+            "-monitor", "unix:%s,server,nowait" % socket_path],
             boot=self.boot_drive, bios_log=self.bios_log)
         errors = open(os.path.join(self.folder, "qemu.err"), "wb")
+        terminal_io = None if terminal else subprocess.DEVNULL
         with _running_lock:
-            self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=errors,
-                                            preexec_fn=end_with_parent)
+            self.process = subprocess.Popen(command, stdin=terminal_io, stdout=terminal_io,
+                                            stderr=errors, preexec_fn=end_with_parent)
             _running.add(self)
         errors.close()
         deadline = time.monotonic() + MONITOR_S
@@ -565,7 +584,7 @@ class Machine:
         except (OSError, AssertionError):
             pass
         try:
-            self.process.wait(timeout=10)
+            self.process.wait(timeout=MONITOR_S)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
