@@ -29,10 +29,11 @@ A scenario builds its PC from start-up files given as text and boots it from C::
   floppy images copied into the drives (PACKAGE_FLOPPY, boot_floppy(), an image of the
   scenario's own), None for an empty drive. `boot="A"` boots from the floppy in A: (the FreeDOS
   boot floppy unless `a` names another) for scenarios about a floppy-booted PC.
-- `Machine(folder, disks_of=other)`: copies of a stopped Machine's disks (same boot drive).
+- `Machine(folder, disks_of=other)`: copies of a stopped Machine's disks (same boot drive);
+  `Machine.open(folder)`: the disks a Machine left in `folder`, as they are.
 - `m.boot_drive` ("C" or "A"), `m.read(path)`, `m.write(path, data)`, `m.exists(path)`,
   `m.names(dir)`: files by DOS path while the machine is off.
-- `m.start()`, `m.stop()`, `m.reset()` (the reset button), `m.restart()` (the reset button, then
+- `m.start()` (`terminal=True`: in this terminal, for a person), `m.stop()`, `m.reset()` (the reset button), `m.restart()` (the reset button, then
   up to the kernel's banner of the new start), `m.type(keys)`, `m.key(name)`,
   `m.command_line(text)`, `m.commands(*lines)`, `m.screen()`, `m.wait_for(*wanted,
   timeout_s=..., rejected=[...])`; tests of a screen: prompt_ready, prompt_shown.
