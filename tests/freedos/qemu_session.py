@@ -33,10 +33,11 @@ A scenario builds its PC from start-up files given as text and boots it from C::
   `Machine.open(folder)`: the disks a Machine left in `folder`, as they are.
 - `m.boot_drive` ("C" or "A"), `m.read(path)`, `m.write(path, data)`, `m.exists(path)`,
   `m.names(dir)`: files by DOS path while the machine is off.
-- `m.start()` (`terminal=True`: in this terminal, for a person), `m.stop()`, `m.reset()` (the reset button), `m.restart()` (the reset button, then
-  up to the kernel's banner of the new start), `m.type(keys)`, `m.key(name)`,
-  `m.command_line(text)`, `m.commands(*lines)`, `m.screen()`, `m.wait_for(*wanted,
-  timeout_s=..., rejected=[...])`; tests of a screen: prompt_ready, prompt_shown.
+- `m.start()` (`terminal=True`: in this terminal, for a person), `m.stop()`, `m.reset()` (the
+  reset button), `m.restart()` (the reset button, then up to the kernel's banner of the new
+  start), `m.type(keys)`, `m.key(name)`, `m.command_line(text)`, `m.commands(*lines)`,
+  `m.screen()`, `m.wait_for(*wanted, timeout_s=..., rejected=[...])`; tests of a screen:
+  prompt_ready, prompt_shown.
 - `cases((label, value), ...)` runs one scenario function once per row of a table.
 
 Every wait is for what the screen shows; a deadline only ends a wait that would never end. The
