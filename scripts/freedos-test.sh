@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the FreeDOS scenarios: the genuine DOS package (build/dos/veldrix_144.img, built here when
-# needed) on FreeDOS under QEMU, each scenario its own machine, side by side. Without a FreeDOS
-# boot floppy (../shared/freedos/freedos-boot-144.img, or the image VELDRIX_FREEDOS_FLOPPY names)
-# the step says that it was skipped and passes. Arguments select scenarios by name.
+# needed) on FreeDOS under QEMU, each scenario its own PC booting from its hard disk C:, one
+# machine per core, side by side. The kernel and FreeCOM come from the FreeDOS boot floppy
+# (../shared/freedos/freedos-boot-144.img, or the image VELDRIX_FREEDOS_FLOPPY names); without
+# one the step says that it was skipped and passes. Arguments select scenarios by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
