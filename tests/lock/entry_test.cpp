@@ -47,6 +47,8 @@ TEST(PasswordEntry, HoldsTheKeysAsReadWithoutTheEnter) {
         EXPECT_EQ(screen.differences(rig.machine), "");
         // Keys after the 22nd stay for the next entry.
         EXPECT_EQ(rig.machine.keys_left(), c.too_long ? 2u : 0u);
+        // Nothing of the entry is left in the BIOS keyboard buffer, however it ended.
+        EXPECT_TRUE(keyboard_buffer_wiped(rig.machine));
     }
 }
 
