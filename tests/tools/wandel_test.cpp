@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "lock/lock_rig.h"
 #include "lock/next_start.h"
 #include "tools/tool_fixture.h"
 
@@ -39,6 +40,7 @@ TEST_F(WandelTest, OneKeyChangesKeyOneWithoutAKeyPage) {
     EXPECT_EQ(row(13), centred("New Password Again"));
     EXPECT_EQ(row(16), centred("The Password Of Key 1 Has Been Changed."));
     EXPECT_FALSE(pc.file_exists(PW2));
+    EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc)) << "nothing typed lingers";
 }
 
 TEST_F(WandelTest, TwoKeysAskForTheKeyAndChangeOnlyThatOne) {
