@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](WandelTest& test, testpc::TestMachine&) {
                     test.write_password_file("C:\\VDX\\PW1.DAT", "Moor4Gate\r\n", "OTHERKEY");
                 },
-                "Moor4Gate\r", "Program Has Not Been Configured. Run KEYSET.EXE"},
+                "", "Program Has Not Been Configured. Run KEYSET.EXE"},  // nothing asked
         Refusal{"EscAtTheKeyPage", 2, nullptr, "\x1B", ESCAPED},
         Refusal{"EscForTheCurrentPassword", 1, nullptr, "Moor\x1B", ESCAPED},
         Refusal{"EscAfterAWrongPassword", 1, nullptr, "Moor4Gat\r\x1B", ESCAPED},
