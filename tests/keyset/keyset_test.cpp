@@ -219,7 +219,9 @@ TEST(Keyset, EscAtAnyQuestionLeavesEveryFileAsItWas) {
         EXPECT_EQ(files_of(rig), before);
         EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Esc Pressed. Nothing Was Changed.");
         for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(rig.machine, row), "") << row;
-        if (c.in_an_entry) EXPECT_TRUE(lock_test::keyboard_buffer_wiped(rig.machine));
+        if (c.in_an_entry) {
+            EXPECT_TRUE(lock_test::keyboard_buffer_wiped(rig.machine));
+        }
     }
 }
 

@@ -272,7 +272,9 @@ TEST(LockState, PasswordsAreWipedOnEveryWayOut) {
             std::string(reinterpret_cast<const char*>(io.bytes), static_cast<size_t>(io.size)),
             std::string(static_cast<size_t>(io.size), '\0'));
         // (the key page's choice is no secret: a run that took no password may leave it there)
-        if (c.exit_code == 0) EXPECT_TRUE(keyboard_buffer_wiped(rig.machine));
+        if (c.exit_code == 0) {
+            EXPECT_TRUE(keyboard_buffer_wiped(rig.machine));
+        }
     }
 }
 
