@@ -245,6 +245,7 @@ TEST(Keyset, AConfigurationInPlaceAsksForKeyOnesCurrentPasswordFirst) {
     EXPECT_EQ(deciphered(PW1), "new\r\n");
     EXPECT_FALSE(again.machine.file_exists(PW2));
     EXPECT_TRUE(g_keyset.current_password.empty());
+    EXPECT_TRUE(g_keyset.stored_password.empty());
     // The finished page: the title and the outcome, no box and no Esc hint left standing.
     EXPECT_EQ(trimmed_row(again.machine, MESSAGE_ROW), "Configured With One Key.");
     for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(again.machine, row), "") << row;
