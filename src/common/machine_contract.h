@@ -22,9 +22,9 @@ constexpr uint8_t critical_error = 0x24;
 // Offsets in the BIOS data area (segment 0040h).
 namespace bios_data {
 constexpr uint16_t segment = 0x0040;
-constexpr uint16_t keyboard_head = 0x1A;  // word: offset of the next key to take
-constexpr uint16_t keyboard_tail = 0x1C;  // word: offset where the next key goes
-constexpr uint16_t keyboard_first = 0x1E;
+constexpr uint16_t keyboard_head = 0x1A;   // word: offset of the next key to take
+constexpr uint16_t keyboard_tail = 0x1C;   // word: offset where the next key goes
+constexpr uint16_t keyboard_first = 0x1E;  // the standard buffer: 16 words, 001Eh-003Dh
 constexpr uint16_t keyboard_limit = 0x3E;  // one past the 16-word buffer
 constexpr uint16_t video_mode = 0x49;
 constexpr uint16_t video_columns = 0x4A;
@@ -43,6 +43,24 @@ constexpr uint16_t video_rows = 0x84;  // rows minus one
 constexpr uint16_t intra_application_area = 0xF0;
 constexpr int intra_application_bytes = 16;
 }  // namespace bios_data
+
+// The keyboard buffer of a BIOS, a ring of words (character, then scan code) that the keyboard
+// interrupt fills at the tail and INT 16h takes from at the head; a key taken stays in the ring
+// until the ring comes round to its word again. An AT BIOS names the ring at keyboard_buffer_start
+// and keyboard_buffer_end; an XT BIOS lacks those words, and the standard buffer holds.
+struct KeyboardRing {
+    uint16_t first;
+    uint16_t limit;  // one past its last word
+};
+// The ring of a BIOS that names `named_first` and `named_limit`: those when they make a ring of
+// at least two words inside the BIOS data area, else the standard buffer.
+constexpr KeyboardRing keyboard_ring(uint16_t named_first, uint16_t named_limit) {
+    const bool plausible = named_first < named_limit && named_limit <= 0x100 &&
+                           (named_first & 1) == 0 && (named_limit & 1) == 0 &&
+                           named_limit - named_first >= 4;
+    return plausible ? KeyboardRing{named_first, named_limit}
+                     : KeyboardRing{bios_data::keyboard_first, bios_data::keyboard_limit};
+}
 
 constexpr uint8_t break_pressed = 0x80;     // the bit of break_flag that Ctrl-Break sets
 constexpr uint8_t break_clear_mask = 0x0E;  // break_flag AND this: the break taken, the rest kept

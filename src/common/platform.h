@@ -61,6 +61,13 @@ uint8_t read_key();
 // cut to `capacity` (1 to 255).
 Text255 read_line(int capacity);
 
+// Empties the BIOS keyboard buffer and wipes it, with interrupts off so that no key comes in
+// between: the keys waiting there are dropped, the head pointer (0040h:001Ah) is set to the tail
+// (0040h:001Ch), and every word of the ring (keyboard_ring of machine_contract.h: 0040h:001Eh to
+// 003Dh on most PCs) is overwritten with zeros, the keys already taken from it included. Called
+// after a password has been read, so that no later program finds it there.
+void keyboard_buffer_wipe();
+
 // ---- Time and sound --------------------------------------------------------------------------
 
 void wait_ms(uint32_t ms);

@@ -54,11 +54,13 @@ int read_key_count() {
     return key_count;
 }
 
-// The title, the first entry, then the check, which returns only after a correct password.
+// The title, the stored password, the first entry, then the check, which returns only after a
+// correct password.
 void unlock_with(KeySlot slot) {
     g_lock.key_number = slot;
     show_lock_banner();
     encipher_plain_password_file(slot);
+    read_stored_password(slot);
     read_password();
     check_password(slot);
 }

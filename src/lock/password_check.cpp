@@ -20,6 +20,18 @@ bool typed_matches(const PasswordText& stored) {
     return equal && !g_lock.typed_too_long;
 }
 
+// The run from CONFIG.SYS holds the key of its INSTALL= line, which may not be the setting that
+// KEYSET wrote the files with: when it cannot read the file it leaves the start-up to the run
+// from AUTOEXEC.BAT, which reads the setting, without a boot mark, a page or a log record, so
+// that run asks. The run from AUTOEXEC.BAT has no other to hand over to: not configured.
+[[noreturn]] void no_password_to_check() {
+    if (!g_lock.started_from_config) stop_not_configured();
+    screen_clear();
+    cursor_restore();
+    cursor_to(1, 1);
+    end_lock(1);
+}
+
 }  // namespace
 
 // The boot lock carries the whole cipher core beside its pages in one 64 KiB segment on DOS. Its
@@ -41,18 +53,23 @@ void encipher_plain_password_file(KeySlot slot) {
     cipher_file_in_place(path, g_lock.password_key);
 }
 
-// The key's password file is read once (deciphered under the key, or as it lies when it is in
-// the clear); every attempt is then compared with what was read.
-void check_password(KeySlot slot) {
+// The key's password file is read once, before anything is asked (deciphered under the key, or
+// as it lies when it is in the clear), so that no entry is ever taken that nothing can check.
+void read_stored_password(KeySlot slot) {
     const LookupResult& path = password_path_of(slot);
     PasswordText& stored = slot == '2' ? g_lock.stored_password_2 : g_lock.stored_password_1;
-    set_fore(colour::black);
     // A key that the package's tools refuse is no configuration.
-    if (!cipher_key_usable(g_lock.password_key)) stop_not_configured();
+    if (!cipher_key_usable(g_lock.password_key)) no_password_to_check();
     // A file that does not verify under the key (another key, damage, a cut file), cannot be
     // read, or holds an empty first line gives no password to compare with.
     if (read_password_file(path, g_lock.password_key, stored) == PasswordFileForm::unreadable ||
         stored.empty())
-        stop_not_configured();
+        no_password_to_check();
+}
+
+// Every attempt is compared with the password read before the first entry.
+void check_password(KeySlot slot) {
+    const PasswordText& stored = slot == '2' ? g_lock.stored_password_2 : g_lock.stored_password_1;
+    set_fore(colour::black);
     while (!typed_matches(stored)) intrusion_response();
 }

@@ -30,6 +30,7 @@ void echo_star();
 
 // Password check.
 void encipher_plain_password_file(KeySlot slot);
+void read_stored_password(KeySlot slot);
 void check_password(KeySlot slot);
 
 // Access log.

@@ -64,6 +64,28 @@ TEST_F(SimulatedPc, KeysTypedForAChildWaitForIt) {
     EXPECT_EQ(row(1).substr(0, 16), "97 98 99 =0 100 ");
 }
 
+// Keys read stay in the BIOS keyboard buffer as words until the ring comes round; the wipe
+// zeroes the ring and leaves the head at the tail, and the keys that come later are read as ever.
+TEST_F(SimulatedPc, TheKeyboardBufferWipeLeavesNothingOfTheKeysRead) {
+    const auto word_at = [this](uint16_t offset) {
+        return pc_.bios_byte(offset) | pc_.bios_byte(offset + 1) << 8;
+    };
+    pc_.run("PROBE k k", "ab");
+    EXPECT_EQ(pc_.bios_byte(bios_data::keyboard_first), 'a');
+    EXPECT_EQ(pc_.bios_byte(bios_data::keyboard_first + 2), 'b');
+
+    e2e::RunResult result = pc_.run("PROBE k k K k", "abc");
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(row(1).substr(0, 9), "97 98 99 ");
+    // Power-on left the buffer at its start: a, b and c went into its first three words.
+    for (uint16_t at = bios_data::keyboard_first; at < bios_data::keyboard_limit; ++at) {
+        const bool third_word = at == bios_data::keyboard_first + 4;
+        EXPECT_EQ(pc_.bios_byte(at), third_word ? 'c' : 0) << at;
+    }
+    EXPECT_EQ(word_at(bios_data::keyboard_head), word_at(bios_data::keyboard_tail));
+    EXPECT_EQ(word_at(bios_data::keyboard_head), bios_data::keyboard_first + 6);
+}
+
 TEST_F(SimulatedPc, CursorPositionAndShapeStayInTheBiosDataArea) {
     pc_.run("PROBE g:7,3 h");
     EXPECT_EQ(pc_.bios_byte(0x50), 6);

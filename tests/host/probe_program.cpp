@@ -4,6 +4,7 @@
 //   t:TEXT put_text   l:TEXT put_line   n console_write CR LF   c:TEXT console_write
 //   f:N set_fore   b:N set_back   g:COL,ROW cursor_to   h cursor_hide
 //   k read_key, shows the code   L read_line(40), shows [line]   G arms a break guard
+//   K keyboard_buffer_wipe
 //   w:MS wait_ms   s:HZ speaker_on   o speaker_off   S vectors_swap
 //   x:PROG|TAIL run_command, shows =code   cd:DIR change directory   d shows the directory
 //   T shows date and time   E:NAME shows the variable   e:N end_program   r warm_reboot
@@ -62,6 +63,8 @@ void act(const std::string& word) {
         cursor_hide();
     } else if (verb == "k") {
         show(std::to_string(read_key()) + " ");
+    } else if (verb == "K") {
+        keyboard_buffer_wipe();
     } else if (verb == "L") {
         Text255 line = read_line(40);
         show("[" + std::string(line.data(), static_cast<size_t>(line.size())) + "]");

@@ -65,7 +65,8 @@ TEST(Keyset, ConfiguresOneKeyWithThePasswordEncipheredOnly) {
     EXPECT_FALSE(rig.machine.file_exists(PW2));
     EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
     EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Configured With One Key.");
-    EXPECT_TRUE(g_keyset.new_passwords[0].empty());  // wiped at the end
+    EXPECT_TRUE(g_keyset.new_passwords[0].empty());              // wiped at the end
+    EXPECT_TRUE(lock_test::keyboard_buffer_wiped(rig.machine));  // nothing typed lingers
 }
 
 TEST(Keyset, EnciphersWithThePasswordFileKeySetting) {
@@ -196,15 +197,16 @@ TEST(Keyset, EscAtAnyQuestionLeavesEveryFileAsItWas) {
         const char* what;
         bool configured;
         std::string keys;
+        bool in_an_entry;  // Esc ended a password entry (not the key count's key press)
     };
     const std::vector<Case> cases = {
-        {"at the key count", false, "\x1b"},
-        {"in the first entry", false, "1ab\x1b"},
-        {"in the second entry", false, "1ab\rab\x1b"},
-        {"in key 2's entry", false, "2ab\rab\rc\x1b"},
-        {"at the current password", true, "\x1b"},
-        {"at the key count of a reconfiguration", true, "old\r\x1b"},
-        {"after key 2 of a reconfiguration", true, "old\r1new\rnew\x1b"},
+        {"at the key count", false, "\x1b", false},
+        {"in the first entry", false, "1ab\x1b", true},
+        {"in the second entry", false, "1ab\rab\x1b", true},
+        {"in key 2's entry", false, "2ab\rab\rc\x1b", true},
+        {"at the current password", true, "\x1b", true},
+        {"at the key count of a reconfiguration", true, "old\r\x1b", false},
+        {"after key 2 of a reconfiguration", true, "old\r1new\rnew\x1b", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,6 +219,9 @@ TEST(Keyset, EscAtAnyQuestionLeavesEveryFileAsItWas) {
         EXPECT_EQ(files_of(rig), before);
         EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Esc Pressed. Nothing Was Changed.");
         for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(rig.machine, row), "") << row;
+        if (c.in_an_entry) {
+            EXPECT_TRUE(lock_test::keyboard_buffer_wiped(rig.machine));
+        }
     }
 }
 
@@ -240,16 +245,103 @@ TEST(Keyset, AConfigurationInPlaceAsksForKeyOnesCurrentPasswordFirst) {
     EXPECT_EQ(deciphered(PW1), "new\r\n");
     EXPECT_FALSE(again.machine.file_exists(PW2));
     EXPECT_TRUE(g_keyset.current_password.empty());
+    EXPECT_TRUE(g_keyset.stored_password.empty());
     // The finished page: the title and the outcome, no box and no Esc hint left standing.
     EXPECT_EQ(trimmed_row(again.machine, MESSAGE_ROW), "Configured With One Key.");
     for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(again.machine, row), "") << row;
 }
 
-TEST(Keyset, APasswordFileThatDoesNotDecipherIsNoConfiguration) {
-    LockRig rig;
-    rig.machine.write_file(CFG, "1\r\n");
-    rig.write_password_file(PW1, "lost\r\n", "ELSEWISE");
-    ASSERT_EQ(run_keyset(rig, "1fresh\rfresh\r").exit_code, 0);
+// A PW1.DAT that the key setting cannot read holds a password KEYSET cannot ask for: it says so,
+// asks nothing and changes nothing, and the configuration still opens under its own key.
+TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        void (*arrange)(LockRig&);
+        bool opens_under_its_key;  // at the next start, with the key it was written with
+    };
+    const std::vector<Case> cases = {
+        {"the key setting changed since",
+         [](LockRig& rig) { rig.machine.set_env("VELDRIX_PWKEY", "NEWKEY22"); }, true},
+        {"damaged",
+         [](LockRig& rig) {
+             std::string bytes = rig.machine.read_file(PW1);
+             bytes.back() ^= 1;
+             rig.machine.write_file(PW1, bytes);
+         },
+         false},
+        {"a later format version",
+         [](LockRig& rig) {
+             std::string bytes = rig.machine.read_file(PW1);
+             bytes[7] = 2;
+             rig.machine.write_file(PW1, bytes);
+         },
+         false},
+        {"a file that cannot be opened", [](LockRig& rig) { rig.machine.fail_opens_of(PW1); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockRig rig;
+        rig.configure("2\r\n", "old", "older");
+        c.arrange(rig);
+        const auto before = files_of(rig);
+        testpc::Outcome outcome = run_keyset(rig, "1fresh\rfresh\r");
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(rig.machine.keys_left(), 13u);  // nothing asked
+        EXPECT_EQ(files_of(rig), before);
+        struct Line {
+            int row;
+            const char* text;
+            uint8_t attribute;
+        };
+        const Line page[] = {
+            {16, "PW1.DAT Cannot Be Read With The Key In VELDRIX_PWKEY.", 0x0E},
+            {18, "Run KEYSET With The Key That PW1.DAT Was Written With.", 0x0F},
+            {19, "Nothing Was Changed.", 0x0F},
+        };
+        for (const Line& line : page) {
+            const std::string text = line.text;
+            const int column = 1 + (80 - static_cast<int>(text.size())) / 2;
+            EXPECT_EQ(rig.machine.row_text(line.row),
+                      std::string(column - 1, ' ') + text +
+                          std::string(80 - column + 1 - text.size(), ' '));
+            for (int at = 0; at < static_cast<int>(text.size()); ++at) {
+                EXPECT_EQ(rig.machine.attr_at(column + at, line.row), line.attribute) << at;
+            }
+        }
+        for (int row : {10, 11, 12, 13, 17, 22})
+            EXPECT_EQ(trimmed_row(rig.machine, row), "") << row;
+        EXPECT_TRUE(g_keyset.stored_password.empty());
+
+        // The next start, under the key the files were written with.
+        if (!c.opens_under_its_key) continue;
+        rig.machine.unset_env("VELDRIX_PWKEY");
+        rig.machine.run([] {  // the keys typed at the refusal
+            for (;;) read_key();
+        });
+        EXPECT_TRUE(lock_test::opens(rig.machine, lock_test::StartPage::key, '1', "old"));
+        EXPECT_TRUE(lock_test::opens(rig.machine, lock_test::StartPage::key, '2', "older"));
+    }
+}
+
+// A PW1.DAT in the clear (written by hand, or by an earlier version) is a password the boot lock
+// takes: KEYSET asks for it like any other. An empty first line is no password at all.
+TEST(Keyset, APasswordFileInTheClearIsAConfigurationAnEmptyOneIsNone) {
+    {
+        LockRig rig;
+        rig.machine.write_file(CFG, "1\r\n");
+        rig.machine.write_file(PW1, "handmade\r\n");
+        testpc::Outcome outcome = run_keyset(rig, "wrong\rhandmade\r1new\rnew\r");
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(deciphered(PW1), "new\r\n");
+        EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", "handmade"));
+    }
+    LockRig empty;
+    empty.machine.write_file(CFG, "1\r\n");
+    empty.write_password_file(PW1, "\r\nsecret\r\n");
+    ASSERT_EQ(run_keyset(empty, "1fresh\rfresh\r").exit_code, 0);
     EXPECT_EQ(deciphered(PW1), "fresh\r\n");
 }
 

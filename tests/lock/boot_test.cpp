@@ -171,8 +171,80 @@ TEST(ConfigSysStart, TheKeyComesFromTheTailElseTheDefault) {
         EXPECT_EQ(outcome.exit_code, c.exit_code);
         EXPECT_EQ(directory_now(rig.machine), "C:\\");
         EXPECT_EQ(mark_bytes(rig.machine) != NO_MARK, c.exit_code == 0);
-        if (c.exit_code == 1) {
-            EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
+        if (c.exit_code == 1) {  // handed over to the run from AUTOEXEC.BAT, nothing asked
+            EXPECT_EQ(rig.log(), "");
+            EXPECT_EQ(rig.machine.keys_left(), 7u);
+        }
+    }
+}
+
+// The next start after the key setting changed (SET VELDRIX_PWKEY in AUTOEXEC.BAT, KEYSET again)
+// while the INSTALL= line still holds the old key, or with a password file the run from CONFIG.SYS
+// cannot read for any other reason: that run asks nothing, shows no page, logs nothing, sets no
+// mark and leaves the screen clear; the run from AUTOEXEC.BAT then is the lock, as its own
+// behaviour has it (the password under the setting, else not configured without asking).
+TEST(ConfigSysStart, AFileItCannotReadLeavesTheStartToTheAutoexecRun) {
+    struct Case {
+        const char* what;
+        const char* file_key;
+        const char* setting;  // VELDRIX_PWKEY of the run from AUTOEXEC.BAT
+        bool damaged;
+        bool opens;  // the run from AUTOEXEC.BAT, with the wrong password then the right one
+    };
+    const std::vector<Case> cases = {
+        {"the key changed, the INSTALL= line not", "NEWKEY22", "NEWKEY22", false, true},
+        {"a damaged file", DEFAULT_KEY, nullptr, true, false},
+    };
+    for (const char* config : {"1\r\n", "2\r\n"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", keys " + config[0]);
+            LockRig rig;
+            rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", config);
+            rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n", c.file_key);
+            rig.write_password_file("C:\\VDX\\PW2.DAT", "second\r\n", c.file_key);
+            if (c.damaged) {
+                for (const char* file : {"C:\\VDX\\PW1.DAT", "C:\\VDX\\PW2.DAT"}) {
+                    std::string bytes = rig.machine.read_file(file);
+                    bytes.back() ^= 1;
+                    rig.machine.write_file(file, bytes);
+                }
+            }
+            const std::string pw1 = rig.machine.read_file("C:\\VDX\\PW1.DAT");
+            set_mark_now(rig.machine);  // a stale mark from an earlier start goes too
+            as_config_sys_start(rig, BOOT_TAIL);
+            const std::string key_choice = config[0] == '2' ? "1" : "";
+            rig.machine.type(key_choice + "wrong\r");
+            testpc::Outcome config_run = rig.run();
+            ASSERT_EQ(config_run.kind, testpc::Outcome::ended);
+            EXPECT_EQ(config_run.exit_code, 1);
+            EXPECT_EQ(rig.machine.keys_left(), 6u);  // the entry was never taken
+            EXPECT_EQ(rig.log(), "");
+            EXPECT_EQ(mark_bytes(rig.machine), NO_MARK);
+            EXPECT_EQ(directory_now(rig.machine), "C:\\");
+            for (int row = 1; row <= 25; ++row)
+                EXPECT_EQ(rig.machine.row_text(row), std::string(80, ' '));
+            EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), pw1);
+
+            rig.machine.run([] {  // the keys the user typed at the lock that never asked
+                for (;;) read_key();
+            });
+            rig.machine.change_directory("C:\\VDX");
+            rig.machine.set_command_tail("");
+            rig.machine.set_env("COMSPEC", "C:\\COMMAND.COM");
+            if (c.setting != nullptr) rig.machine.set_env("VELDRIX_PWKEY", c.setting);
+            rig.machine.type(key_choice + "wrong\rsecret\r");
+            testpc::Outcome autoexec_run = rig.run();
+            ASSERT_EQ(autoexec_run.kind, testpc::Outcome::ended);
+            if (c.opens) {
+                EXPECT_EQ(autoexec_run.exit_code, 0);
+                EXPECT_NE(rig.log().find("Illegal Attempt Made"), std::string::npos);
+                EXPECT_NE(rig.log().find("Correct Password Entered!"), std::string::npos);
+            } else {
+                EXPECT_EQ(autoexec_run.exit_code, 1);
+                EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
+                EXPECT_EQ(rig.log().find("Illegal Attempt Made"), std::string::npos);
+                EXPECT_EQ(rig.machine.keys_left(), 13u);  // only the key page's choice taken
+            }
         }
     }
 }

@@ -283,6 +283,7 @@ TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
         EXPECT_EQ(outcome.exit_code, 1);
         EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
         EXPECT_EQ(attempts_in(rig.log()), 0u);
+        EXPECT_EQ(rig.machine.keys_left(), 7u);  // no entry is taken that nothing can check
         EXPECT_TRUE(rig.tails().empty());
         // Never changed, except that a file in the clear is enciphered.
         if (in_the_clear) {

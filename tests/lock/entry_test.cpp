@@ -45,8 +45,11 @@ TEST(PasswordEntry, HoldsTheKeysAsReadWithoutTheEnter) {
         ExpectedScreen screen = title_screen(0x07);  // the first title of the run
         add_password_box(screen, c.stars);
         EXPECT_EQ(screen.differences(rig.machine), "");
-        // Keys after the 22nd stay for the next entry.
+        // Keys the script brings after the 22nd are read by whatever reads next (on a PC, those
+        // already waiting in the BIOS buffer go with its wipe).
         EXPECT_EQ(rig.machine.keys_left(), c.too_long ? 2u : 0u);
+        // Nothing of the entry is left in the BIOS keyboard buffer, however it ended.
+        EXPECT_TRUE(keyboard_buffer_wiped(rig.machine));
     }
 }
 

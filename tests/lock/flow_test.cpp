@@ -241,19 +241,39 @@ TEST(LockState, PasswordsAreWipedOnEveryWayOut) {
     };
     const std::vector<Case> cases = {
         {"success", "1\r\n", "secret\r", 0},
+        {"success after a wrong password", "1\r\n", "wrong\rsecret\r", 0},
+        {"success with key 2", "2\r\n", "2second\r", 0},
+        {"success from CONFIG.SYS", "1\r\n", "/BOOT C:\\VDX", 0},
         {"not configured", "7\r\n", "", 1},
         {"key 2 not configured", "2\r\n", "2", 1},
+        {"CONFIG.SYS hands over", "1\r\n", "/BOOT C:\\VDX VELDRIX_PWKEY=OTHERKEY", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LockRig rig;
-        rig.configure(c.config, "secret");
-        rig.machine.type(c.keys);
+        rig.configure(c.config, "secret",
+                      c.what == std::string("key 2 not configured") ? "" : "second");
+        if (c.keys[0] == '/') {
+            rig.machine.set_command_tail(c.keys);
+            rig.machine.type("secret\r");
+        } else {
+            rig.machine.type(c.keys);
+        }
         EXPECT_EQ(rig.run().exit_code, c.exit_code);
         for (const PasswordText* password :
              {&g_lock.typed_password, &g_lock.stored_password_1, &g_lock.stored_password_2}) {
             EXPECT_TRUE(password->empty());
             for (int i = 0; i <= PasswordText::capacity; ++i) EXPECT_EQ(password->data()[i], 0);
+        }
+        EXPECT_TRUE(g_lock.password_key.empty());
+        // The lock's own buffer for the password file's bytes, and the BIOS keyboard buffer.
+        const CipherIoBuffer io = cipher_io_buffer();
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(io.bytes), static_cast<size_t>(io.size)),
+            std::string(static_cast<size_t>(io.size), '\0'));
+        // (the key page's choice is no secret: a run that took no password may leave it there)
+        if (c.exit_code == 0) {
+            EXPECT_TRUE(keyboard_buffer_wiped(rig.machine));
         }
     }
 }

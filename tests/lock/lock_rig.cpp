@@ -140,4 +140,12 @@ std::string time_line(const char* hh_mm_ss) {
     return std::string(35, ' ') + hh_mm_ss + " ";
 }
 
+bool keyboard_buffer_wiped(const testpc::TestMachine& machine) {
+    const bool empty = machine.bios_byte(bios_data::keyboard_head) ==
+                           machine.bios_byte(bios_data::keyboard_tail) &&
+                       machine.bios_byte(bios_data::keyboard_head + 1) ==
+                           machine.bios_byte(bios_data::keyboard_tail + 1);
+    return empty && machine.keyboard_ring_bytes() == std::string(32, '\0');
+}
+
 }  // namespace lock_test

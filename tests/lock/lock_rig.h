@@ -64,6 +64,10 @@ ExpectedScreen title_screen(uint8_t cleared = 0x00);
 // The password box of an entry with `stars` stars, over the title.
 void add_password_box(ExpectedScreen& screen, int stars);
 
+// Whether the BIOS keyboard buffer is empty (head at the tail) and every byte of its ring zero:
+// nothing of the keys read is left there.
+bool keyboard_buffer_wiped(const testpc::TestMachine& machine);
+
 // The bytes of the log lines, each followed by CR LF.
 std::string lines(const std::vector<std::string>& each);
 std::string time_line(const char* hh_mm_ss);

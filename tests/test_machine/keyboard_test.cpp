@@ -164,4 +164,82 @@ TEST(ReadKey, RunningOutOfKeysEndsTheRun) {
     EXPECT_EQ(pc.row_text(1), std::string(80, ' '));
 }
 
+uint16_t bios_word(const TestMachine& pc, uint16_t at) {
+    return static_cast<uint16_t>(pc.bios_byte(at) | pc.bios_byte(at + 1) << 8);
+}
+
+void set_bios_word(TestMachine& pc, uint16_t at, uint16_t value) {
+    pc.set_bios_byte(at, static_cast<uint8_t>(value));
+    pc.set_bios_byte(at + 1, static_cast<uint8_t>(value >> 8));
+}
+
+// Every key read leaves its word in the BIOS buffer, as a PC's INT 16h does: a plain key as its
+// byte and 0, an extended key as 0 and its scan code, the break as 0000h; the ring wraps after
+// 16 words, and the head follows the tail.
+TEST(KeyboardBuffer, KeysReadStayInTheRingUntilItComesRound) {
+    TestMachine pc;
+    EXPECT_EQ(bios_word(pc, bios_data::keyboard_head), 0x1E);
+    EXPECT_EQ(bios_word(pc, bios_data::keyboard_tail), 0x1E);
+    EXPECT_EQ(bios_word(pc, bios_data::keyboard_buffer_start), 0x1E);
+    EXPECT_EQ(bios_word(pc, bios_data::keyboard_buffer_end), 0x3E);
+    pc.type("ab");
+    pc.type_extended(0x48);
+    pc.ctrl_break();
+    for (int i = 0; i < 5; ++i) read_key();
+    std::string expected = std::string("a\0b\0\0\x48\0\0", 8) + std::string(24, '\0');
+    EXPECT_EQ(pc.keyboard_ring_bytes(), expected);
+    EXPECT_EQ(bios_word(pc, bios_data::keyboard_head), 0x26);
+    EXPECT_EQ(bios_word(pc, bios_data::keyboard_tail), 0x26);
+
+    pc.type("cdefghijklmnopq");  // 15 more words: o, p and q take the first three again
+    for (int i = 0; i < 15; ++i) read_key();
+    EXPECT_EQ(pc.keyboard_ring_bytes().substr(0, 8), std::string("o\0p\0q\0\0\0", 8));
+    EXPECT_EQ(pc.keyboard_ring_bytes().substr(30, 2), std::string("n\0", 2));
+    EXPECT_EQ(bios_word(pc, bios_data::keyboard_head), 0x24);
+}
+
+// The wipe zeroes the ring the BIOS names (or the standard one when what it names is no ring in
+// the data area) and leaves the head at the tail; keys the script brings later still come.
+TEST(KeyboardBuffer, TheWipeZeroesTheRingTheBiosNames) {
+    struct Case {
+        const char* what;
+        uint16_t named_start, named_end;
+        uint16_t ring_start, ring_end;
+    };
+    const Case cases[] = {
+        {"the standard ring", 0x1E, 0x3E, 0x1E, 0x3E},
+        {"a ring moved within the data area", 0xA0, 0xC0, 0xA0, 0xC0},
+        {"no words named (an XT BIOS)", 0, 0, 0x1E, 0x3E},
+        {"an odd start", 0xA1, 0xC1, 0x1E, 0x3E},
+        {"past the data area", 0x1E0, 0x200, 0x1E, 0x3E},
+        {"one word only", 0xA0, 0xA2, 0x1E, 0x3E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine pc;
+        for (int at = 0x1E; at < 0xF0; ++at) pc.set_bios_byte(at, 0xEE);  // a ring's old keys
+        set_bios_word(pc, bios_data::keyboard_buffer_start, c.named_start);
+        set_bios_word(pc, bios_data::keyboard_buffer_end, c.named_end);
+        set_bios_word(pc, bios_data::keyboard_head, c.ring_start);
+        set_bios_word(pc, bios_data::keyboard_tail, c.ring_start);
+        pc.type("pw");
+        read_key();
+        read_key();
+        pc.type("z");
+        EXPECT_EQ(pc.keyboard_ring_bytes().substr(0, 4), std::string("p\0w\0", 4));
+        set_bios_word(pc, bios_data::keyboard_head, c.ring_start);  // two keys still waiting
+        keyboard_buffer_wipe();
+        for (int at = 0x1E; at < 0xF0; ++at) {
+            const bool in_ring = at >= c.ring_start && at < c.ring_end;
+            const bool pointer =
+                at >= bios_data::keyboard_buffer_start && at < bios_data::keyboard_buffer_end + 2;
+            if (pointer) continue;
+            EXPECT_EQ(pc.bios_byte(static_cast<uint16_t>(at)), in_ring ? 0 : 0xEE) << at;
+        }
+        EXPECT_EQ(bios_word(pc, bios_data::keyboard_head), c.ring_start + 4);
+        EXPECT_EQ(bios_word(pc, bios_data::keyboard_tail), c.ring_start + 4);
+        EXPECT_EQ(read_key(), 'z');
+    }
+}
+
 }  // namespace

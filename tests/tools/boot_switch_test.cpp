@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/platform.h"
+#include "lock/lock_rig.h"
 #include "settler/next_start.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/tool_fixture.h"
@@ -54,12 +55,14 @@ TEST_F(BootSwitchTest, LockoffRemarksTheLineAfterTheRightPasswordAndLockonBrings
     EXPECT_EQ(pc.attr_at(35, 11), 0x0F);  // a star
     EXPECT_EQ(pc.attr_at(45, 11), 0x01);  // the field not yet typed over
     EXPECT_EQ(row(22), "") << "the Esc hint goes with the entry";
+    EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc)) << "nothing typed lingers";
 
     outcome = lockon(PASSWORD_1 + ENTER);
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
     EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
     EXPECT_FALSE(work_files_left());
+    EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc));
 }
 
 TEST_F(BootSwitchTest, EveryOtherByteStaysAsItWas) {

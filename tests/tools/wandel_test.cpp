@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "lock/lock_rig.h"
 #include "lock/next_start.h"
 #include "tools/tool_fixture.h"
 
@@ -39,6 +40,7 @@ TEST_F(WandelTest, OneKeyChangesKeyOneWithoutAKeyPage) {
     EXPECT_EQ(row(13), centred("New Password Again"));
     EXPECT_EQ(row(16), centred("The Password Of Key 1 Has Been Changed."));
     EXPECT_FALSE(pc.file_exists(PW2));
+    EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc)) << "nothing typed lingers";
 }
 
 TEST_F(WandelTest, TwoKeysAskForTheKeyAndChangeOnlyThatOne) {
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](WandelTest& test, testpc::TestMachine&) {
                     test.write_password_file("C:\\VDX\\PW1.DAT", "Moor4Gate\r\n", "OTHERKEY");
                 },
-                "Moor4Gate\r", "Program Has Not Been Configured. Run KEYSET.EXE"},
+                "", "Program Has Not Been Configured. Run KEYSET.EXE"},  // nothing asked
         Refusal{"EscAtTheKeyPage", 2, nullptr, "\x1B", ESCAPED},
         Refusal{"EscForTheCurrentPassword", 1, nullptr, "Moor\x1B", ESCAPED},
         Refusal{"EscAfterAWrongPassword", 1, nullptr, "Moor4Gat\r\x1B", ESCAPED},

@@ -22,6 +22,20 @@ uint8_t read_key() {
     return character;
 }
 
+void keyboard_buffer_wipe() {
+    const uint16_t segment = dos::BIOS_DATA_SEGMENT;
+    dos::interrupts_off();
+    const KeyboardRing ring =
+        keyboard_ring(dos::far_read16(segment, bios_data::keyboard_buffer_start),
+                      dos::far_read16(segment, bios_data::keyboard_buffer_end));
+    dos::far_write16(segment, bios_data::keyboard_head,
+                     dos::far_read16(segment, bios_data::keyboard_tail));
+    for (uint16_t at = ring.first; at < ring.limit; at = static_cast<uint16_t>(at + 2)) {
+        dos::far_write16(segment, at, 0);
+    }
+    dos::interrupts_on();
+}
+
 namespace {
 
 void show_glyph(uint8_t glyph) {

@@ -22,7 +22,33 @@ void deliver_break(TestMachine::State& state) {
     }
 }
 
-// The next key of the script; a break is delivered when the read reaches it.
+uint16_t bios_word(const TestMachine::State& state, uint16_t at) {
+    return static_cast<uint16_t>(state.bios[at] | state.bios[at + 1] << 8);
+}
+void set_bios_word(TestMachine::State& state, uint16_t at, uint16_t value) {
+    state.bios[at] = static_cast<uint8_t>(value);
+    state.bios[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+KeyboardRing ring_of(const TestMachine::State& state) {
+    return keyboard_ring(bios_word(state, bios_data::keyboard_buffer_start),
+                         bios_word(state, bios_data::keyboard_buffer_end));
+}
+
+// A key passes through the BIOS keyboard buffer as on a PC: its word is stored at the tail,
+// then INT 16h takes it from the head; the word stays in the ring.
+void pass_through_ring(TestMachine::State& state, uint16_t word) {
+    const KeyboardRing ring = ring_of(state);
+    uint16_t tail = bios_word(state, bios_data::keyboard_tail);
+    if (tail < ring.first || tail >= ring.limit) tail = ring.first;
+    set_bios_word(state, tail, word);
+    tail = static_cast<uint16_t>(tail + 2 >= ring.limit ? ring.first : tail + 2);
+    set_bios_word(state, bios_data::keyboard_tail, tail);
+    set_bios_word(state, bios_data::keyboard_head, tail);
+}
+
+// The next key of the script; a break is delivered when the read reaches it. An extended key is
+// one word of the buffer (0, then its scan code), read as two keys.
 ScriptKey next_key() {
     TestMachine::State& state = machine();
     if (state.keys.empty()) end_run(Outcome::out_of_keys, 0);
@@ -31,6 +57,12 @@ ScriptKey next_key() {
     if (key.kind == ScriptKey::keyboard_break) {
         deliver_break(state);
         key = {ScriptKey::plain, KEY_CTRL_BREAK};
+        pass_through_ring(state, 0x0000);  // the BIOS's word for the break
+    } else if (key.kind == ScriptKey::extended_lead) {
+        const uint8_t scan = state.keys.empty() ? 0 : state.keys.front().code;
+        pass_through_ring(state, static_cast<uint16_t>(scan << 8));
+    } else if (key.kind == ScriptKey::plain) {
+        pass_through_ring(state, key.code);
     }
     return key;
 }
@@ -40,6 +72,14 @@ ScriptKey next_key() {
 
 uint8_t read_key() {
     return testpc::next_key().code;
+}
+
+void keyboard_buffer_wipe() {
+    testpc::TestMachine::State& state = testpc::machine();
+    const KeyboardRing ring = testpc::ring_of(state);
+    testpc::set_bios_word(state, bios_data::keyboard_head,
+                          testpc::bios_word(state, bios_data::keyboard_tail));
+    for (uint16_t at = ring.first; at < ring.limit; ++at) state.bios[at] = 0;
 }
 
 namespace {

@@ -91,6 +91,15 @@ TestMachine::TestMachine() : state_(new State) {
     }
     state_->bios[bios_data::cursor_start_line] = 6;
     state_->bios[bios_data::cursor_end_line] = 7;
+    // The standard keyboard buffer, empty, named as an AT BIOS names it.
+    const uint16_t words[][2] = {{bios_data::keyboard_head, bios_data::keyboard_first},
+                                 {bios_data::keyboard_tail, bios_data::keyboard_first},
+                                 {bios_data::keyboard_buffer_start, bios_data::keyboard_first},
+                                 {bios_data::keyboard_buffer_end, bios_data::keyboard_limit}};
+    for (const auto& word : words) {
+        state_->bios[word[0]] = static_cast<uint8_t>(word[1]);
+        state_->bios[word[0] + 1] = static_cast<uint8_t>(word[1] >> 8);
+    }
     for (int n = 0; n < 256; ++n) {
         state_->vectors[n] = FarAddress{0xF000, static_cast<uint16_t>(0x1000 + 4 * n)};
     }
@@ -363,6 +372,16 @@ uint8_t TestMachine::bios_byte(uint16_t offset) const {
 }
 void TestMachine::set_bios_byte(uint16_t offset, uint8_t value) {
     state_->bios[offset & 0xFF] = value;
+}
+
+std::string TestMachine::keyboard_ring_bytes() const {
+    const auto word = [this](uint16_t at) {
+        return static_cast<uint16_t>(state_->bios[at] | state_->bios[at + 1] << 8);
+    };
+    const KeyboardRing ring =
+        keyboard_ring(word(bios_data::keyboard_buffer_start), word(bios_data::keyboard_buffer_end));
+    return std::string(reinterpret_cast<const char*>(state_->bios + ring.first),
+                       ring.limit - ring.first);
 }
 FarAddress TestMachine::vector(uint8_t number) const {
     return state_->vectors[number];

@@ -123,6 +123,10 @@ class TestMachine {
     // ---- BIOS data area and interrupt vectors
     uint8_t bios_byte(uint16_t offset) const;
     void set_bios_byte(uint16_t offset, uint8_t value);
+    // The bytes of the keyboard buffer's ring (keyboard_ring: 0040h:001Eh to 003Dh unless a test
+    // names another), where every key read has passed as a word: the character, then the scan
+    // code (0 for a plain key of the script), as a BIOS leaves them after INT 16h took them.
+    std::string keyboard_ring_bytes() const;
     FarAddress vector(uint8_t number) const;
     // The vector value of the run-time's own break handler, set up by platform_start.
     FarAddress runtime_break_vector() const;

@@ -26,8 +26,10 @@ void draw_box(TextSpan label) {
     cursor_to(BOX_COLUMN + 1, BOX_ROW + 1);
 }
 
-// The hint is for the entry only; once it has ended it would mislead.
+// The hint is for the entry only; once it has ended it would mislead. The entry's keys go from
+// the BIOS keyboard buffer, so that no program after the tool finds them there.
 EntryEnd entry_ended(EntryEnd end, PasswordText& into) {
+    keyboard_buffer_wipe();
     if (end != EntryEnd::typed) into.wipe();
     clear_esc_hint();
     return end;

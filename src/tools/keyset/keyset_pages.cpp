@@ -1,8 +1,10 @@
+#include "cipher/password_file.h"
+#include "common/break_guard.h"
 #include "common/platform.h"
+#include "common/settings.h"
 #include "common/types.h"
 #include "tools/common_tools/new_password.h"
 #include "tools/common_tools/password_box.h"
-#include "tools/common_tools/password_check.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/keyset/keyset.h"
 #include "tools/keyset/keyset_state.h"
@@ -17,19 +19,48 @@ void clear_questions() {
     clear_esc_hint();
 }
 
-// A readable PW1.DAT is a configuration in force: only who knows key 1 may replace it. A file
-// that cannot be deciphered is no configuration; the boot lock refuses it just the same.
+namespace {
+
+// Key 1's password as the boot lock would read it from PW1.DAT under the key setting: deciphered,
+// or the first line of a file in the clear (which the lock enciphers at its next start).
+PasswordFileForm read_key_1_password() {
+    Text255 key = password_file_key();
+    const PasswordFileForm form =
+        read_password_file(keyset_text::PASSWORD_FILE_1, key, g_keyset.stored_password);
+    key.wipe();
+    return form;
+}
+
+[[noreturn]] void refuse_unreadable_password_file() {
+    clear_questions();
+    for (const keyset_text::CentredLine& line : keyset_text::UNREADABLE_PASSWORD_FILE) {
+        show_tool_message(line.row, line.text, line.colour);
+    }
+    disarm_break_guard();
+    end_keyset(1);
+}
+
+}  // namespace
+
+// A PW1.DAT that holds a password is a configuration in force: only who knows key 1's password
+// may replace it. One that the key setting cannot read (another key, damage, a file that does not
+// open) is never replaced: its password could not be asked for. Without PW1.DAT, or with an empty
+// first line, the boot lock has no password either, and there is nothing to prove.
 void require_current_password() {
-    if (check_key_password(keyset_text::PASSWORD_FILE_1, "") == PasswordCheck::unreadable) return;
+    if (locate_file(keyset_text::PASSWORD_FILE_1, "").empty()) return;
+    if (read_key_1_password() == PasswordFileForm::unreadable) refuse_unreadable_password_file();
+    if (g_keyset.stored_password.empty()) return;
     for (;;) {
         EntryEnd end = read_password_entry(keyset_text::ASK_CURRENT, g_keyset.current_password);
         if (end == EntryEnd::escaped) leave_unchanged();
-        PasswordCheck check =
-            check_key_password(keyset_text::PASSWORD_FILE_1, g_keyset.current_password);
+        const bool same =
+            end == EntryEnd::typed &&
+            equal_in_constant_time(g_keyset.current_password, g_keyset.stored_password);
         g_keyset.current_password.wipe();
-        if (end == EntryEnd::typed && check == PasswordCheck::matches) break;
+        if (same) break;
         show_refusal(WRONG_PASSWORD);
     }
+    g_keyset.stored_password.wipe();
     clear_refusal();
 }
 

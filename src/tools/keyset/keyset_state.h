@@ -7,6 +7,7 @@
 struct KeysetState {
     KeySlot key_count = '1';        // "1" or "2", as pressed
     PasswordText current_password;  // key 1's password, as typed to prove it
+    PasswordText stored_password;   // key 1's password, as PW1.DAT holds it
     PasswordText new_passwords[2];  // the new passwords of key 1 and key 2
 };
 

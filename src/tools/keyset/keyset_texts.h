@@ -2,6 +2,8 @@
 #pragma once
 
 #include "common/config_file.h"
+#include "common/machine_contract.h"
+#include "tools/common_tools/tool_screen.h"
 
 namespace keyset_text {
 
@@ -23,6 +25,19 @@ constexpr const char* WRITE_FAILED = "Could Not Write The Configuration: ";
 constexpr const char* KEY_UNUSABLE = "The Key In VELDRIX_PWKEY Cannot Be Used.";
 constexpr const char* CONFIGURED_1 = "Configured With One Key.";
 constexpr const char* CONFIGURED_2 = "Configured With Two Keys.";
+
+// A PW1.DAT that the key setting cannot read: its password cannot be asked for, so the
+// configuration in force is left as it is. Each line centred on its row, in its colour.
+struct CentredLine {
+    int row;
+    int colour;
+    const char* text;
+};
+constexpr CentredLine UNREADABLE_PASSWORD_FILE[] = {
+    {OUTCOME_ROW, colour::yellow, "PW1.DAT Cannot Be Read With The Key In VELDRIX_PWKEY."},
+    {OUTCOME_ROW + 2, colour::white, "Run KEYSET With The Key That PW1.DAT Was Written With."},
+    {OUTCOME_ROW + 3, colour::white, "Nothing Was Changed."},
+};
 
 // Files.
 constexpr const char* CONFIG_NAME = CONFIG_FILE_NAME;

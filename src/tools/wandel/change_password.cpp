@@ -28,8 +28,12 @@ EntryEnd read_entry(TextSpan label, PasswordText& into) {
 
 }  // namespace
 
+// A password file that cannot be read under the key setting holds no password that could be
+// checked: the run ends before anything is asked.
 void require_current_password(KeySlot key) {
     LookupResult file = password_file_of(key);
+    if (check_key_password(file, "") == PasswordCheck::unreadable)
+        fail_tool(wandel_text::NOT_CONFIGURED);
     TextSpan label = key == '2' ? wandel_text::ASK_CURRENT_2 : wandel_text::ASK_CURRENT_1;
     for (;;) {
         EntryEnd end = read_entry(label, g_tool_secrets.typed);

@@ -247,10 +247,72 @@ TEST_F(LockFromConfigSys, ABreakRightAfterEnterNeverReachesThePrompt) {
     }
 }
 
-TEST_F(LockFromConfigSys, TheKeyOnTheLineOpensFilesEncipheredUnderIt) {
-    // KEYSET under another key, and the same key on the INSTALL= line.
+// KEYSET under another key over a configuration it cannot read: it asks nothing and changes
+// nothing. The way that works: the old configuration deleted first, then KEYSET.
+void configure_under_other_key(e2e::Pc& pc) {
+    const std::string pw1 = pc.read_file("C:\\VDX\\PW1.DAT");
     pc.write_file("C:\\KEYS.BAT",
                   "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nKEYSET\r\n");
+    ASSERT_EQ(pc.run("KEYS", "1" + PASSWORD + "\r" + PASSWORD + "\r").exit_code, 1);
+    EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), pw1);
+    EXPECT_TRUE(pc.screen().shows(14, 16, "PW1.DAT Cannot Be Read With The Key In VELDRIX_PWKEY."));
+    pc.write_file("C:\\KEYS.BAT",
+                  "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nDEL PW1.DAT\r\n"
+                  "DEL VELDRIX.CFG\r\nKEYSET\r\n");
+}
+
+// The next starts after the key setting changed while the INSTALL= line kept the old key: the run
+// from CONFIG.SYS asks nothing and leaves the start to the run from AUTOEXEC.BAT, which asks under
+// the setting. No start opens without the password.
+TEST_F(LockFromConfigSys, AnInstallLineWithTheOldKeyLeavesTheStartToAutoexec) {
+    configure_under_other_key(pc);
+    ASSERT_EQ(pc.run("KEYS", "1" + PASSWORD + "\r" + PASSWORD + "\r").exit_code, 0);
+    pc.write_file("C:\\AUTOEXEC.BAT",
+                  "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n");
+    const std::string log_before = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+
+    e2e::RunResult wrong = pc.boot("Anything\rECHO OPEN>C:\\OPEN.TXT\r");
+    EXPECT_TRUE(wrong.powered_off) << wrong.errors;
+    EXPECT_FALSE(pc.file_exists("C:\\OPEN.TXT"));
+
+    e2e::RunResult right = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
+    ASSERT_EQ(right.exit_code, 0) << right.errors;
+    EXPECT_TRUE(pc.file_exists("C:\\OPEN.TXT"));
+    const std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+    EXPECT_EQ(log.find("PW.DAT Not Found", log_before.size()), std::string::npos);
+    EXPECT_NE(log.find("Illegal Attempt Made", log_before.size()), std::string::npos);
+    EXPECT_EQ(accesses_logged(), 2u);  // the set-up's run, then the AUTOEXEC.BAT run
+}
+
+// After the lock opens, the password is nowhere in the PC's memory: not in the BIOS keyboard
+// buffer, as its bytes or as keyboard words, nor in the input the keys came from.
+TEST_F(LockFromConfigSys, ThePasswordIsNowhereInMemoryOnceTheLockOpened) {
+    const std::string secret = "Qz8" + PASSWORD;  // letters found nowhere else in the PC
+    pc.write_file("C:\\KEYS.BAT", "@ECHO OFF\r\nCD\\VDX\r\nKEYSET\r\n");
+    ASSERT_EQ(pc.run("KEYS", PASSWORD + "\r1" + secret + "\r" + secret + "\r").exit_code, 0);
+    for (const char* keys : {"", "Wrong1\r"}) {
+        SCOPED_TRACE(keys);
+        // No key after the password: the PC waits at the prompt when the input ends.
+        const size_t opened_before = accesses_logged();
+        e2e::RunResult result = pc.boot(keys + secret + "\r");
+        ASSERT_TRUE(result.powered_off) << result.errors;
+        ASSERT_EQ(accesses_logged(), opened_before + 1);
+        const std::string memory = pc.memory_image();
+        ASSERT_GT(memory.size(), 0x100000u);
+        EXPECT_EQ(memory.find(secret), std::string::npos);
+        // As keyboard words: each character followed by its scan code.
+        for (size_t at = 0; at + 2 * secret.size() <= memory.size(); ++at) {
+            size_t matched = 0;
+            while (matched < secret.size() && memory[at + 2 * matched] == secret[matched])
+                ++matched;
+            ASSERT_LT(matched, secret.size()) << "as keyboard words at " << at;
+        }
+    }
+}
+
+TEST_F(LockFromConfigSys, TheKeyOnTheLineOpensFilesEncipheredUnderIt) {
+    // KEYSET under another key, and the same key on the INSTALL= line.
+    configure_under_other_key(pc);
     ASSERT_EQ(pc.run("KEYS", "1" + PASSWORD + "\r" + PASSWORD + "\r").exit_code, 0);
     pc.write_file("C:\\CONFIG.SYS",
                   "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX VELDRIX_PWKEY=Other77\r\n");

@@ -258,6 +258,10 @@ uint8_t Pc::bios_byte(uint16_t offset) const {
     return static_cast<uint8_t>(byte);
 }
 
+std::string Pc::memory_image() const {
+    return slurp(dir_ + "/pc-memory.img");
+}
+
 std::vector<std::string> Pc::speaker_log() const {
     std::vector<std::string> lines;
     std::istringstream log(slurp(dir_ + "/speaker.log"));

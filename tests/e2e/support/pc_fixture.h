@@ -74,6 +74,9 @@ class Pc {
     // A byte of the BIOS data area (segment 0040h) as the PC left it: the warm-start flag at
     // 72h/73h, the cursor at 50h (column) and 51h (row) from 0, its shape at 60h (end) and 61h.
     uint8_t bios_byte(uint16_t offset) const;
+    // The whole memory image as the PC left it: its first mebibyte, then the machine's own state
+    // (the drives, the clock, input bytes not yet a key, what the terminal shows).
+    std::string memory_image() const;
 
     // The speaker log of every run so far, as lines "<ms> <hz>" / "<ms> off".
     std::vector<std::string> speaker_log() const;

@@ -105,6 +105,30 @@ void check_machine() {
     vector_set(0x1B, break_before);
     vector_set(0x23, ctrl_c_before);
 
+    // A key that the BIOS stores (INT 16h 05h) goes into the ring that keyboard_ring names; the
+    // wipe drops it and zeroes every word of the ring.
+    const auto bios_word = [](uint16_t offset) {
+        return dos::far_read16(dos::BIOS_DATA_SEGMENT, offset);
+    };
+    const KeyboardRing ring = keyboard_ring(bios_word(bios_data::keyboard_buffer_start),
+                                            bios_word(bios_data::keyboard_buffer_end));
+    dos::Registers key;
+    key.ax = 0x0500;
+    key.cx = 0x1E61;  // "a" with its scan code
+    dos::interrupt<0x16>(key);
+    bool stored =
+        key.al() == 0 && bios_word(bios_data::keyboard_head) != bios_word(bios_data::keyboard_tail);
+    bool found = false;
+    for (uint16_t at = ring.first; at < ring.limit; at = static_cast<uint16_t>(at + 2)) {
+        found = found || bios_word(at) == 0x1E61;
+    }
+    keyboard_buffer_wipe();
+    bool wiped = bios_word(bios_data::keyboard_head) == bios_word(bios_data::keyboard_tail);
+    for (uint16_t at = ring.first; at < ring.limit; at = static_cast<uint16_t>(at + 2)) {
+        wiped = wiped && bios_word(at) == 0;
+    }
+    check("keyboard buffer wipe", stored && found && wiped);
+
     FarAddress original = vector_get(0x60);
     vector_set(0x60, FarAddress{0x1234, 0x5678});
     check("vector set and get", vector_get(0x60) == FarAddress{0x1234, 0x5678});

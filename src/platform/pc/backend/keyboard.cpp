@@ -153,6 +153,22 @@ uint8_t read_key() {
     return character;
 }
 
+// The PC runs one program at a time and the terminal's keys enter the buffer only inside that
+// program's own calls, so nothing comes in between here. The input bytes already decoded (left
+// behind the undecoded ones) go too: they are the keys' bytes as typed.
+void keyboard_buffer_wipe() {
+    pc::Image& image = *pc::machine().image;
+    uint8_t* bios = pc::bios_data(image);
+    const KeyboardRing ring = keyboard_ring(pc::read_word(bios + pc::bda::keyboard_buffer_start),
+                                            pc::read_word(bios + pc::bda::keyboard_buffer_end));
+    pc::write_word(bios + pc::bda::keyboard_head, pc::read_word(bios + pc::bda::keyboard_tail));
+    for (uint16_t at = ring.first; at < ring.limit; ++at) bios[at] = 0;
+    pc::HostArea& host = image.host;
+    for (size_t at = host.pending_count; at < sizeof host.pending_input; ++at) {
+        host.pending_input[at] = 0;
+    }
+}
+
 namespace pc {
 namespace {
 
