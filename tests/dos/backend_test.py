@@ -1,6 +1,8 @@
 """The DOS backend's operations against DOSBox's DOS itself, through BCHECK.COM."""
 import os
+import re
 import shutil
+import struct
 
 from dosbox_session import TOOLS, Session
 
@@ -28,3 +30,24 @@ def test_backend_operations(work):
     assert s.run(["SET VDX_CHECK=Found It", "BCHECK tail words"], timeout_s=30), s.outcome
     lines = s.read("\\CHECK.TXT").decode("cp437").split("\r\n")
     assert lines == ["ok " + name for name in CHECKS] + [""], "\n".join(lines)
+
+
+def test_com_program_without_enough_memory(work):
+    """A .COM gets the largest free block, which may hold its file but not its data and stack: it
+    says so and ends before it touches memory beyond the block. LOADFIX takes all but a block
+    between the two."""
+    s = Session(work)
+    s.install(["LOCKON.COM"], "\\VDX")
+    with open(s.path("\\VDX\\LOCKON.COM"), "rb") as f:
+        program = f.read()
+    data_paragraphs, stack_top = struct.unpack_from("<HH", program, 2)
+    need_kb = (data_paragraphs * 16 + stack_top) // 1024
+    file_kb = (0x100 + len(program)) // 1024 + 1
+    assert need_kb - file_kb >= 8, (need_kb, file_kb)
+    assert s.run(["MEM >C:\\MEM.TXT"], timeout_s=30), s.outcome
+    free_kb = int(re.search(rb"(\d+) Kb free conventional", s.read("\\MEM.TXT")).group(1))
+    left_kb = (need_kb + file_kb) // 2
+    assert s.run(["LOADFIX -%d C:\\VDX\\LOCKON.COM >C:\\OUT.TXT" % (free_kb - left_kb)],
+                 timeout_s=30), s.outcome
+    lines = s.read("\\OUT.TXT").decode("cp437").split("\r\n")
+    assert lines[1:3] == ["Not enough memory", "%d kb freed." % (free_kb - left_kb)], lines
