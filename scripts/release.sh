@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Makes the release files in build/release from the genuine DOS build and the version in VERSION:
+# the package floppy, the package as a DOS zip, the FreeDOS package, a DOSBox-X set-up and
+# SHA256SUMS (scripts/make_release.py says what each holds). --check then checks them
+# (tests/release). VELDRIX_JOBS sets the build's parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in cmake ninja clang++ ld.lld llvm-objcopy mformat mcopy zip python3; do
+  command -v "$tool" >/dev/null || { echo "release: $tool is missing (scripts/setup.sh release)"; exit 1; }
+done
+
+echo "== DOS package (build/dos/package, floppy image build/dos/veldrix_144.img)"
+cmake -S src/platform/dos/project -B build/dos -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_ASM_COMPILER=clang -DVELDRIX_DOSBOX_NAMES=OFF >/dev/null
+cmake --build build/dos -j "${VELDRIX_JOBS:-$(nproc)}"
+echo "== release files of VELDRIX $(cat VERSION) (build/release)"
+python3 scripts/make_release.py --dos-build build/dos --out build/release
+if [ "${1:-}" = "--check" ]; then
+  echo "== release checks"
+  python3 tests/release/release_test.py
+fi
