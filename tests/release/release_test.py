@@ -157,7 +157,7 @@ class FloppyAndSetupTest(unittest.TestCase):
         self.assertEqual(len(mounts), 1, autoexec)
         self.assertEqual(mounts[0][2], names()["floppy"])
         self.assertTrue(os.path.isfile(os.path.join(RELEASE, mounts[0][2])))
-        self.assertIn("MOUNT C VELDRIXC -q", autoexec)
+        self.assertIn("MOUNT C VELDRIXC >NUL", autoexec)
         self.assertIn("IF EXIST C:\\AUTOEXEC.BAT CALL C:\\AUTOEXEC.BAT", autoexec)
 
 
