@@ -6,7 +6,8 @@
 #   pc        the simulated PC in a terminal (./run.sh): the host build with its tests
 #   dos       the genuine DOS build (build/dos)
 #   dosbox    the DOS build and its DOSBox tests
-#   freedos   the DOS build on FreeDOS under QEMU (./run.sh --freedos, the FreeDOS tests)
+#   freedos   the DOS build on FreeDOS under QEMU (./run.sh --freedos, the FreeDOS tests, which
+#             also install from the release files)
 #   release   the release files (./run.sh --release)
 #   web       the browser page, built and served (./run.sh --web)
 #   web-test  the browser page and its test in headless chromium
@@ -19,7 +20,7 @@ group_packages() {  # group: its Debian packages, one a line
                       libasound2-dev ;;
     dos) printf '%s\n' cmake ninja-build clang lld llvm python3 mtools ;;
     dosbox) group_packages dos; echo dosbox ;;
-    freedos) group_packages dos; printf '%s\n' qemu-system-x86 syslinux syslinux-common ;;
+    freedos) group_packages release; printf '%s\n' qemu-system-x86 syslinux syslinux-common ;;
     release) group_packages dos; echo zip ;;
     web)  # the page's KEYSET runs in DOSBox; Node.js and npm: any installation of them will do
       group_packages dosbox
