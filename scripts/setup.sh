@@ -17,7 +17,7 @@ set -euo pipefail
 group_packages() {  # group: its Debian packages, one a line
   case "$1" in
     pc) printf '%s\n' cmake ninja-build clang lld python3 libssl-dev libgtest-dev libgmock-dev \
-                      libasound2-dev ;;
+                      libasound2-dev pkgconf ;;
     dos) printf '%s\n' cmake ninja-build clang lld llvm python3 mtools ;;
     dosbox) group_packages dos; echo dosbox ;;
     freedos) group_packages release; printf '%s\n' qemu-system-x86 syslinux syslinux-common ;;
