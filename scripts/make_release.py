@@ -82,7 +82,7 @@ IMGMOUNT A @FLOPPY@ -t floppy >NUL
 C:
 CLS
 IF EXIST C:\\AUTOEXEC.BAT CALL C:\\AUTOEXEC.BAT
-IF NOT EXIST C:\\VDX\\VELDRIX.EXE ECHO VELDRIX @VERSION@ is on drive A: type A: and then SETTLER to install it.
+IF NOT EXIST C:\\VDX\\VELDRIX.EXE ECHO VELDRIX @VERSION@ is on drive A: type A: and then SETTLER.
 """
 
 

@@ -152,7 +152,8 @@ test("the DOSBox-X set-up mounts the floppy beside it as A: and the folder VELDR
     }
     const listed = files.listed.toString("latin1").split("\r\n").filter((name) => name.trim())
       .map((name) => Buffer.from(name.trim(), "latin1"));
-    const built = fs.readdirSync(path.join(ROOT, "build", "dos", "package"), { encoding: "buffer" });
+    const built = fs.readdirSync(path.join(ROOT, "build", "dos", "package"),
+                                 { encoding: "buffer" });
     assert.deepEqual(hexNames(listed), hexNames(built));
     const mounts = files.mounts.toString("latin1");
     assert.match(mounts, new RegExp(`^A +fatDrive ${FLOPPY.replace(/\./g, "\\.")} `, "m"));

@@ -26,7 +26,8 @@ MS_DOS_HOST = 0
 # the one more field that FreeDOS's package list editor shows.
 LSM_ORDER = ["Title", "Version", "Entered-date", "Description", "Summary", "Keywords", "Author",
              "Maintained-by", "Primary-site", "Original-site", "Platforms", "Copying-policy"]
-DOS_NAME = re.compile(rb"^[^ .\\/:*?\"<>|+,;=\[\]\x00-\x1f]{1,8}(\.[^ .\\/:*?\"<>|+,;=\[\]\x00-\x1f]{1,3})?$")
+DOS_CHAR = rb"[^ .\\/:*?\"<>|+,;=\[\]\x00-\x1f]"
+DOS_NAME = re.compile(rb"^" + DOS_CHAR + rb"{1,8}(\." + DOS_CHAR + rb"{1,3})?$")  # an 8.3 name
 
 
 def version():

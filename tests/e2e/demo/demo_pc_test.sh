@@ -32,13 +32,15 @@ cmp -s <(sed 's/$/\r/' "$source_dir/scripts/demo-note.txt") "$machine/pc/C/NOTE.
 
 printf 'VELDRIX\rCD \\VDX\rFILEWARD\rC:\\NOTE.TXT\rLOCKOFF\rVELDRIX\rEXIT\r' |
   "$source_dir/scripts/demo-pc.sh" >/dev/null || fail "the second boot did not end with EXIT"
-[ "$(head -c 1 "$machine/pc/C/NOTE.TXT")" = $'\x1a' ] && ! grep -q 'FILEWARD' "$machine/pc/C/NOTE.TXT" ||
+note=$machine/pc/C/NOTE.TXT
+[ "$(head -c 1 "$note")" = $'\x1a' ] && ! grep -q 'FILEWARD' "$note" ||
   fail "FILEWARD did not encipher C:\\NOTE.TXT"
 [ "$(grep -c 'System Access By Key # 1' < <(iconv -f CP437 -t UTF-8 "$machine/pc/C/VDX/VELDRIX.LOG"))" = 2 ] ||
   fail "the second boot did not use the same machine"
 
 # The lock is off: the start goes on to the prompt, and nothing on the screen says it guards.
-printf 'EXIT\r' | "$source_dir/scripts/demo-pc.sh" >/dev/null || fail "the third boot did not end with EXIT"
+printf 'EXIT\r' | "$source_dir/scripts/demo-pc.sh" >/dev/null ||
+  fail "the third boot did not end with EXIT"
 screen=$("$build_dir/veldrix-pc" --machine "$machine/pc" screen)
 grep -q 'C:\\>EXIT' <<<"$screen" || fail "no prompt with the lock off"
 grep -q 'The VELDRIX demo PC' <<<"$screen" || fail "no greeting with the lock off"
