@@ -2,11 +2,13 @@
 """Boots the genuine DOS package on FreeDOS under QEMU in this terminal: a PC that starts from its
 hard disk C:, with VELDRIX installed in C:\\VDX and locked as the demo PC is (key 1, password
 VELDRIX), the package floppy in B:. The installed disks are made without a user on the first run
-(and again with --fresh, or when the package floppy is newer) and kept in build/freedos-demo.
+(and again with --fresh, or when the package floppy holds other bytes) and kept in
+build/freedos-demo.
 
 The boot is watched through a second QEMU monitor: when SeaBIOS could not read the boot disk (it
 gives up on a busy host), the PC is reset, as the test scenarios do. A failure ends with one plain
 line that says what went wrong and what to try."""
+import hashlib
 import os
 import shutil
 import sys
@@ -19,20 +21,25 @@ import qemu_session  # noqa: E402
 DEMO_PASSWORD = "VELDRIX"
 FOLDER = os.path.join(qemu_session.ROOT, "build", "freedos-demo")
 MADE_MARK = os.path.join(FOLDER, "installed")
-LAYOUT = "boots from C:\n"  # in the mark: disks made for an older layout are made again
+LAYOUT = "boots from C:"  # in the mark: disks made for an older layout are made again
 
 
 class DemoFailure(Exception):
     """What went wrong, as the one line the user reads."""
 
 
+def made_of():
+    """What the installed disks are made of: the layout and the package floppy's digest (the
+    DOS build writes the floppy anew each time, so its time says nothing)."""
+    with open(qemu_session.PACKAGE_FLOPPY, "rb") as f:
+        return "%s\n%s\n" % (LAYOUT, hashlib.sha256(f.read()).hexdigest())
+
+
 def up_to_date():
     if not os.path.exists(MADE_MARK):
         return False
     with open(MADE_MARK) as f:
-        layout = f.read()
-    return (layout == LAYOUT and
-            os.path.getmtime(MADE_MARK) >= os.path.getmtime(qemu_session.PACKAGE_FLOPPY))
+        return f.read() == made_of()
 
 
 def first_line(failure):
@@ -50,7 +57,7 @@ def install():
         raise DemoFailure("installing VELDRIX on the FreeDOS PC failed (%s); the machine may be "
                           "too busy: try ./run.sh --freedos again" % first_line(failure))
     with open(MADE_MARK, "w") as f:
-        f.write(LAYOUT)
+        f.write(made_of())
 
 
 def boot():
