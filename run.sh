@@ -1,23 +1,51 @@
 #!/usr/bin/env bash
-# Sets up and builds VELDRIX, then powers on the simulated PC in this terminal.
-# The machine lives in ./pc (made on the first run); pass --fresh to start from a new one.
-# ./run.sh --web builds the browser page instead and serves it on 127.0.0.1.
-# --freedos boots the genuine DOS package installed on a FreeDOS PC under QEMU instead, from its
-# hard disk C: (--freedos --fresh makes that PC anew).
+# Sets up what the chosen mode needs (scripts/setup.sh), builds it, saying each step, and starts it.
+#
+#   ./run.sh                     the demo PC ./pc in this terminal (made on the first run)
+#   ./run.sh --fresh             the same, from a new ./pc
+#   ./run.sh --install           a new PC without VELDRIX (./pc-install), to try the installer
+#   ./run.sh --web               the browser page, served on 127.0.0.1
+#   ./run.sh --freedos [--fresh] the genuine DOS package installed on FreeDOS under QEMU, booted
+#                                from its hard disk C:, in this terminal
+#   ./run.sh --release           the release files in build/release
+#
+# VELDRIX_JOBS sets the builds' parallel jobs (all cores unless it says otherwise).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
-if [ "${1:-}" = "--web" ]; then  # the genuine DOS package in a browser page, served here
-  exec ./scripts/web-serve.sh
-fi
+jobs=${VELDRIX_JOBS:-$(nproc)}
+step() { echo "== $*"; }
+
+case "${1:-}" in
+  --web)
+    step "setup: what the browser page needs"
+    ./scripts/setup.sh web
+    exec ./scripts/web-serve.sh ;;
+  --release)
+    step "setup: what the release files need"
+    ./scripts/setup.sh release
+    exec env VELDRIX_JOBS="$jobs" ./scripts/release.sh ;;
+  --freedos)
+    shift
+    step "setup: what FreeDOS under QEMU needs"
+    ./scripts/setup.sh freedos
+    step "building the DOS package (build/dos)"
+    cmake -S src/platform/dos/project -B build/dos -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_ASM_COMPILER=clang -DVELDRIX_DOSBOX_NAMES=OFF >/dev/null
+    cmake --build build/dos -j "$jobs"
+    step "starting FreeDOS"
+    exec python3 tests/freedos/demo_pc.py "$@" ;;
+  "" | --fresh | --install) ;;
+  *)
+    echo "usage: $0 [--fresh | --install | --web | --freedos [--fresh] | --release]" >&2
+    exit 64 ;;
+esac
+
+step "setup: what the simulated PC needs"
+./scripts/setup.sh pc
+step "configuring the build (build)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
-if [ "${1:-}" = "--freedos" ]; then  # the genuine DOS package on FreeDOS under QEMU
-  shift
-  cmake -S src/platform/dos/project -B build/dos -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_ASM_COMPILER=clang -DVELDRIX_DOSBOX_NAMES=OFF >/dev/null
-  cmake --build build/dos -j "$(nproc)" >/dev/null
-  exec python3 tests/freedos/demo_pc.py "$@"
-fi
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ | { grep -v '^-- ' || true; }
+step "building the simulated PC and the package (build)"
+cmake --build build -j "$jobs"
+step "powering the PC on"
 exec ./scripts/demo-pc.sh "$@"

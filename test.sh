@@ -2,8 +2,8 @@
 # Sets up, builds and runs every test: the normal build with Clang and with GCC (warnings as
 # errors), the 16-bit freestanding check of the core, the AddressSanitizer +
 # UndefinedBehaviorSanitizer build, the fuzzers for a bounded time, the format check, the DOS build
-# with its DOSBox tests, the FreeDOS tests under QEMU, and the browser page with its test in
-# headless chromium.
+# with its DOSBox tests, the FreeDOS tests under QEMU, the browser page with its test in headless
+# chromium, and the release files with their checks (their DOSBox-X set-up in the page's DOSBox-X).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -45,4 +45,6 @@ echo "== FreeDOS tests (QEMU)"
 ./scripts/freedos-test.sh
 echo "== browser page and its test in headless chromium"
 ./scripts/web-test.sh
+echo "== release files (build/release) and their checks"
+./scripts/release.sh --check
 echo "== all tests passed"

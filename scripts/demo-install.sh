@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes a fresh demo PC for trying the installation: drive A: holds the VELDRIX package (as a
-# package disk would), and C:\AUTOEXEC.BAT has a few ordinary lines. Then it powers the PC on.
+# package disk would), C:\AUTOEXEC.BAT has a few ordinary lines and C:\NOTE.TXT is a note to try
+# FILEWARD on (scripts/demo-note.txt). Then it powers the PC on.
 #
 # At the C:\> prompt type  A:  and  SETTLER , and follow the pages. After the restart the PC
 # starts into the boot lock.
@@ -35,6 +36,7 @@ printf '%s\r\n' \
   'SET TEMP=C:\DOS' \
   'ECHO Good morning. This is the old AUTOEXEC.BAT.' \
   'ECHO Have a nice day.' >"$machine/C/AUTOEXEC.BAT"
+sed 's/$/\r/' "$root/scripts/demo-note.txt" >"$machine/C/NOTE.TXT"
 
 echo "demo-install: a fresh PC in $machine; at the C:\\> prompt type A: and SETTLER"
 exec "$build/veldrix-pc" --machine "$machine" boot

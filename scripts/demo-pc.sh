@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Powers on the demo PC in this terminal. The machine lives in ./pc. On first use it is made with
 # drives A: and C:, the whole package in C:\VDX, the boot lock configured with one key whose
-# password is VELDRIX, and a C:\AUTOEXEC.BAT that starts the lock; drive A: holds the package as
-# built, as an installation disk would.
+# password is VELDRIX, a C:\AUTOEXEC.BAT that starts the lock and C:\NOTE.TXT to try FILEWARD on
+# (scripts/demo-note.txt); drive A: holds the package as built, as an installation disk would.
 #
 #   scripts/demo-pc.sh            boot ./pc (made on first use)
 #   scripts/demo-pc.sh --fresh    throw the old ./pc away first
@@ -28,8 +28,11 @@ if [ ! -d "$machine/C" ]; then
     'PROMPT $P$G' \
     'PATH C:\;C:\VDX' \
     'CLS' \
-    'ECHO VELDRIX guards this PC. Type CD \VDX to try FILEWARD, MORVANE, WANDEL.' \
+    'ECHO The VELDRIX demo PC. Type CD \VDX, then FILEWARD (try the file C:\NOTE.TXT),' \
+    'ECHO MORVANE (the log), WANDEL (a new password), LOCKOFF or LOCKON. EXIT powers it off.' \
     > "$machine/C/AUTOEXEC.BAT"
+  # DOS text: CR LF line ends.
+  sed 's/$/\r/' scripts/demo-note.txt > "$machine/C/NOTE.TXT"
   VELDRIX_BUILD="$build" ./scripts/demo-install-lock.sh "$machine" >/dev/null
   echo "demo PC made in $machine: the boot lock's password is VELDRIX"
 fi

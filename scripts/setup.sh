@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing VELDRIX needs, when any is missing.
+# Installs the Debian packages that a part of VELDRIX needs, when any is missing.
+#
+#   scripts/setup.sh [GROUP...]      no group: all of them (what ./test.sh needs)
+#
+#   pc        the simulated PC in a terminal (./run.sh): the host build with its tests
+#   dos       the genuine DOS build (build/dos)
+#   dosbox    the DOS build and its DOSBox tests
+#   freedos   the DOS build on FreeDOS under QEMU (./run.sh --freedos, the FreeDOS tests, which
+#             also install from the release files)
+#   release   the release files (./run.sh --release)
+#   web       the browser page, built and served (./run.sh --web)
+#   web-test  the browser page and its test in headless chromium
+#   all       every group, with GCC, clang-format and the sanitizer run-time for ./test.sh
 set -euo pipefail
-packages=(
-  cmake ninja-build clang lld g++ clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
-  libclang-rt-14-dev libncurses-dev libasound2-dev
-  python3 mtools dosbox chromium
-  qemu-system-x86 syslinux syslinux-common
-)
-# Node.js and npm for the browser page and its test: any installation of them will do.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+
+group_packages() {  # group: its Debian packages, one a line
+  case "$1" in
+    pc) printf '%s\n' cmake ninja-build clang lld python3 libssl-dev libgtest-dev libgmock-dev \
+                      libasound2-dev pkgconf ;;
+    dos) printf '%s\n' cmake ninja-build clang lld llvm python3 mtools ;;
+    dosbox) group_packages dos; echo dosbox ;;
+    freedos) group_packages release; printf '%s\n' qemu-system-x86 syslinux syslinux-common ;;
+    release) group_packages dos; echo zip ;;
+    web)  # the page's KEYSET runs in DOSBox; Node.js and npm: any installation of them will do
+      group_packages dosbox
+      command -v node >/dev/null || echo nodejs
+      command -v npm >/dev/null || echo npm ;;
+    web-test) group_packages web; echo chromium ;;
+    all)
+      for each in pc dosbox freedos release web-test; do group_packages "$each"; done
+      printf '%s\n' g++ clang-format libclang-rt-14-dev libbenchmark-dev libncurses-dev openssl ;;
+    *) echo "setup: no group $1 (pc, dos, dosbox, freedos, release, web, web-test, all)" >&2
+       return 64 ;;
+  esac
+}
+
+[ $# -gt 0 ] || set -- all
+packages=()
+for group in "$@"; do
+  listed=$(group_packages "$group") || exit 64
+  mapfile -t -O "${#packages[@]}" packages <<<"$listed"
+done
 missing=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
