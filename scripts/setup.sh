@@ -7,6 +7,7 @@ packages=(
   libclang-rt-14-dev libncurses-dev libasound2-dev
   python3 mtools dosbox chromium
   qemu-system-x86
+  console-setup-linux
 )
 # Node.js and npm for the browser page and its test: any installation of them will do.
 command -v node >/dev/null || packages+=(nodejs)
