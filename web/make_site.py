@@ -152,8 +152,8 @@ def install_bundle(path, floppy):
 # What each release file is, by the end of its name (scripts/make_release.py names them); the
 # first match counts.
 RELEASE_KINDS = [
-    (".img", "the package on a 1.44 MB floppy image: write it to a disk or a Gotek's USB stick, "
-             "or mount it in an emulator; then run SETTLER from it"),
+    (".img", "the package on a 1.44 MB floppy image: write it to a disk, copy it onto a Gotek's "
+             "USB stick, or mount it in an emulator; then run SETTLER from it"),
     ("-dos.zip", "the package's twelve files under their DOS names: unzip them into any "
                  "directory (C:\\SETUP, a USB stick, a CF card) and run SETTLER there"),
     (".zip", "the FreeDOS package (APPINFO\\VELDRIX.LSM; FreeDOS's package tools install it), "
@@ -165,11 +165,17 @@ RELEASE_KINDS = [
 FLOPPY_NAME = "veldrix_144.img"
 
 
-def describe(name):
-    for ending, what in RELEASE_KINDS:
+def kind_of(name):
+    """The place of a release file's kind in RELEASE_KINDS; past its end for any other file."""
+    for place, (ending, _) in enumerate(RELEASE_KINDS):
         if name.endswith(ending):
-            return what
-    return ""
+            return place
+    return len(RELEASE_KINDS)
+
+
+def describe(name):
+    place = kind_of(name)
+    return RELEASE_KINDS[place][1] if place < len(RELEASE_KINDS) else ""
 
 
 def file_rows(files):
@@ -186,7 +192,7 @@ def downloads(out, release, floppy, doc):
     files = []
     if release:
         os.makedirs(os.path.join(out, "release"))
-        for name in sorted(os.listdir(release)):
+        for name in sorted(os.listdir(release), key=lambda name: (kind_of(name), name)):
             source = os.path.join(release, name)
             if os.path.isfile(source):
                 shutil.copyfile(source, os.path.join(out, "release", name))
