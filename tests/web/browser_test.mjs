@@ -504,7 +504,15 @@ describe("the VELDRIX page", { concurrency: 4, timeout: START_RUN_TIMEOUT_MS + T
     const pc = await startedPc("locked");
     try {
       await STARTED.locked(pc, "the password page");
-      // The PC stands first on the page, whole in the window, at 4:3.
+      // The PC stands first on the page, whole in a laptop's window, at 4:3.
+      await pc.setViewport({ width: 1280, height: 800 });
+      await waitFor(pc, PAGE_TIMEOUT_MS, "the PC's screen fitted to the window", async () =>
+        pc.evaluate(() => {
+          const stage = document.getElementById("stage").getBoundingClientRect();
+          const canvas = document.querySelector("#pc canvas").getBoundingClientRect();
+          return canvas.width <= stage.width + 1 && canvas.height <= stage.height + 1;
+        }),
+      );
       const box = await pc.evaluate(() => {
         const stage = document.getElementById("stage").getBoundingClientRect();
         const canvas = document.querySelector("#pc canvas").getBoundingClientRect();
