@@ -41,17 +41,14 @@ EMULATOR_SKIPPED = (".map", ".symbols")
 KEYSET_FILES = ["KEYSET.EXE", "$$$$$$$$.BAT", "---Q7---.COM", "___Q7___.COM"]
 KEYSET_OUTPUTS = ["VELDRIX.CFG", "PW1.DAT", "PW2.DAT"]
 
-# DOSBox-X as the emulator runs it. The bundle's files are C: (locked) or C\\ (install). The
-# emulator shows no banner of its own, so the machine's start-up file begins on a clear screen
-# without a CLS: DOS's console driver clears it through a BIOS call of its own, which is where
-# the emulator's asyncify build can stop (the page says so and offers a restart).
+# DOSBox-X as the emulator runs it. The bundle's files are C: (locked) or C\\ (install); the
+# emulator's own messages are cleared before the machine's start-up file runs. (Without its
+# banner and that CLS, the emulator's asyncify build stopped more often at the start, not less.)
 DOSBOX_CONF = """[sdl]
 autolock=false
 [dosbox]
 machine=svga_s3
 memsize=16
-startbanner=false
-fastbioslogo=true
 [cpu]
 core=normal
 cycles=max
@@ -59,6 +56,7 @@ cycles=max
 @ECHO OFF
 {mounts}
 C:
+CLS
 CALL C:\\AUTOEXEC.BAT
 """
 
