@@ -29,7 +29,8 @@ group_packages() {  # group: its Debian packages, one a line
     web-test) group_packages web; echo chromium ;;
     all)
       for each in pc dosbox freedos release web-test; do group_packages "$each"; done
-      printf '%s\n' g++ clang-format libclang-rt-14-dev libbenchmark-dev libncurses-dev openssl ;;
+      printf '%s\n' g++ clang-format libclang-rt-14-dev libbenchmark-dev libncurses-dev openssl \
+                        console-setup-linux ;;  # the screenshot's VGA font
     *) echo "setup: no group $1 (pc, dos, dosbox, freedos, release, web, web-test, all)" >&2
        return 64 ;;
   esac

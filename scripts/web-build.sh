@@ -3,7 +3,9 @@
 # pinned web/package-lock.json (when web/node_modules is missing or older than the lock), builds
 # the DOS package (build/dos) and the DOSBox test package (build/dos-dosbox, whose KEYSET writes
 # the demo key's files in DOSBox headless), then makes the page, its bundles and the manual.
+# The release files in build/release (./run.sh --release), when there, are offered for download.
 # The folder works from any static host: nothing in it is fetched from elsewhere.
+# VELDRIX_JOBS sets the builds' parallel jobs (6 unless it says otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,11 +23,16 @@ build() {  # build-dir extra-args...
   local dir=$1; shift
   cmake -S src/platform/dos/project -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_ASM_COMPILER=clang "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)" >/dev/null
+  cmake --build "$dir" -j "${VELDRIX_JOBS:-6}" >/dev/null
 }
 echo "== DOS package (build/dos) and DOSBox test package (build/dos-dosbox)"
 build build/dos -DVELDRIX_DOSBOX_NAMES=OFF
 build build/dos-dosbox -DVELDRIX_DOSBOX_NAMES=ON
 
 echo "== the page (build/web/site)"
-python3 web/make_site.py --dos-build build/dos --keyset-build build/dos-dosbox --out build/web/site
+release=()
+if [ -d build/release ]; then
+  release=(--release build/release)
+fi
+python3 web/make_site.py --dos-build build/dos --keyset-build build/dos-dosbox --out build/web/site \
+  "${release[@]}"

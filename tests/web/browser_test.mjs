@@ -7,6 +7,8 @@
 //   VELDRIX_WEB_SITE=DIR       the built page (default build/web/site)
 //   VELDRIX_WEB_ARTEFACTS=DIR  where the screenshots go (default build/web/test-artefacts)
 //   CHROMIUM=PATH              the browser (default /usr/bin/chromium)
+//   VELDRIX_WEB_STARTS=N       how many times in a row each PC is started (default 10)
+//   VELDRIX_WEB_JSPI=0         the emulator's asyncify build even where the browser has JSPI
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -24,6 +26,8 @@ const ARTEFACTS =
   process.env.VELDRIX_WEB_ARTEFACTS || path.join(ROOT, "build", "web", "test-artefacts");
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 const DEMO_PASSWORD = "VELDRIX";
+// The first line the Locked PC's AUTOEXEC.BAT shows after the lock.
+const DEMO_GREETING = "This is the VELDRIX demo PC.";
 // The password given to KEYSET during the installation.
 const INSTALL_PASSWORD = "Tulip42";
 const POLL_MS = 150;
@@ -90,10 +94,14 @@ function browserArgs() {
   return args;
 }
 
+const EMULATOR_ERROR = /RuntimeError|unreachable|Aborted\(/;
+// The error the page test raises itself, to see the page notice a stopped PC.
+const RAISED_BY_THE_TEST = "raised by the test";
+
 // The page in a browser of its own (so that each PC has the only, foreground tab of its
 // browser and takes the keys); the requests it makes outside the page's folder are collected.
 // page.close() ends that browser.
-async function openPage() {
+async function openPage(query = "") {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
@@ -107,13 +115,26 @@ async function openPage() {
   };
   await page.setViewport({ width: 1000, height: 1300 });
   page.outsideRequests = [];
+  // The emulator's errors (a WebAssembly RuntimeError stops the PC: a frozen screen) wherever
+  // they are reported: the page, its console, a worker's console.
+  page.emulatorErrors = [];
+  const noteError = (where, text) => {
+    if (EMULATOR_ERROR.test(text) && !text.includes(RAISED_BY_THE_TEST)) {
+      page.emulatorErrors.push(`${where}: ${text.slice(0, 2000)}`);
+    }
+  };
+  page.on("console", (message) => noteError("console", message.text()));
+  page.on("pageerror", (error) => noteError("page", error.stack || String(error)));
+  page.on("workercreated", (worker) =>
+    worker.on("console", (message) => noteError("worker", message.text())),
+  );
   page.on("request", (request) => {
     const url = request.url();
     if (!url.startsWith(origin + "/") && !url.startsWith("blob:") && !url.startsWith("data:")) {
       page.outsideRequests.push(url);
     }
   });
-  await page.goto(origin + "/", { waitUntil: "load" });
+  await page.goto(origin + "/" + query, { waitUntil: "load" });
   return page;
 }
 
@@ -129,11 +150,19 @@ async function choosePc(page, choice, { forFont = false } = {}) {
   if (!forFont) await fontLearnt;
 }
 
+// Fails at once when the PC's emulator has stopped with an error.
+function assertRunning(page) {
+  if (page.emulatorErrors.length) {
+    assert.fail(`the PC froze: the emulator stopped with\n${page.emulatorErrors.join("\n")}`);
+  }
+}
+
 // Polls until check() gives a true value; gives that value.
 async function waitFor(page, timeoutMs, what, check) {
   const start = Date.now();
   const deadline = start + timeoutMs;
   for (;;) {
+    assertRunning(page);
     const value = await check();
     if (value) {
       if (process.env.VELDRIX_WEB_TIMES) console.error(`${Date.now() - start} ms: ${what}`);
@@ -183,7 +212,7 @@ function anywhere(screen, text) {
 // emulator polls the browser's key state about once a frame and misses a shorter press.
 const KEYS = {
   " ": ["Space"], ".": ["Period"], "\\": ["Backslash"], ":": ["Semicolon", "Shift"],
-  "\r": ["Enter"], "\x1b": ["Escape"],
+  "\r": ["Enter"], "\x1b": ["Escape"], "\b": ["Backspace"],
 };
 const KEY_HOLD_MS = 100;
 function keyOf(character) {
@@ -372,11 +401,167 @@ const DESTINATION_PAGE = [
 // Blinking text is caught in its visible phase by the polling.
 const DEFAULTS_HINT = [29, 16, "Hit Enter To Accept Default"];
 
-// Bounded: the whole run stays well within two minutes, the alarm's 18 seconds included.
+// Bounded: each test stays well within two minutes, the alarm's 18 seconds included; the runs
+// of starts in a row within 25 seconds a start.
 const TEST_TIMEOUT_MS = 120000;
+// How many times in a row each PC is started (VELDRIX_WEB_STARTS for more or fewer).
+const STARTS = Number(process.env.VELDRIX_WEB_STARTS || 10);
+const BUILD_CHOICE = process.env.VELDRIX_WEB_JSPI === "0" ? "&jspi=0" : "";
+const START_RUN_TIMEOUT_MS = STARTS * 25000;
 
-describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () => {
-  test("Locked PC: a wrong password sounds the alarm, the right one reaches C:\\>, FILEWARD enciphers a file", async () => {
+// The PC named in the page's address: waits for its emulator and gives the keyboard to it.
+async function startedPc(choice) {
+  const page = await openPage(`?pc=${choice}${BUILD_CHOICE}`);
+  await waitFor(page, START_TIMEOUT_MS, `the ${choice} PC to start`, async () =>
+    page.evaluate(() => window.veldrixPc && window.veldrixPc.ready),
+  );
+  await page.click("#pc");
+  await fontLearnt;
+  return page;
+}
+
+// What each PC shows once it has started: the Locked PC the boot lock's password page, the
+// Install PC the old AUTOEXEC.BAT's lines and the prompt.
+const STARTED = {
+  locked: async (page, what) => waitForTexts(page, START_TIMEOUT_MS, what, PASSWORD_PAGE),
+  install: async (page, what) =>
+    waitForTexts(page, START_TIMEOUT_MS, what, [
+      [1, 1, "Good morning. This is the old AUTOEXEC.BAT."],
+      [1, 2, "The VELDRIX package is on drive A: type A: and then SETTLER to install it."],
+      [1, 3, "C:\\>"],
+    ]),
+};
+
+// Whether a link of the page gives the bytes of the file it stands for.
+async function fetchedBytes(page, href) {
+  return Buffer.from(
+    await page.evaluate(async (url) => {
+      const response = await fetch(url);
+      if (!response.ok) return [];
+      return [...new Uint8Array(await response.arrayBuffer())];
+    }, href),
+  );
+}
+
+describe("the VELDRIX page", { concurrency: 4, timeout: START_RUN_TIMEOUT_MS + TEST_TIMEOUT_MS }, () => {
+  for (const choice of ["locked", "install"]) {
+    test(`${choice} PC: ${STARTS} starts in a row, none freezes`, { timeout: START_RUN_TIMEOUT_MS }, async () => {
+      for (let start = 1; start <= STARTS; start++) {
+        const page = await startedPc(choice);
+        try {
+          await STARTED[choice](page, `start ${start} of ${STARTS}`);
+          if (process.env.VELDRIX_WEB_TIMES) console.error(`${choice} PC: start ${start} done`);
+          assertRunning(page);
+        } finally {
+          await page.close();
+        }
+      }
+    });
+  }
+
+  test("the page: the PC first at 4:3, fullscreen, Restart PC, a stopped PC, downloads, favicon, dark", { timeout: TEST_TIMEOUT_MS }, async () => {
+    const page = await openPage();
+    try {
+      // Before a PC is chosen, the place of the PC offers both.
+      assert.ok(await page.$eval("#start", (element) => !element.hidden));
+      assert.ok(await page.$("#start-locked"));
+      assert.ok(await page.$("#start-install"));
+      const colours = await page.evaluate(() => [
+        getComputedStyle(document.documentElement).backgroundColor,
+        getComputedStyle(document.body).backgroundColor,
+      ]);
+      assert.deepEqual(colours, ["rgb(17, 17, 17)", "rgb(17, 17, 17)"]);
+      const icon = await page.evaluate(async () => {
+        const response = await fetch("/favicon.ico");
+        return [response.status, (await response.arrayBuffer()).byteLength];
+      });
+      assert.equal(icon[0], 200);
+      assert.ok(icon[1] > 22, "favicon.ico is empty");
+
+      // Every download link gives its file; the package's floppy image is among them.
+      const links = await page.$$eval("#downloads a[download]", (anchors) =>
+        anchors.map((anchor) => anchor.getAttribute("href")),
+      );
+      const release = path.join(SITE, "release");
+      const floppy = fs.existsSync(release)
+        ? links.find((href) => href.startsWith("release/") && href.endsWith(".img"))
+        : links.find((href) => href.endsWith(".img"));
+      assert.ok(floppy, `no floppy image among ${links}`);
+      for (const href of links) {
+        const expected = fs.readFileSync(path.join(SITE, href));
+        assert.ok((await fetchedBytes(page, href)).equals(expected), href);
+      }
+      const image = await fetchedBytes(page, floppy);
+      assert.equal(image.length, 1474560, "the floppy image is not 1.44 MB");
+      assert.ok(
+        image.equals(fs.readFileSync(path.join(ROOT, "build", "dos", "veldrix_144.img"))),
+        "the floppy image is not the package's",
+      );
+    } finally {
+      await page.close();
+    }
+
+    const pc = await startedPc("locked");
+    try {
+      await STARTED.locked(pc, "the password page");
+      // The PC stands first on the page, whole in a laptop's window, at 4:3.
+      await pc.setViewport({ width: 1280, height: 800 });
+      await waitFor(pc, PAGE_TIMEOUT_MS, "the PC's screen fitted to the window", async () =>
+        pc.evaluate(() => {
+          const stage = document.getElementById("stage").getBoundingClientRect();
+          const canvas = document.querySelector("#pc canvas").getBoundingClientRect();
+          return canvas.width <= stage.width + 1 && canvas.height <= stage.height + 1;
+        }),
+      );
+      const box = await pc.evaluate(() => {
+        const stage = document.getElementById("stage").getBoundingClientRect();
+        const canvas = document.querySelector("#pc canvas").getBoundingClientRect();
+        return { top: stage.top, bottom: stage.bottom, height: window.innerHeight,
+          width: canvas.width, tall: canvas.height };
+      });
+      assert.ok(box.bottom <= box.height && box.top < 200, JSON.stringify(box));
+      assert.ok(Math.abs(box.width / box.tall - 4 / 3) < 0.01, JSON.stringify(box));
+
+      await pc.click("#fullscreen");
+      await waitFor(pc, PAGE_TIMEOUT_MS, "fullscreen", async () =>
+        pc.evaluate(() => document.fullscreenElement === document.querySelector("main")),
+      );
+      await pc.click("#fullscreen");
+      await waitFor(pc, PAGE_TIMEOUT_MS, "the end of fullscreen", async () =>
+        pc.evaluate(() => document.fullscreenElement === null),
+      );
+
+      // Restart PC starts the same PC afresh.
+      await Promise.all([pc.waitForNavigation({ waitUntil: "load" }), pc.click("#restart")]);
+      await waitFor(pc, START_TIMEOUT_MS, "the restarted PC", async () =>
+        pc.evaluate(() => window.veldrixPc.ready && window.veldrixPc.chosen === "locked"),
+      );
+      await STARTED.locked(pc, "the password page after the restart");
+
+      // A PC whose emulator stops with an error: the page says so and offers the restart.
+      assert.ok(await pc.$eval("#stopped", (element) => element.hidden));
+      // Raised by a script of the page's own origin, as the emulator's are.
+      await pc.evaluate((why) => {
+        const script = document.createElement("script");
+        script.textContent = `setTimeout(() => { throw new WebAssembly.RuntimeError("unreachable (${why})"); });`;
+        document.head.appendChild(script);
+      }, RAISED_BY_THE_TEST);
+      await waitFor(pc, PAGE_TIMEOUT_MS, "the stopped PC's notice", async () =>
+        pc.$eval("#stopped", (element) => !element.hidden),
+      );
+      assert.match(await pc.$eval("#stopped-why", (element) => element.textContent), /unreachable/);
+      await Promise.all([pc.waitForNavigation({ waitUntil: "load" }), pc.click("#restart-stopped")]);
+      await waitFor(pc, START_TIMEOUT_MS, "the PC restarted from the notice", async () =>
+        pc.evaluate(() => window.veldrixPc.ready && window.veldrixPc.stopped === null),
+      );
+      await STARTED.locked(pc, "the password page after the notice's restart");
+      assert.deepEqual(pc.outsideRequests, []);
+    } finally {
+      await pc.close();
+    }
+  });
+
+  test("Locked PC: a typo put right with Backspace is a wrong password, the right one reaches C:\\>, FILEWARD enciphers a file", { timeout: TEST_TIMEOUT_MS }, async () => {
     const page = await openPage();
     try {
       await choosePc(page, "locked");
@@ -384,7 +569,9 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
       await waitForTexts(page, START_TIMEOUT_MS, "the password page", PASSWORD_PAGE);
       await keepScreenshot(page, "locked-password-page.png", PASSWORD_PAGE);
 
-      await typePassword(page, "Wrong1");
+      // Backspace is a character of the password like any other: the demo password with a typo
+      // "put right" is a wrong password.
+      await typePassword(page, DEMO_PASSWORD + "X\b");
       // The check deciphers and enciphers the password file again before it answers.
       await waitForTexts(page, CHECK_TIMEOUT_MS, "the alarm page", ALARM_PAGE);
       await keepScreenshot(page, "locked-alarm-page.png", ALARM_PAGE);
@@ -394,17 +581,17 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
       await typePassword(page, DEMO_PASSWORD);
       const prompt = await waitFor(page, PAGE_TIMEOUT_MS, "the C:\\> prompt", async () => {
         const screen = await grabScreen(page);
-        return font.shows(screen, 1, 1, "VELDRIX guards this PC.") && rowShowing(screen, 1, "C:\\>")
+        return font.shows(screen, 1, 1, DEMO_GREETING) && rowShowing(screen, 1, "C:\\>")
           ? screen
           : null;
       });
       assert.ok(!font.shows(prompt, 34, 13, "Enter Password"), "the lock's page is still shown");
-      await keepScreenshot(page, "locked-prompt.png", [[1, 1, "VELDRIX guards this PC."]]);
+      await keepScreenshot(page, "locked-prompt.png", [[1, 1, DEMO_GREETING]]);
 
       const log = (await readPcFile(page, "VDX/VELDRIX.LOG")).toString("latin1");
       assert.match(log, /Illegal Attempt Made[\s\S]*System Access By Key # 1 On[\s\S]*Correct Password Entered!/);
       assert.equal(log.split("Illegal Attempt Made").length - 1, 1, "not one attempt logged");
-      assert.ok(!log.includes("Wrong1"), "the wrong password is in the log");
+      assert.ok(!log.includes(DEMO_PASSWORD + "X"), "the wrong password is in the log");
 
       const plain = await readPcFile(page, "NOTE.TXT");
       await typeLine(page, "cd \\vdx");
@@ -435,7 +622,7 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
     }
   });
 
-  test("Install: SETTLER's notice page, the destination page, and after the restart the lock", async () => {
+  test("Install: SETTLER's notice page, the destination page, and after the restart the lock", { timeout: TEST_TIMEOUT_MS }, async () => {
     const page = await openPage();
     try {
       await choosePc(page, "install");
@@ -511,7 +698,7 @@ describe("the VELDRIX page", { concurrency: 3, timeout: TEST_TIMEOUT_MS }, () =>
     }
   });
 
-  test("the manual is the package's VELDRIX.DOC as UTF-8 text", async () => {
+  test("the manual is the package's VELDRIX.DOC as UTF-8 text", { timeout: TEST_TIMEOUT_MS }, async () => {
     const page = await openPage();
     try {
       await Promise.all([page.waitForNavigation(), page.click("#manual")]);
