@@ -121,8 +121,9 @@ def locked_bundle(path, package, key_files):
         "ECHO This is the VELDRIX demo PC. Type CD \\VDX, then FILEWARD (try C:\\NOTE.TXT),",
         "ECHO MORVANE (the log), WANDEL (a new password), LOCKOFF or LOCKON.",
     ])
-    note = dos_lines(["A note to encipher with FILEWARD.",
-                      "Run FILEWARD on it again to get it back."])
+    # The same note as on the terminal's demo PC.
+    with open(os.path.join(ROOT, "scripts", "demo-note.txt"), encoding="ascii") as f:
+        note = dos_lines(f.read().splitlines())
     files = [("AUTOEXEC.BAT", autoexec), ("NOTE.TXT", note)]
     for name, host in host_names(package):
         with open(host, "rb") as f:
