@@ -120,6 +120,7 @@ void rewrite_with_the_defaults() {
     g_settler.target_root.assign("C:\\");
     g_settler.target_dir.assign("VDX");
     g_settler.boot_drive.assign("C");
+    settle_lock_lines();
     rewrite_autoexec();
     end_program(0);
 }

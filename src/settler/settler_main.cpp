@@ -21,6 +21,7 @@ void settler_main() {
     show_banner();
     beep();
     ask_destination();
+    check_start_layout();
     make_target_dir();
     copy_package();
     check_installed_package();

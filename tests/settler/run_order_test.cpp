@@ -83,7 +83,8 @@ TEST(RunOrder, SecondRunStartsFromAFreshState) {
     EXPECT_TRUE(g_settler.target_drive.empty());
     EXPECT_TRUE(g_settler.target_dir.empty());
     EXPECT_TRUE(g_settler.boot_drive.empty());
-    EXPECT_FALSE(g_settler.drop_first_line);
+    EXPECT_FALSE(g_settler.lines.with_install);
+    EXPECT_TRUE(g_settler.lines.install.empty());
 }
 
 // Without a guard, Ctrl-Break at any key or line read ends the run with 255, and nothing more is

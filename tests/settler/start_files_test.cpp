@@ -177,8 +177,16 @@ TEST(ConfigSys, LinesFollowTheDosVersionTheDirectoryAndTheKey) {
          install + "SWITCHES=/N\r\n" + OLD_CONFIG},
         {"/n among others", 622, "FILES=30\r\n  switches = /F /n\r\n", nullptr, "\r\r\r",
          install + "FILES=30\r\n  switches = /F /n\r\n"},
+        // DOS obeys the last of /F and /N: every SWITCHES line gets /N at its end, and no line of
+        // SETTLER's own comes before them for a later one to override.
         {"SWITCHES without /N", 622, "SWITCHES=/F\r\n", nullptr, "\r\r\r",
-         CONFIG_ADDED + "SWITCHES=/F\r\n"},
+         install + "SWITCHES=/F /N\r\n"},
+        {"/N before /F", 622, "FILES=30\r\nSWITCHES=/N /F /E\r\nswitches /k\r\n", nullptr, "\r\r\r",
+         install + "FILES=30\r\nSWITCHES=/N /F /E /N\r\nswitches /k /N\r\n"},
+        {"FreeDOS menu prefixes", 622, "!SWITCHES=/F\r\n12?SWITCHES=/E\r\n", nullptr, "\r\r\r",
+         install + "!SWITCHES=/F /N\r\n12?SWITCHES=/E /N\r\n"},
+        {"SWITCHESX is another word", 622, "SWITCHESX=/F\r\n", nullptr, "\r\r\r",
+         CONFIG_ADDED + "SWITCHESX=/F\r\n"},
         {"REM SWITCHES=/N does not count", 622, "REM SWITCHES=/N\r\n", nullptr, "\r\r\r",
          CONFIG_ADDED + "REM SWITCHES=/N\r\n"},
         {"with the key", 622, OLD_CONFIG, "MYKEY7", "\r\r\r",
