@@ -116,10 +116,10 @@ Files files_now(const testpc::TestMachine& pc) {
 
 void rewrite_with_the_defaults() {
     reset_settler_state();
-    g_settler.target_drive.assign("C");
+    g_settler.lines.target_drive.assign("C");
     g_settler.target_root.assign("C:\\");
-    g_settler.target_dir.assign("VDX");
-    g_settler.boot_drive.assign("C");
+    g_settler.lines.target_dir.assign("VDX");
+    g_settler.lines.boot_drive.assign("C");
     settle_lock_lines();
     rewrite_autoexec();
     end_program(0);

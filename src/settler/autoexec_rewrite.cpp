@@ -15,10 +15,10 @@
 namespace {
 
 // The file's name without its directory, as the pages show it.
-TextSpan bare_name(const Text255& path) {
-    int at = path.size();
+TextSpan bare_name(TextSpan path) {
+    int at = path.size;
     while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data() + at, path.size() - at);
+    return TextSpan(path.data + at, path.size - at);
 }
 
 // Rewrites one start-up file; ends on an error page when it cannot be done, with the file as it
@@ -41,9 +41,6 @@ bool rewrite_start_file(StartRole role, const StartFileNames& names) {
 
 void settle_lock_lines() {
     LockLines& lines = g_settler.lines;
-    lines.target_drive = g_settler.target_drive;
-    lines.target_dir = g_settler.target_dir;
-    lines.boot_drive = g_settler.boot_drive;
     lines.own_switches = false;
     lines.switches_given_n = 0;
     Text255 key = env_lookup(PASSWORD_FILE_KEY_VARIABLE);
@@ -56,11 +53,11 @@ void rewrite_autoexec() {
     text_at(settler_text::UPDATING);
     vectors_swap();
 
-    run_dos_command(joined(settler_text::TAIL_START, g_settler.boot_drive, ":"));
+    run_dos_command(joined(settler_text::TAIL_START, g_settler.lines.boot_drive, ":"));
     run_dos_command(settler_text::TAIL_CD_ROOT);
     // From here on the root directory of the boot drive is current.
     StartLayout& layout = g_settler.layout;
-    find_start_layout(joined(g_settler.boot_drive, ":\\"), layout);
+    find_start_layout(joined(g_settler.lines.boot_drive, ":\\"), layout);
     if (g_settler.lines.with_install) {
         g_settler.config_saved = rewrite_start_file(StartRole::config, layout.config);
     }

@@ -13,10 +13,10 @@ namespace {
 
 constexpr int SUMMARY_ROW_ROOM = 79 - 37;  // what a row holds from column 38 to 79
 
-TextSpan bare_name(const Text255& path) {
-    int at = path.size();
+TextSpan bare_name(TextSpan path) {
+    int at = path.size;
     while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data() + at, path.size() - at);
+    return TextSpan(path.data + at, path.size - at);
 }
 
 // One file's words, then the lines added to it, each from column 38 or as far left as it needs to
@@ -99,7 +99,7 @@ void show_summary_and_countdown() {
     if (batch) row += show_file_lines(StartRole::batch, layout.batch, g_settler.batch_saved);
     if (g_settler.lines.with_install) {
         // An empty row between the two files where the rows allow it.
-        if (batch && g_settler.target_drive.equals(g_settler.boot_drive)) {
+        if (batch && g_settler.lines.target_drive.equals(g_settler.lines.boot_drive)) {
             put_line();
             ++row;
         }

@@ -3,10 +3,7 @@
 SettlerState g_settler;
 
 void reset_settler_state() {
-    g_settler.target_drive.clear();
     g_settler.target_root.clear();
-    g_settler.target_dir.clear();
-    g_settler.boot_drive.clear();
     g_settler.lines = LockLines();
     g_settler.layout = StartLayout();
     g_settler.config_saved = false;

@@ -11,9 +11,9 @@
 void check_start_layout() {
     settle_lock_lines();
     StartLayout& layout = g_settler.layout;
-    find_start_layout(joined(g_settler.boot_drive, ":\\"), layout);
+    find_start_layout(joined(g_settler.lines.boot_drive, ":\\"), layout);
     if (layout.batch_start == BatchStart::runs) return;
-    const Text255& config = layout.config.file;
+    const PathText& config = layout.config.file;
     if (!g_settler.lines.with_install) {
         show_banner();
         line_at(settler_text::ERROR_LINE);

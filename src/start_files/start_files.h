@@ -24,12 +24,15 @@
 
 enum class StartRole : uint8_t { batch, config };
 
+// A DOS path: a drive, at most 64 characters of directories and an 8.3 name.
+using PathText = BoundedString<79>;
+
 struct StartFileNames {
-    Text255 file;         // C:\AUTOEXEC.BAT, C:\FDAUTO.BAT, C:\CONFIG.SYS, C:\FDCONFIG.SYS
-    Text255 fresh;        // the new form while it is written: .LKN
-    Text255 old;          // the old form between the renames: .LKO
-    Text255 saved;        // the user's own file from before the installation: .VDX
-    Text255 saved_fresh;  // the new saved file while it is written: .LKV
+    PathText file;         // C:\AUTOEXEC.BAT, C:\FDAUTO.BAT, C:\CONFIG.SYS, C:\FDCONFIG.SYS
+    PathText fresh;        // the new form while it is written: .LKN
+    PathText old;          // the old form between the renames: .LKO
+    PathText saved;        // the user's own file from before the installation: .VDX
+    PathText saved_fresh;  // the new saved file while it is written: .LKV
 };
 // The names that belong to the file at `path`: the same directory and base name.
 StartFileNames start_file_names(TextSpan path);

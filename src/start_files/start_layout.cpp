@@ -23,7 +23,7 @@ bool is_blank(uint8_t byte) {
 }
 
 // The path up to the extension: "C:\FREEDOS\FDAUTO" of "C:\FREEDOS\FDAUTO.BAT".
-Text255 without_extension(TextSpan path) {
+PathText without_extension(TextSpan path) {
     int end = path.size;
     for (int i = path.size - 1; i >= 0 && path[i] != '\\' && path[i] != ':'; --i) {
         if (path[i] == '.') {
@@ -31,11 +31,11 @@ Text255 without_extension(TextSpan path) {
             break;
         }
     }
-    return Text255(TextSpan(path.data, end));
+    return PathText(TextSpan(path.data, end));
 }
 
-Text255 with_extension(const Text255& base, TextSpan extension) {
-    Text255 path(base);
+PathText with_extension(const PathText& base, TextSpan extension) {
+    PathText path(base);
     path.append(extension);
     return path;
 }
@@ -110,7 +110,7 @@ Text255 batch_path(TextSpan root, const Text255& named) {
 }  // namespace
 
 StartFileNames start_file_names(TextSpan path) {
-    const Text255 base = without_extension(path);
+    const PathText base = without_extension(path);
     StartFileNames names;
     names.file.assign(path);
     names.fresh = with_extension(base, FRESH_EXTENSION);

@@ -83,51 +83,77 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
     second_.close();
 }
 
-StartFileRewrite::HeadFound StartFileRewrite::match_head(StartRole role, int lines_read,
-                                                         bool two_drives, bool with_switches) {
-    HeadFound found;
-    int at = 0;
+namespace {
+
+// One shape the lock's lines of a role can have at the head of a file: with the two drive lines
+// or without, with SETTLER's SWITCHES=/N or without.
+struct HeadShape {
+    bool two_drives;
+    bool with_switches;
+    int matched = 0;    // lines of the file that fitted so far
+    bool alive = true;  // still fitting
+    bool cut_short = false;
+};
+
+// The shape's `index`-th row for the role; false past its last one.
+bool shape_row(StartRole role, const HeadShape& shape, int index, LinePart& part) {
     for (const LockLineRow& row : LOCK_LINES) {
         if (row.role != role) continue;
-        if (!two_drives &&
+        if (!shape.two_drives &&
             (row.part == LinePart::target_drive || row.part == LinePart::boot_drive)) {
             continue;
         }
-        if (!with_switches && row.part == LinePart::switches) continue;
-        if (at == lines_read) {
-            found.kind = Head::cut_short;  // an empty file counts too: nothing of it is lost
-            return found;
+        if (!shape.with_switches && row.part == LinePart::switches) continue;
+        if (index-- == 0) {
+            part = row.part;
+            return true;
         }
-        const HeadLine& line = head_[at];
-        if (line.longer) return found;
-        ++at;
-        if (head_line_fits(row.part, role, line.text, true)) continue;
-        bool last = at == lines_read && !line.ended_by_cr;
-        if (last && head_line_fits(row.part, role, line.text, false)) found.kind = Head::cut_short;
-        return found;
     }
-    found.kind = Head::whole;
-    found.lines = at;
-    return found;
+    return false;
 }
 
+}  // namespace
+
+// Reads the file's first lines one at a time against both shapes: the better one counts, whole
+// before cut short (the file ends inside the lock's lines, as a run that a crash stopped left it)
+// before none.
 StartFileRewrite::HeadFound StartFileRewrite::find_head(StartRole role, TextSpan name) {
-    HeadFound found;
-    if (!first_.open(name)) return found;
-    int lines_read = 0;
-    while (lines_read < MAX_HEAD_LINES) {
-        HeadLine& line = head_[lines_read];
-        if (!first_.read_line(line.text, line.longer, line.ended_by_cr)) break;
-        ++lines_read;
+    const bool config = role == StartRole::config;
+    HeadShape shapes[2] = {{!config, config}, {false, false}};
+    if (!first_.open(name)) return HeadFound();
+    bool longer = false, ended_by_cr = false;
+    bool more = first_.read_line(held_, longer, ended_by_cr);
+    for (int index = 0; shapes[0].alive || shapes[1].alive; ++index) {
+        const bool last = more && first_.peek() < 0 && !ended_by_cr;
+        for (HeadShape& shape : shapes) {
+            LinePart part;
+            if (!shape.alive) continue;
+            shape.alive = false;  // still fitting only when this line fits too
+            if (!shape_row(role, shape, index, part)) continue;
+            if (!more) {
+                shape.cut_short = true;  // an empty file counts too: nothing of it is lost
+            } else if (!longer && head_line_fits(part, role, held_, true)) {
+                shape.alive = true;
+                shape.matched = index + 1;
+            } else if (!longer && last) {
+                shape.cut_short = head_line_fits(part, role, held_, false);
+            }
+        }
+        if (!more) break;
+        more = first_.read_line(held_, longer, ended_by_cr);
     }
     first_.close();
-    // The better of the two shapes: whole before cut short before none.
-    const bool config = role == StartRole::config;
-    HeadFound longer = match_head(role, lines_read, !config, config);
-    HeadFound shorter = match_head(role, lines_read, false, false);
-    if (longer.kind == Head::whole) return longer;
-    if (shorter.kind == Head::whole) return shorter;
-    return longer.kind == Head::cut_short ? longer : shorter;
+    HeadFound found;
+    for (const HeadShape& shape : shapes) {
+        LinePart part;
+        if (!shape.cut_short && !shape_row(role, shape, shape.matched, part)) {
+            found.kind = Head::whole;
+            found.lines = shape.matched;
+            return found;
+        }
+    }
+    if (shapes[0].cut_short || shapes[1].cut_short) found.kind = Head::cut_short;
+    return found;
 }
 
 // Whether the lines after the head of `names.file` are the first part (or all) of what the saved

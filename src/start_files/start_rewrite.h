@@ -27,12 +27,6 @@ class StartFileRewrite {
     int user_lines() const { return user_lines_; }
 
   private:
-    static constexpr int MAX_HEAD_LINES = 6;
-    struct HeadLine {
-        Text255 text;
-        bool longer = false;
-        bool ended_by_cr = false;
-    };
     enum class Head : uint8_t { none, whole, cut_short };
     struct HeadFound {
         Head kind = Head::none;
@@ -40,9 +34,9 @@ class StartFileRewrite {
     };
     // Where the user's lines come from.
     struct LineOrigin {
-        const Text255* name = nullptr;  // none: there are no user lines
-        int skip_lines = 0;             // the lock's lines at the head, left out
-        bool user_file = false;         // the user's own file: an echo-off first line is left out
+        const PathText* name = nullptr;  // none: there are no user lines
+        int skip_lines = 0;              // the lock's lines at the head, left out
+        bool user_file = false;          // the user's own file: an echo-off first line is left out
     };
     // Where the user's lines go: the new file, or a comparison with a file already there.
     class LineSink {
@@ -59,7 +53,6 @@ class StartFileRewrite {
     class CompareSink;
 
     HeadFound find_head(StartRole role, TextSpan name);
-    HeadFound match_head(StartRole role, int lines_read, bool two_drives, bool with_switches);
     bool rest_comes_from_saved(StartRole role, const StartFileNames& names, int head_lines);
     bool has_lines_after(TextSpan name, int skip_lines);
     bool any_switches_line(const LineOrigin& origin);
@@ -69,7 +62,6 @@ class StartFileRewrite {
 
     ByteReader first_;
     ByteReader second_;
-    HeadLine head_[MAX_HEAD_LINES];
     Text255 held_;
     uint8_t block_[512] = {};
     int user_lines_ = 0;

@@ -36,10 +36,10 @@ constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEY
 constexpr const char* NOT_REWRITTEN = " Could Not Be Rewritten. It Was Left As It Was.";
 constexpr StartRole BOTH_FILES[] = {StartRole::batch, StartRole::config};
 
-TextSpan bare_name(const Text255& path) {
-    int at = path.size();
+TextSpan bare_name(TextSpan path) {
+    int at = path.size;
     while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data() + at, path.size() - at);
+    return TextSpan(path.data + at, path.size - at);
 }
 
 // The file's path followed by `rest`: "C:\AUTOEXEC.BAT Not Found.".
