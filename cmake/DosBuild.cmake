@@ -1,7 +1,8 @@
 # Build helpers of the real-mode DOS build (src/platform/dos/project): the same helper names as
 # the host build, so that every folder's CMakeLists.txt builds its programs for DOS unchanged.
-# Each program is a tiny-model image (code, data, .bss and stack in one 64 KiB segment) linked at
-# 100h; a name ending in .EXE is wrapped into an MZ file without relocations.
+# Each program is an image of two 64 KiB segments (dos.ld: the code at 100h in the segment of the
+# PSP, the data, .bss and stack in a segment after it); a name ending in .EXE is wrapped into an MZ
+# file without relocations.
 
 set(VELDRIX_SRC ${VELDRIX_ROOT}/src)
 set(VELDRIX_DOS_STAGE ${CMAKE_BINARY_DIR}/stage)  # built files under ASCII names
@@ -34,7 +35,8 @@ function(veldrix_program target dos_name entry)
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} veldrix_platform_dos)
   set_target_properties(${target} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${VELDRIX_DOS_LINKER_SCRIPT})
   set(image ${VELDRIX_DOS_STAGE}/${target}.bin)
-  # The package runs on a 386: a program with a later processor's instruction fails the build.
+  # The package runs on a 386: a program with a later processor's instruction fails the build (the
+  # check reads the linked program, whose code the link-time optimisation generated).
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${VELDRIX_PYTHON3} ${VELDRIX_DOS_DIR}/tools/check_386.py ${VELDRIX_OBJDUMP}
             $<TARGET_FILE:${target}>

@@ -1,6 +1,6 @@
 """The DOS package as users get it (build/dos): the twelve files under their CP437 names, the
-floppy image holding the same bytes under the same names, and program files that DOS loads as
-tiny-model programs. No DOSBox needed."""
+floppy image holding the same bytes under the same names, and program files that DOS loads with
+their code in the segment of the PSP and their data in a segment after it. No DOSBox needed."""
 import os
 import struct
 
@@ -55,14 +55,20 @@ def test_package_and_floppy(work):
             data = f.read()
         assert on_floppy[name] == data, name
         if name.endswith(b".EXE"):
-            # MZ without relocations: CS = SS = PSP (FFF0h), IP = 100h, the image after 32 bytes.
+            # MZ without relocations: CS = PSP (FFF0h), IP = 100h, SS:SP the data segment and the
+            # top of its stack (the two words after the image's first jump), the image after 32
+            # bytes.
             magic, last, pages, relocations, header = struct.unpack_from("<2sHHHH", data)
             ss, sp, _, ip, cs = struct.unpack_from("<HHHHH", data, 14)
             assert magic == b"MZ" and relocations == 0 and header == 2, name
             assert (pages - 1) * 512 + (last or 512) == len(data), name
-            assert (cs, ip, ss) == (0xFFF0, 0x100, 0xFFF0), name
-            assert data[32] == 0xEB and struct.unpack_from("<H", data, 34)[0] == sp, name
-            assert 0x100 + len(data) - 32 <= sp <= 0xFFF0, name
+            assert (cs, ip) == (0xFFF0, 0x100), name
+            data_paragraphs, stack_top = struct.unpack_from("<HH", data, 34)
+            assert data[32] == 0xEB and (ss, sp) == (data_paragraphs - 0x10, stack_top), name
+            assert 0x100 + len(data) - 32 <= data_paragraphs * 16 + stack_top, name
+            assert data_paragraphs * 16 <= 0xFFF0 and stack_top <= 0xFFF0, name
         elif name.endswith(b".COM"):
+            data_paragraphs, stack_top = struct.unpack_from("<HH", data, 2)
             assert data[0] == 0xEB and len(data) <= 0xFF00 - 0x100, name
-            assert 0x100 + len(data) <= struct.unpack_from("<H", data, 2)[0] <= 0xFFF0, name
+            assert 0x100 + len(data) <= data_paragraphs * 16 + stack_top, name
+            assert data_paragraphs * 16 <= 0xFFF0 and stack_top <= 0xFFF0, name

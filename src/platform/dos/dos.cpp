@@ -53,7 +53,7 @@ bool file_exists(TextSpan path) {
 }  // namespace
 
 Text255 env_lookup(TextSpan name) {
-    const uint16_t environment = dos::far_read16(dos::own_segment(), 0x2C);
+    const uint16_t environment = dos::far_read16(dos::psp_segment(), 0x2C);
     Text255 result;
     if (environment == 0 || name.empty()) return result;
     uint16_t at = 0;
@@ -122,15 +122,17 @@ uint16_t run_command(TextSpan program, TextSpan tail) {
     command_line[0] = static_cast<char>(line.size());
     for (int at = 0; at < line.size(); ++at) command_line[1 + at] = line.data()[at];
     command_line[1 + line.size()] = '\r';
-    const uint16_t segment = dos::own_segment();
-    block = ParameterBlock{0, dos::offset_of(command_line), segment, 0x5C, segment, 0x6C, segment};
+    // The tail is data; the two FCBs are the PSP's own.
+    const uint16_t psp = dos::psp_segment();
+    block =
+        ParameterBlock{0, dos::offset_of(command_line), dos::data_segment(), 0x5C, psp, 0x6C, psp};
     uint32_t result = dos_exec(path_a, &block);
     dos::restart_timer();  // a child may have put the timer back in the BIOS's mode
     return (result & 0x10000) ? static_cast<uint16_t>(result) : 0;
 }
 
 Text255 command_tail() {
-    const uint16_t psp = dos::own_segment();
+    const uint16_t psp = dos::psp_segment();
     Text255 tail;
     uint8_t length = dos::far_read8(psp, 0x80);
     if (length > 127) length = 127;

@@ -41,10 +41,6 @@ uint16_t timer_count() {
     return static_cast<uint16_t>(low | (high << 8));
 }
 
-uint16_t own_psp() {
-    return own_segment();
-}
-
 }  // namespace
 
 void restart_timer() {
@@ -56,7 +52,7 @@ void check_break() {
     dos_break_pending = 0;
     // A program that has since taken both Ctrl-Break and Ctrl-C over (the boot lock does so as
     // its first step) goes on: the break came in the moment before, and must not end it.
-    const uint16_t segment = own_segment();
+    const uint16_t segment = psp_segment();
     const FarAddress runtime_break{segment,
                                    offset_of(reinterpret_cast<void*>(dos_runtime_break_handler))};
     const FarAddress runtime_ctrl_c{segment,
@@ -79,7 +75,7 @@ void platform_start() {
         dos::saved_vectors[at] = dos::start_vectors[at];
     }
     g_backend.vectors_saved = true;
-    uint16_t segment = dos::own_psp();
+    uint16_t segment = dos::psp_segment();
     vector_set(
         vector_number::keyboard_break,
         FarAddress{segment, dos::offset_of(reinterpret_cast<void*>(dos_runtime_break_handler))});
@@ -185,7 +181,7 @@ void vector_set(uint8_t number, FarAddress handler) {
 }
 
 FarAddress break_handler_address() {
-    return FarAddress{dos::own_segment(),
+    return FarAddress{dos::psp_segment(),
                       dos::offset_of(reinterpret_cast<void*>(dos_guard_break_handler))};
 }
 

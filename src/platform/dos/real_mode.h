@@ -1,6 +1,8 @@
 // Real-mode access for the DOS backend: interrupt calls with a register block, far memory through
-// FS, and the I/O ports. Code runs in 16-bit mode with 32-bit prefixes (clang -m16); every near
-// pointer is an offset in the program's one segment (tiny model: CS = DS = ES = SS = PSP).
+// FS, and the I/O ports. Code runs in 16-bit mode with 32-bit prefixes (clang -m16). Two segments
+// (dos.ld): the code in that of the PSP (CS), the data, .bss and stack in a data segment of their
+// own (DS = ES = SS). A data pointer is an offset in the data segment; a function pointer an offset
+// in the code segment.
 #pragma once
 
 #include <stdint.h>
@@ -17,7 +19,7 @@ struct Registers {
     uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
 };
 
-// Calls interrupt N with the registers; DS and ES are the program's segment.
+// Calls interrupt N with the registers; DS and ES are the program's data segment.
 template <uint8_t N>
 inline void interrupt(Registers& r) {
     bool carry;
@@ -37,14 +39,22 @@ inline void call_video(Registers& r) {
     interrupt<0x10>(r);
 }
 
-// The program's own segment (that of its PSP).
-inline uint16_t own_segment() {
+// The segment of the program's PSP and code: that of its interrupt handlers and FCBs.
+inline uint16_t psp_segment() {
     uint16_t segment;
     asm volatile("movw %%cs, %0" : "=r"(segment));
     return segment;
 }
 
-// Near pointers as 16-bit offsets, for DOS calls that take DS:DX and the like.
+// The segment of the program's data: that of every data pointer.
+inline uint16_t data_segment() {
+    uint16_t segment;
+    asm volatile("movw %%ds, %0" : "=r"(segment));
+    return segment;
+}
+
+// Near pointers as 16-bit offsets, for DOS calls that take DS:DX and the like (data), and for the
+// offsets of interrupt handlers (code).
 inline uint16_t offset_of(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
@@ -113,8 +123,8 @@ extern volatile uint8_t dos_break_pending;
 uint32_t dos_exec(const char* path, const void* parameter_block);
 // Far jump to FFFF:0000h.
 [[noreturn]] void dos_jump_to_reset();
-// End of the program's memory (offset from the PSP): the top of its stack. Below it, down to the
-// end of .bss, the stack is painted with A5h at the start.
+// End of the program's memory (offset in the data segment): the top of its stack. Below it, down
+// to the end of .bss, the stack is painted with A5h at the start.
 extern char dos_stack_top[];
 extern char __bss_end[];
 }

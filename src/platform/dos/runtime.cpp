@@ -15,12 +15,8 @@ extern Constructor __init_array_end[];
 
 void dos_program_entry();  // generated for each program: calls its entry function
 
+// The memory block is already shrunk to the program (start.S).
 [[noreturn]] void dos_start() {
-    // Keep only the program's own memory, so that the commands it runs have the rest.
-    dos::Registers r;
-    r.ax = 0x4A00;
-    r.bx = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(dos_stack_top) + 15) >> 4);
-    dos::call_dos(r);  // ES is the PSP
     for (Constructor* at = __init_array_start; at != __init_array_end; ++at) (*at)();
     platform_start();
     dos_program_entry();

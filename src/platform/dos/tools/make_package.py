@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Puts the DOS package together: each file under its CP437 name, a 1.44 MB floppy image holding
-them (mtools), and a table of each program's size and the conventional memory it needs."""
+them (mtools), and a table of each program's size, the memory it needs and the room it leaves.
+Fails when a program leaves less room in either of its two 64 KiB segments than it must keep for
+the work still to come (ROOM_KEPT)."""
 import argparse
 import os
 import shutil
@@ -9,12 +11,47 @@ import sys
 import tempfile
 
 
-def memory_needed(path, data):
-    """Bytes of memory the program occupies: PSP, image, .bss and stack."""
+SEGMENT_BYTES = 65536
+# Bytes each program keeps free in each of its segments: the boot lock more, as its start-up work
+# grows.
+ROOM_KEPT = {"VELDRIX.EXE": 16 * 1024}
+ROOM_KEPT_OTHERWISE = 8 * 1024
+
+
+def segments_needed(data):
+    """Bytes the program needs in its code segment (PSP and code, up to where its data start) and
+    in its data segment (data, .bss and stack), from the two words after its first jump (dos.ld);
+    None when the file is no program."""
     image = data[32:] if data[:2] == b"MZ" else data
-    if len(image) < 4 or image[0] != 0xEB:
+    if len(image) < 6 or image[0] != 0xEB:
         return None
-    return image[2] | (image[3] << 8)
+    data_paragraphs = image[2] | (image[3] << 8)
+    stack_top = image[4] | (image[5] << 8)
+    # The data segment starts 16 bytes before the data, right after the code.
+    return data_paragraphs * 16 + 16, stack_top
+
+
+def print_table(rows):
+    """The table of sizes and memory; gives the names of the programs over their limit."""
+    print("%-14s %7s %7s %7s %7s %7s %7s" % ("file", "bytes", "code", "data", "memory", "room",
+                                             "limit"))
+    over = []
+    for name, size, needed in sorted(rows):
+        if not needed:
+            print("%-14s %7d %7s %7s %7s %7s %7s" % (name, size, "-", "-", "-", "-", "-"))
+            continue
+        code, data = needed
+        limit = SEGMENT_BYTES - ROOM_KEPT.get(name, ROOM_KEPT_OTHERWISE)
+        room = SEGMENT_BYTES - max(code, data)
+        print("%-14s %7d %7d %7d %7d %7d %7d%s" % (name, size, code, data, code - 16 + data, room,
+                                                   limit, "  OVER" if max(code, data) > limit
+                                                   else ""))
+        if max(code, data) > limit:
+            over.append(name)
+    print("(code: bytes of the code segment from the PSP to the data; data: bytes of the data\n"
+          " segment up to the top of the stack; memory: the program's whole block; room: what the\n"
+          " fuller of the two segments has left; limit: the most either may need)")
+    return over
 
 
 def main():
@@ -42,12 +79,12 @@ def main():
         target = os.path.join(os.fsencode(args.package), name.encode("cp437"))
         with open(target, "wb") as f:
             f.write(data)
-        rows.append((name, len(data), memory_needed(path, data)))
+        rows.append((name, len(data), segments_needed(data)))
 
-    print("%-14s %8s %10s   (memory: bytes from the PSP to the top of the stack)"
-          % ("file", "bytes", "memory"))
-    for name, size, memory in sorted(rows):
-        print("%-14s %8d %10s" % (name, size, "%d" % memory if memory else "-"))
+    over = print_table(rows)
+    if over:
+        print("make_package: %s over the limit of memory" % ", ".join(over), file=sys.stderr)
+        return 1
 
     # The floppy: mtools takes the names in UTF-8 and stores them in code page 437.
     with tempfile.TemporaryDirectory() as config_dir:

@@ -1,7 +1,9 @@
-// Wraps a flat tiny-model image (linked at 100h) into an MZ .EXE without relocations: the load
-// module is the image itself, CS = SS = PSP (FFF0h relative to the load segment), IP = 100h, SP the
-// top of the program's stack, and the memory asked for is exactly what the program needs.
-// The image starts with a short jump over the word that holds the stack top.
+// Wraps a program image (dos.ld: code linked at 100h in the segment of the PSP, then the data whose
+// segment starts the given number of paragraphs after the PSP) into an MZ .EXE without
+// relocations: the load module is the image itself, CS = PSP (FFF0h relative to the load
+// segment), IP = 100h, SS:SP the top of the stack in the data segment, and the memory asked for is
+// exactly what the program needs. The image starts with a short jump over two words: the data
+// segment's distance from the PSP in paragraphs, and the top of the stack in it.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -23,20 +25,24 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[1], std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-    if (image.size() < 4 || image[0] != 0xEB) {
+    if (image.size() < 6 || image[0] != 0xEB) {
         std::fprintf(stderr, "mz_wrap: %s is not a program image\n", argv[1]);
         return 1;
     }
-    const uint32_t stack_top = image[2] | (image[3] << 8);
+    const uint32_t data_paragraphs = image[2] | (image[3] << 8);
+    const uint32_t stack_top = image[4] | (image[5] << 8);
+    // Bytes from the PSP: where the data segment starts, and where the program's memory ends.
+    const uint32_t data_start = data_paragraphs * 16;
+    const uint32_t memory_end = data_start + stack_top;
     const uint32_t image_end = 0x100 + static_cast<uint32_t>(image.size());
-    if (stack_top < image_end || stack_top > 0xFFF0) {
-        std::fprintf(stderr, "mz_wrap: bad stack top %04X\n", stack_top);
+    if (data_paragraphs < 0x10 || stack_top > 0xFFF0 || memory_end < image_end) {
+        std::fprintf(stderr, "mz_wrap: bad layout %04X:%04X\n", data_paragraphs, stack_top);
         return 1;
     }
     constexpr uint32_t header_bytes = 32;
     const uint32_t file_bytes = header_bytes + static_cast<uint32_t>(image.size());
     const uint32_t load_paragraphs = (static_cast<uint32_t>(image.size()) + 15) / 16;
-    const uint32_t needed_paragraphs = (stack_top - 0x100 + 15) / 16;
+    const uint32_t needed_paragraphs = (memory_end - 0x100 + 15) / 16;
     const uint32_t extra_paragraphs =
         needed_paragraphs > load_paragraphs ? needed_paragraphs - load_paragraphs : 0;
 
@@ -45,11 +51,11 @@ int main(int argc, char** argv) {
     header[1] = 'Z';
     put_word(header, 0x02, file_bytes % 512);
     put_word(header, 0x04, (file_bytes + 511) / 512);
-    put_word(header, 0x06, 0);                  // relocations
-    put_word(header, 0x08, header_bytes / 16);  // header paragraphs
-    put_word(header, 0x0A, extra_paragraphs);   // least memory beyond the load module
-    put_word(header, 0x0C, extra_paragraphs);   // and no more
-    put_word(header, 0x0E, 0xFFF0);             // SS = PSP
+    put_word(header, 0x06, 0);                       // relocations
+    put_word(header, 0x08, header_bytes / 16);       // header paragraphs
+    put_word(header, 0x0A, extra_paragraphs);        // least memory beyond the load module
+    put_word(header, 0x0C, extra_paragraphs);        // and no more
+    put_word(header, 0x0E, data_paragraphs - 0x10);  // SS = the data segment
     put_word(header, 0x10, stack_top);
     put_word(header, 0x14, 0x100);   // IP
     put_word(header, 0x16, 0xFFF0);  // CS = PSP
