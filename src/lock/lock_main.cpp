@@ -10,6 +10,7 @@
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "start_files/start_files.h"
 
 void veldrix_main() {
     // Before any DOS call: no break, typed or noticed by DOS, may end the lock.
@@ -31,6 +32,14 @@ void finish_interrupted_changes() {
     // An installation cut between taking the old VELDRIX.EXE away and giving the checked new one
     // its name: this run is the new one, started under its standby name.
     if (!file_exists(VELDRIX_EXE)) file_rename(VELDRIX_STANDBY, VELDRIX_EXE);
+    // A rewrite of the start-up files that a power loss cut between its two renames: finished
+    // here, so that no start runs without the user's lines (the configuration file's run does it
+    // before the shell reads the start batch).
+    const uint8_t boot_drive = dos_boot_drive();
+    if (boot_drive >= 1 && boot_drive <= 26) {
+        finish_interrupted_rewrites(drive_root(static_cast<char>('A' + boot_drive - 1)),
+                                    g_lock.start_layout);
+    }
 }
 
 // The presence checks of start-up, in order. The configuration files are remembered where they
