@@ -15,7 +15,8 @@ enum class BootSwitch : uint8_t {
 struct StartLines {
     int32_t running = 0;
     int32_t remarked = 0;
-    int32_t switches_without_n = 0;  // SWITCHES lines whose last switch is not /N
+    int32_t switches_without_n = 0;   // SWITCHES lines whose last switch is not /N
+    int32_t install_keys_to_set = 0;  // INSTALL= lines of the lock whose key is not the one given
 };
 
 // Streams a start-up file through fixed buffers: each line is held only while it is short enough
@@ -23,8 +24,11 @@ struct StartLines {
 // static storage.
 class BootLineSwitch {
   public:
-    // What the file holds; false when it cannot be read.
-    bool count(StartRole role, TextSpan file, StartLines& found);
+    // LOCKON: the INSTALL= line of the lock gets "VELDRIX_PWKEY=<key>" as its last word (none for
+    // an empty key, when the default holds), since DOS gives it no environment. Off by default.
+    void set_install_key(TextSpan key, bool wanted);
+    // What the file holds, and what the switch would change; false when it cannot be read.
+    bool count(StartRole role, TextSpan file, BootSwitch direction, StartLines& found);
     // Rewrites the file safely with its lines switched; false, with the file as it was, when a
     // step fails.
     bool switch_file(StartRole role, const StartFileNames& names, BootSwitch direction);
@@ -36,6 +40,7 @@ class BootLineSwitch {
     void take(uint8_t byte);
     void end_line();
     void put_held(int from);
+    bool give_install_key();
     void put(uint8_t byte);
     void flush();
 
@@ -48,6 +53,8 @@ class BootLineSwitch {
     bool long_line_ = false;
     bool after_end_ = false;
     bool ok_ = true;
+    bool set_key_ = false;
+    Text255 key_;
     uint8_t in_block_[BLOCK_SIZE] = {};
     uint8_t out_block_[BLOCK_SIZE] = {};
     uint8_t held_[HELD_CAPACITY] = {};

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int MAX_PROGRAM_PATH = 79;
-constexpr int MAX_COMMAND_TAIL = 126;
 constexpr int REMARK_SIZE = 4;
 constexpr const char* RUNNING_NAMES[] = {"VELDRIX", "VELDRIX.EXE"};
 constexpr const char* SWITCHES_WORD = "SWITCHES";
@@ -95,7 +93,7 @@ bool make_install_line(LockLines& lines, TextSpan key) {
     int tail_size = 1 + TextSpan(start_text::BOOT_SWITCH).size + 1 + directory.size();
     const bool with_key = !key.empty() && cipher_key_usable(key);
     if (with_key) tail_size += 1 + variable.size + 1 + key.size;
-    if (program.size() > MAX_PROGRAM_PATH || tail_size > MAX_COMMAND_TAIL) return false;
+    if (program.size() > MAX_INSTALL_PROGRAM || tail_size > MAX_INSTALL_TAIL) return false;
     lines.install.assign(start_text::INSTALL_WORD);
     lines.install.append(program);
     lines.install.append(" ");

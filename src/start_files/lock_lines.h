@@ -49,8 +49,11 @@ struct LockLines {
     Text255 install_shown;      // the same as the summary shows it: without the key
 };
 
-// DOS runs INSTALL= lines of its configuration file from version 4.00 on.
+// DOS runs INSTALL= lines of its configuration file from version 4.00 on, and hands the program
+// at most 126 characters of command tail, at most 79 of program path.
 constexpr uint16_t FIRST_DOS_WITH_INSTALL = 400;
+constexpr int MAX_INSTALL_TAIL = 126;
+constexpr int MAX_INSTALL_PROGRAM = 79;
 
 // The INSTALL= line for the installation directory, with the password-file key `key` when it is
 // usable; false (no line) when it would not fit what DOS hands to a program or could not be

@@ -380,3 +380,45 @@ TEST_F(BootSwitchTest, NoStartBatchOnlyTheConfigurationFile) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+// DOS gives the INSTALL= line's program no environment: LOCKON gives that line the password-file
+// key under which it has just checked key 1's password (none for the default), also when the lock
+// was on already; LOCKOFF leaves the key as it is.
+TEST_F(BootSwitchTest, LockonGivesTheInstallLineTheKeyOfThisRun) {
+    const std::string install = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
+    struct Case {
+        const char* what;
+        const char* key;  // VELDRIX_PWKEY for the run, nullptr: unset
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"a key set, the lock off", "NEWKEY9", "REM " + install + "\r\nFILES=30\r\n",
+         install + " VELDRIX_PWKEY=NEWKEY9\r\nFILES=30\r\n"},
+        {"another key, the lock on", "NEWKEY9", install + " VELDRIX_PWKEY=OLD1\r\n",
+         install + " VELDRIX_PWKEY=NEWKEY9\r\n"},
+        {"back to the default", nullptr, install + " VELDRIX_PWKEY=OLD1\r\n", install + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc.write_file(AUTOEXEC, INSTALLED_AUTOEXEC);
+        pc.write_file("C:\\CONFIG.SYS", c.before);
+        if (c.key) {
+            pc.set_env("VELDRIX_PWKEY", c.key);
+            write_password_file("C:\\VDX\\PW1.DAT", PASSWORD_1, c.key);
+        } else {
+            pc.set_env("VELDRIX_PWKEY", "");
+            write_password_file("C:\\VDX\\PW1.DAT", PASSWORD_1);
+        }
+        ASSERT_EQ(lockon(PASSWORD_1 + ENTER).exit_code, 0);
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), c.after);
+        EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
+        ASSERT_EQ(lockoff(PASSWORD_1 + ENTER).exit_code, 0);
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), "REM " + c.after);
+    }
+}
+
+}  // namespace
+}  // namespace tool_test

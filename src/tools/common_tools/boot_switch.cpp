@@ -3,6 +3,7 @@
 #include "common/file_helpers.h"
 #include "common/file_lookup.h"
 #include "common/platform.h"
+#include "common/settings.h"
 #include "common/types.h"
 #include "start_files/boot_switch_lines.h"
 #include "tools/common_tools/drive_argument.h"
@@ -67,11 +68,12 @@ SwitchPlan plan_switch(BootLineSwitch& lines, const StartFileNames* const (&name
         const bool present = file_exists(names[i]->file);
         if (!present && batch) fail_tool(file_message(*names[i], " Not Found."));
         if (!present) continue;
-        if (!lines.count(BOTH_FILES[i], names[i]->file, found)) {
+        if (!lines.count(BOTH_FILES[i], names[i]->file, direction, found)) {
             fail_tool(file_message(*names[i], " Could Not Be Read."));
         }
         int32_t here = direction == BootSwitch::off ? found.running : found.remarked;
-        if (direction == BootSwitch::on) here += found.switches_without_n;
+        if (direction == BootSwitch::on)
+            here += found.switches_without_n + found.install_keys_to_set;
         plan.needed[i] = here > 0;
         to_switch += here;
         switched += direction == BootSwitch::off ? found.remarked : found.running;
@@ -115,6 +117,12 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     static StartLayout layout;
     static BootLineSwitch lines;
     finish_interrupted_rewrites(drive_root(drive), layout);
+    // LOCKON gives the INSTALL= line the password-file key of this run (none for the default),
+    // the key under which it checks the password of key 1 below.
+    Text255 key = env_lookup(PASSWORD_FILE_KEY_VARIABLE);
+    lines.set_install_key(key,
+                          direction == BootSwitch::on && (key.empty() || cipher_key_usable(key)));
+    key.wipe();
     const StartFileNames* const names[2] = {&layout.batch, &layout.config};
     const bool batch_runs = layout.batch_start == BatchStart::runs;
     SwitchPlan plan = plan_switch(lines, names, batch_runs, direction, texts);
