@@ -94,7 +94,9 @@ TEST(StartLayout, TheFilesDosReadsGetTheLockAndEveryUserLineIsKept) {
         for (const auto& [path, bytes] : c.after) {
             SCOPED_TRACE(path);
             EXPECT_EQ(rig.machine.file_exists(path), bytes.has_value());
-            if (bytes) EXPECT_EQ(rig.machine.read_file(path), *bytes);
+            if (bytes) {
+                EXPECT_EQ(rig.machine.read_file(path), *bytes);
+            }
         }
     }
 }
