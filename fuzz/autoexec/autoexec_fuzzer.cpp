@@ -83,15 +83,45 @@ bool is_echo_off(const std::string& line) {
     return false;
 }
 
-// A SWITCHES line with /N among the lines (as far as their first 255 characters go).
-bool switches_n_among(const std::vector<std::string>& lines) {
+// Whether a line (as far as its first 255 characters go) is a SWITCHES line, after a menu prefix
+// ("!" or digits and "?"), with or without "="; `needs_n` when its last switch is not /N.
+bool is_switches(const std::string& line, bool& needs_n) {
+    std::string text = upper(line.substr(0, 255));
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos) return false;
+    if (text[at] == '!') {
+        ++at;
+    } else {
+        size_t digits = at;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+        if (digits > at && digits < text.size() && text[digits] == '?') at = digits + 1;
+    }
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string::npos || text.compare(at, 8, "SWITCHES") != 0) return false;
+    at = text.find_first_not_of(" \t", at + 8);
+    if (at != std::string::npos && text[at] != '=' && text[at] != '/') return false;
+    char last = 0;
+    for (size_t i = at == std::string::npos ? text.size() : at; i + 1 < text.size(); ++i) {
+        if (text[i] == '/') last = text[i + 1];
+    }
+    needs_n = last != 'N';
+    return true;
+}
+
+// The configuration file's lines as the new file holds them: /N at the end of each SWITCHES line
+// that lacks it (lines longer than 255 characters go through unchanged).
+std::vector<std::string> with_n(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        bool needs_n = false;
+        if (line.size() < 255 && is_switches(line, needs_n) && needs_n) line += " /N";
+    }
+    return lines;
+}
+
+bool any_switches(const std::vector<std::string>& lines) {
+    bool needs_n = false;
     for (const std::string& line : lines) {
-        std::string text = upper(line.substr(0, 255));
-        size_t at = text.find_first_not_of(' ');
-        if (at == std::string::npos || text.compare(at, 8, "SWITCHES") != 0) continue;
-        at = text.find_first_not_of(' ', at + 8);
-        if (at == std::string::npos || text[at] != '=') continue;
-        if (text.find("/N", at) != std::string::npos) return true;
+        if (is_switches(line, needs_n)) return true;
     }
     return false;
 }
@@ -116,10 +146,11 @@ Files files_now(const testpc::TestMachine& pc) {
 
 void rewrite_with_the_defaults() {
     reset_settler_state();
-    g_settler.target_drive.assign("C");
+    g_settler.lines.target_drive.assign("C");
     g_settler.target_root.assign("C:\\");
-    g_settler.target_dir.assign("VDX");
-    g_settler.boot_drive.assign("C");
+    g_settler.lines.target_dir.assign("VDX");
+    g_settler.lines.boot_drive.assign("C");
+    settle_lock_lines();
     rewrite_autoexec();
     end_program(0);
 }
@@ -196,10 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& new_config = *once.bytes[2];
     bool switches_first = new_config.rfind("SWITCHES=/N\r\n", 0) == 0;
     std::string config_added = (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
-    std::string kept = check_lines(new_config, config_added, lines_of(config.value_or("")), false,
-                                   once.bytes[3], config);
-    check(switches_first == !switches_n_among(lines_of(kept)),
-          "SWITCHES=/N added although the old lines have it, or left out");
+    std::string kept = check_lines(new_config, config_added, with_n(lines_of(config.value_or(""))),
+                                   false, once.bytes[3], config);
+    check(switches_first == !any_switches(lines_of(kept)),
+          "SWITCHES=/N added although the old lines have a SWITCHES line, or left out");
     for (size_t i = 4; i < sizeof FILES / sizeof FILES[0]; ++i) {
         check(!once.bytes[i].has_value(), "a work file was left");
     }

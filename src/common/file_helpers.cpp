@@ -73,3 +73,17 @@ FileComparison compare_files(TextSpan original, TextSpan copy) {
     if (copy_file != no_file) file_close(copy_file);
     return result;
 }
+
+Text255 package_work_name(TextSpan path) {
+    int dot = path.size;
+    for (int i = path.size - 1; i >= 0 && path[i] != '\\' && path[i] != ':'; --i) {
+        if (path[i] == '.') {
+            dot = i;
+            break;
+        }
+    }
+    Text255 work(TextSpan(path.data, dot));
+    work.append(".LK");
+    if (dot + 1 < path.size) work.push_back(path.data[dot + 1]);
+    return work;
+}

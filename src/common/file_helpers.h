@@ -21,3 +21,7 @@ enum class FileComparison : uint8_t {
 };
 // What `copy` holds of `original`.
 FileComparison compare_files(TextSpan original, TextSpan copy);
+
+// The work name under which SETTLER copies a package file before the copy, checked, takes the
+// file's place: "LK" and the first letter of the extension (VELDRIX.LKE, VELDRIX.LKD, LOCKON.LKC).
+Text255 package_work_name(TextSpan path);

@@ -44,6 +44,11 @@ constexpr const char* PACKAGE_FILES[] = {
 };
 constexpr int PACKAGE_FILE_COUNT = sizeof PACKAGE_FILES / sizeof PACKAGE_FILES[0];
 
+// The boot lock under the name that the start batch's VELDRIX line finds before VELDRIX.EXE: an
+// installation gives the checked new copy this name before it takes the old VELDRIX.EXE away, so
+// that in the moment before the new one takes its name the start-up still starts a lock.
+constexpr const char* VELDRIX_STANDBY = "VELDRIX.COM";
+
 // What the programs keep beside them: the configuration, the password files and the log.
 constexpr const char* CONFIG_FILE_NAME = "VELDRIX.CFG";
 constexpr const char* PASSWORD_FILE_1 = "PW1.DAT";

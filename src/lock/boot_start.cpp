@@ -4,6 +4,7 @@
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "start_files/start_texts.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void start_from_config(const TailWords& words) {
 void take_start_tail() {
     const Text255 tail = command_tail();
     const TailWords words = split_words(tail);
-    if (words.count >= 1 && is_word(words.word[0], lock_text::BOOT_SWITCH)) {
+    if (words.count >= 1 && is_word(words.word[0], start_text::BOOT_SWITCH)) {
         start_from_config(words);
         return;
     }

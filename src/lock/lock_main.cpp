@@ -4,11 +4,13 @@
 #include "common/boot_mark.h"
 #include "common/break_guard.h"
 #include "common/config_file.h"
+#include "common/file_helpers.h"
 #include "common/file_lookup.h"
 #include "common/platform.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "start_files/start_files.h"
 
 void veldrix_main() {
     // Before any DOS call: no break, typed or noticed by DOS, may end the lock.
@@ -27,6 +29,17 @@ void veldrix_main() {
 void finish_interrupted_changes() {
     recover_replacement(PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
+    // An installation cut between taking the old VELDRIX.EXE away and giving the checked new one
+    // its name: this run is the new one, started under its standby name.
+    if (!file_exists(VELDRIX_EXE)) file_rename(VELDRIX_STANDBY, VELDRIX_EXE);
+    // A rewrite of the start-up files that a power loss cut between its two renames: finished
+    // here, so that no start runs without the user's lines (the configuration file's run does it
+    // before the shell reads the start batch).
+    const uint8_t boot_drive = dos_boot_drive();
+    if (boot_drive >= 1 && boot_drive <= 26) {
+        finish_interrupted_rewrites(drive_root(static_cast<char>('A' + boot_drive - 1)),
+                                    g_lock.start_layout);
+    }
 }
 
 // The presence checks of start-up, in order. The configuration files are remembered where they
@@ -37,8 +50,11 @@ void check_lock_files() {
     if (g_lock.config_path.empty()) stop_not_configured();
     g_lock.password_path_1 = find_required(PASSWORD_FILE_1);
     if (g_lock.password_path_1.empty()) stop_not_configured();
+    // A tool that an installation has just copied may stand under its work name for a moment.
     for (const char* tool : lock_text::TOOL_FILES) {
-        if (find_required(tool).empty()) not_found_page(tool);
+        if (find_required(tool).empty() && find_required(package_work_name(tool)).empty()) {
+            not_found_page(tool);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/bounded_string.h"
 #include "common/text_file.h"
 #include "common/types.h"
+#include "start_files/start_files.h"
 
 struct LockState {
     KeySlot key_number = '1';        // the key whose password is asked for
@@ -23,6 +24,7 @@ struct LockState {
     bool started_from_config = false;  // the run that CONFIG.SYS starts (command tail /BOOT)
     Text255 return_directory;          // where that run changes back to at its end
     TextFile log_file;                 // VELDRIX.LOG
+    StartLayout start_layout;          // the start-up files of the boot drive, for their recovery
 };
 
 extern LockState g_lock;

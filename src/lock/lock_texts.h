@@ -41,10 +41,6 @@ constexpr PageLine NOT_CONFIGURED_LINES[] = {
 };
 constexpr int NOT_CONFIGURED_WAIT_MS = 5000;
 
-// The command tail of the run that CONFIG.SYS starts: the switch, the directory, and the key
-// setting as an optional third word.
-constexpr const char* BOOT_SWITCH = "/BOOT";
-
 // Required files, in the order of the start-up checks.
 constexpr const char* TOOL_FILES[] = {CIPHER_BATCH_NAME, KEYSET_EXE, CIPHER_PROGRAM_A_NAME,
                                       CIPHER_PROGRAM_B_NAME};

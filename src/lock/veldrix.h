@@ -12,8 +12,10 @@ void veldrix_main();
 // mark and ends at once with exit code 0 when the lock opened from CONFIG.SYS during this start.
 void take_start_tail();
 void show_lock_banner();
-// Finishes or undoes the changes a power loss cut short in the current directory: a replacement
-// by the cipher (KEYSET, WANDEL, a cipher run) and KEYSET's VELDRIX.CFG.
+// Finishes or undoes the changes a power loss cut short: in the current directory a replacement
+// by the cipher (KEYSET, WANDEL, a cipher run), KEYSET's VELDRIX.CFG and an installation's
+// replacement of VELDRIX.EXE; on the boot drive a rewrite of the start-up files (SETTLER, LOCKON,
+// LOCKOFF), through the same start-files code.
 void finish_interrupted_changes();
 void check_lock_files();
 [[noreturn]] void not_found_page(TextSpan name);

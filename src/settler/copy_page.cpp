@@ -19,7 +19,7 @@ void draw_bar(int cells) {
 
 // target_root and target_dir: where every file goes.
 Text255 destination() {
-    return joined(g_settler.target_root, g_settler.target_dir);
+    return joined(g_settler.target_root, g_settler.lines.target_dir);
 }
 
 // Where the copy of PACKAGE[row] took it from: where the check found it, or its bare name.
@@ -54,9 +54,8 @@ uint32_t clusters_of(int32_t bytes, uint32_t cluster_bytes) {
 
 // The first file of the package, in copy order, that would not find room on the installation
 // drive, or -1 when all fit. Each COPY first gives back the clusters of a file of an earlier
-// installation that it replaces, then takes those of the new one. A copy cut short by a full disk
-// would leave neither the old file nor the new one, the boot lock among them, so nothing is copied
-// unless everything fits.
+// installation only once its new copy is whole beside it. A copy cut short by a full disk would
+// stop the installation half way, so nothing is copied unless everything fits.
 int first_file_without_room() {
     const Text255 path = installed_path(0);  // the drive letter first, as the COPY saw it
     DiskRoom room;
@@ -69,11 +68,31 @@ int first_file_without_room() {
         if (new_bytes < 0) return -1;  // the copy and its check report it
         const int32_t old_bytes =
             g_settler.existed_before[row] ? file_length(installed_path(row)) : 0;
-        if (old_bytes > 0) free_clusters += clusters_of(old_bytes, room.cluster_bytes);
+        // The new copy is whole before the old file gives its clusters back.
         free_clusters -= clusters_of(new_bytes, room.cluster_bytes);
         if (free_clusters < 0) return row;
+        if (old_bytes > 0) free_clusters += clusters_of(old_bytes, room.cluster_bytes);
     }
     return -1;
+}
+
+// Takes the copy of PACKAGE[row], under its work name and checked against its source, into the
+// file's place. DOS cannot rename over a file, so the old one is deleted first; the boot lock goes
+// to its standby name before, which the start batch's VELDRIX line finds first, so that no moment
+// leaves the start-up without a whole lock. False when a rename fails.
+bool put_copy_in_place(int row, const Text255& work) {
+    const Text255 path = installed_path(row);
+    Text255 standing(work);
+    if (TextSpan(PACKAGE[row].name).equals(VELDRIX_EXE)) {
+        Text255 standby = path;
+        standby.truncate(path.size() - TextSpan(VELDRIX_EXE).size);
+        standby.append(VELDRIX_STANDBY);
+        file_delete(standby);
+        if (!file_rename(work, standby)) return false;
+        standing = standby;
+    }
+    file_delete(path);
+    return file_rename(standing, path);
 }
 
 }  // namespace
@@ -121,9 +140,18 @@ void copy_package() {
         name_line.append(after_blanks(file.blanks_after, TextSpan()));
         line_at(23, 6, colour::white, name_line);
         cursor_to(26, file.row);
-        // SETTLER.EXE is never looked for and is copied by its bare name.
-        run_dos_command(
-            joined(settler_text::TAIL_COPY, copy_source(row), joined(" ", destination())));
+        // SETTLER.EXE is never looked for and is copied by its bare name. The copy goes to the
+        // work name, and only a copy that holds every byte of its source takes the file's place.
+        const Text255 work = package_work_name(installed_path(row));
+        file_delete(work);
+        run_dos_command(joined(settler_text::TAIL_COPY, copy_source(row), joined(" ", work)));
+        if (compare_files(copy_source(row), work) != FileComparison::same ||
+            !put_copy_in_place(row, work)) {
+            file_delete(work);
+            vectors_swap();
+            check_installed_package();
+            copy_failed_page(file.name);
+        }
         draw_bar(file.bar);
     }
     line_at(1, 10, colour::white,

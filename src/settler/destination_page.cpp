@@ -72,16 +72,18 @@ void ask_destination() {
     line_at(ANSWER_COLUMN, 12, colour::white, settler_text::DEFAULT_DRIVE);
     line_at(settler_text::ACCEPT_DEFAULT);
     cursor_to(ANSWER_COLUMN, 12);
-    g_settler.target_drive = read_answer(12, settler_text::DEFAULT_DRIVE);
-    if (g_settler.target_drive.empty()) g_settler.target_drive.assign(settler_text::DEFAULT_DRIVE);
-    g_settler.target_root = joined(g_settler.target_drive, ":\\");
+    g_settler.lines.target_drive = read_answer(12, settler_text::DEFAULT_DRIVE);
+    if (g_settler.lines.target_drive.empty())
+        g_settler.lines.target_drive.assign(settler_text::DEFAULT_DRIVE);
+    g_settler.target_root = joined(g_settler.lines.target_drive, ":\\");
 
     text_at(settler_text::ASK_DIRECTORY);
     set_fore(colour::white);
     put_text(settler_text::DEFAULT_DIRECTORY);
     cursor_to(ANSWER_COLUMN, 13);
-    g_settler.target_dir = read_answer(13, settler_text::DEFAULT_DIRECTORY);
-    if (g_settler.target_dir.empty()) g_settler.target_dir.assign(settler_text::DEFAULT_DIRECTORY);
+    g_settler.lines.target_dir = read_answer(13, settler_text::DEFAULT_DIRECTORY);
+    if (g_settler.lines.target_dir.empty())
+        g_settler.lines.target_dir.assign(settler_text::DEFAULT_DIRECTORY);
 
     // The boot drive's default is the drive DOS started from.
     uint8_t boot_number = dos_boot_drive();  // 1 = A:
@@ -93,8 +95,8 @@ void ask_destination() {
     set_fore(colour::white);
     put_text(boot_letter);
     cursor_to(ANSWER_COLUMN, 14);
-    g_settler.boot_drive = read_answer(14, boot_letter);
-    if (g_settler.boot_drive.empty()) g_settler.boot_drive.assign(boot_letter);
+    g_settler.lines.boot_drive = read_answer(14, boot_letter);
+    if (g_settler.lines.boot_drive.empty()) g_settler.lines.boot_drive.assign(boot_letter);
 
     beep();
 }

@@ -7,10 +7,52 @@
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"
+#include "start_files/lock_lines.h"
 
 namespace {
 
 constexpr int SUMMARY_ROW_ROOM = 79 - 37;  // what a row holds from column 38 to 79
+
+TextSpan bare_name(TextSpan path) {
+    int at = path.size;
+    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
+    return TextSpan(path.data + at, path.size - at);
+}
+
+// One file's words, then the lines added to it, each from column 38 or as far left as it needs to
+// fit in its row. Gives the rows it took.
+int show_file_lines(StartRole role, const StartFileNames& names, bool saved) {
+    int rows = 0;
+    const TextSpan file = bare_name(names.file);
+    if (saved) {
+        put_line(joined(joined(settler_text::SUMMARY_OLD, file, settler_text::SUMMARY_RENAMED),
+                        bare_name(names.saved), settler_text::SUMMARY_FOLLOWING));
+        put_line(joined(settler_text::SUMMARY_ADDED, file, settler_text::SUMMARY_FILE_END));
+    } else {
+        put_line(joined(settler_text::SUMMARY_NO_OLD, file, settler_text::SUMMARY_NOT_KEPT));
+        put_line(joined(settler_text::SUMMARY_YOUR_NEW, file, settler_text::SUMMARY_FILE_END));
+    }
+    rows += 2;
+    // The batch's lines after an empty row, the configuration file's (which follow) at once.
+    if (role == StartRole::batch) {
+        put_line();
+        ++rows;
+    }
+    const LockLines& lines = g_settler.lines;
+    for (const LockLineRow& row : LOCK_LINES) {
+        if (row.role != role || !lock_line_written(lines, row)) continue;
+        const Text255 text = lock_line_text(lines, row.part, true);
+        const int size = text.size();
+        const int blanks = size <= SUMMARY_ROW_ROOM ? 37 : (size <= 77 ? 79 - size : 2);
+        put_line(after_blanks(blanks, text));
+        ++rows;
+    }
+    if (role == StartRole::config && g_settler.lines.switches_given_n > 0) {
+        put_line(after_blanks(37, settler_text::SUMMARY_SWITCHES_N));
+        ++rows;
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -51,24 +93,22 @@ void show_summary_and_countdown() {
     show_banner();
     cursor_to(1, 7);
     set_fore(colour::white);
-    for (const char* line : settler_text::SUMMARY_LINES) put_line(line);
-    put_line();
-    bool drives_differ = !g_settler.target_drive.equals(g_settler.boot_drive);
-    put_line(after_blanks(37, settler_text::ECHO_OFF));
-    if (drives_differ) put_line(after_blanks(37, joined(g_settler.target_drive, ":")));
-    put_line(after_blanks(37, joined(settler_text::CD_ROOT, g_settler.target_dir)));
-    put_line(after_blanks(37, settler_text::START_LOCK));
-    if (drives_differ) put_line(after_blanks(37, joined(g_settler.boot_drive, ":")));
-    put_line(after_blanks(37, settler_text::CD_ROOT));
-    if (g_settler.config_written) {
-        if (g_settler.switches_added) put_line(after_blanks(37, settler_text::SWITCHES_LINE));
-        // From column 38 like the others, or as far left as it needs to fit in its row.
-        int size = g_settler.install_shown.size();
-        int blanks = size <= SUMMARY_ROW_ROOM ? 37 : (size <= 77 ? 79 - size : 2);
-        put_line(after_blanks(blanks, g_settler.install_shown));
+    const StartLayout& layout = g_settler.layout;
+    int row = 7;
+    const bool batch = layout.batch_start == BatchStart::runs;
+    if (batch) row += show_file_lines(StartRole::batch, layout.batch, g_settler.batch_saved);
+    if (g_settler.lines.with_install) {
+        // An empty row between the two files where the rows allow it.
+        if (batch && g_settler.lines.target_drive.equals(g_settler.lines.boot_drive)) {
+            put_line();
+            ++row;
+        }
+        row += show_file_lines(StartRole::config, layout.config, g_settler.config_saved);
     }
-    put_line();
-    put_line();
+    // Two empty lines, or as many as leave the warning above "Hit Enter".
+    for (int blank = 0; blank < 2 && row < settler_text::SUMMARY_LAST_FLOPPY_ROW; ++blank, ++row) {
+        put_line();
+    }
     set_fore(colour::yellow);
     put_line(after_blanks(25, settler_text::REMOVE_FLOPPIES));
     line_at(settler_text::HIT_ENTER_SUMMARY);

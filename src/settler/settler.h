@@ -29,9 +29,12 @@ void draw_bar_end();
 void check_installed_package();
 [[noreturn]] void copy_failed_page(TextSpan name);
 
-// AUTOEXEC.BAT and, where DOS runs INSTALL= lines, CONFIG.SYS.
+// The start-up files: the lock's lines from the answers, the page for a start-up that no start
+// batch file starts (before anything changes), and the rewrite of the configuration file (where
+// DOS runs INSTALL= lines) and of the start batch.
+void settle_lock_lines();
+void check_start_layout();
 void rewrite_autoexec();
-bool is_echo_off_line(TextSpan line);
 [[noreturn]] void autoexec_error_page(TextSpan message);
 
 // Manual, KEYSET, summary, restart.

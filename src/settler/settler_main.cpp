@@ -8,8 +8,8 @@
 #include "settler/settler_texts.h"
 
 void run_target_dir_commands() {
-    run_dos_command(joined(settler_text::TAIL_START, g_settler.target_drive, ":"));
-    run_dos_command(joined(settler_text::TAIL_CD_ROOT, g_settler.target_dir));
+    run_dos_command(joined(settler_text::TAIL_START, g_settler.lines.target_drive, ":"));
+    run_dos_command(joined(settler_text::TAIL_CD_ROOT, g_settler.lines.target_dir));
 }
 
 void settler_main() {
@@ -21,6 +21,7 @@ void settler_main() {
     show_banner();
     beep();
     ask_destination();
+    check_start_layout();
     make_target_dir();
     copy_package();
     check_installed_package();

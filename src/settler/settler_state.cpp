@@ -3,15 +3,11 @@
 SettlerState g_settler;
 
 void reset_settler_state() {
-    g_settler.target_drive.clear();
     g_settler.target_root.clear();
-    g_settler.target_dir.clear();
-    g_settler.boot_drive.clear();
-    g_settler.drop_first_line = false;
-    g_settler.config_written = false;
-    g_settler.switches_added = false;
-    g_settler.install_line.wipe();
-    g_settler.install_shown.clear();
+    g_settler.lines = LockLines();
+    g_settler.layout = StartLayout();
+    g_settler.config_saved = false;
+    g_settler.batch_saved = false;
     for (LookupResult& path : g_settler.found_path) path.clear();
     for (bool& existed : g_settler.existed_before) existed = false;
 }

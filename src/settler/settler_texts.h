@@ -28,14 +28,22 @@ constexpr PageLine ERROR_LINE = {1, 10, colour::yellow + colour::blink,
 constexpr const char* PROGRAM_FILE = "Program file ";
 constexpr const char* IS_MISSING = " is missing. Program has been halted.";
 constexpr const char* WAS_NOT_COPIED = " was not copied. Program has been halted.";
-constexpr const char* AUTOEXEC_NOT_SAVED =
-    "AUTOEXEC.BAT could not be saved as AUTOEXEC.VDX and has been left unchanged.";
-constexpr const char* AUTOEXEC_NOT_WRITTEN =
-    "AUTOEXEC.BAT could not be written and has been left as it was.";
-constexpr const char* CONFIG_NOT_SAVED =
-    "CONFIG.SYS could not be saved as CONFIG.VDX and has been left unchanged.";
-constexpr const char* CONFIG_NOT_WRITTEN =
-    "CONFIG.SYS could not be written and has been left as it was.";
+// A start-up file that could not be changed: its name, then these.
+constexpr const char* NOT_SAVED_AS = " could not be saved as ";
+constexpr const char* LEFT_UNCHANGED = " and has been left unchanged.";
+constexpr const char* NOT_WRITTEN = " could not be written and has been left as it was.";
+
+// The start-up that no start batch file starts: shown before anything changes. The name of the
+// configuration file goes between the parts of each line.
+constexpr const char* NO_BATCH_RUNS = " starts no start-up batch file (its SHELL= line";
+constexpr const char* NO_BATCH_RUNS_WHY = "    has no /P, or has /D).";
+constexpr const char* BATCH_UNWRITABLE = " names a start-up batch file on a drive";
+constexpr const char* BATCH_UNWRITABLE_WHY =
+    "    that is not there, so VELDRIX cannot be put into it.";
+constexpr const char* RELIES_ON = "    VELDRIX will be started by the INSTALL= line of ";
+constexpr const char* RELIES_ON_END = " alone.";
+constexpr const char* CANNOT_LOCK =
+    "VELDRIX cannot be started by this start-up: nothing was changed.";
 
 // Destination page.
 // Each question, then its default, in the answer column.
@@ -75,26 +83,27 @@ constexpr PageLine HIT_ENTER_PRINTER = {31, 21, colour::yellow + colour::blink, 
 constexpr PageLine HIT_ENTER_SUMMARY = {31, 21, colour::white + colour::blink, HIT_ENTER_TEXT};
 constexpr PageLine PRINTING = {37, 12, colour::white + colour::blink, "Printing..."};
 
-// AUTOEXEC.BAT.
+// The start-up files.
 constexpr PageLine UPDATING = {21, 12, colour::white, "Please Wait...  Updating Autoexec.Bat"};
-constexpr const char* ECHO_OFF = "@ECHO OFF";
-constexpr const char* START_LOCK = "VELDRIX";
-constexpr const char* CD_ROOT = "CD\\";
-// CONFIG.SYS: the lock started before the command interpreter, F5 and F8 switched off.
-constexpr const char* SWITCHES_LINE = "SWITCHES=/N";
-constexpr const char* INSTALL_WORD = "INSTALL=";
-constexpr const char* LOCK_PROGRAM = "VELDRIX.EXE";
-constexpr const char* BOOT_SWITCH = "/BOOT";
-// Old first lines that are left out, compared with the whole line.
-constexpr const char* ECHO_OFF_FORMS[] = {
-    "ECHO OFF", "Echo Off", "echo off", "@ECHO OFF", "@Echo Off", "@echo off",
-};
 
 // Summary and restart.
-constexpr const char* SUMMARY_LINES[] = {
-    "  Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines",
-    "  were added to your new AUTOEXEC.BAT file:",
-};
+// Each file's words above its lines, with its name and its saved name put between the parts:
+// "  Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines" and
+// "  were added to your new AUTOEXEC.BAT file:"; or, when no file of the user's was kept,
+// "  No old AUTOEXEC.BAT file was kept: the following lines were written into" and
+// "  your new AUTOEXEC.BAT file:".
+constexpr const char* SUMMARY_OLD = "  Your old ";
+constexpr const char* SUMMARY_RENAMED = " file was renamed ";
+constexpr const char* SUMMARY_FOLLOWING = " and the following lines";
+constexpr const char* SUMMARY_ADDED = "  were added to your new ";
+constexpr const char* SUMMARY_NO_OLD = "  No old ";
+constexpr const char* SUMMARY_NOT_KEPT = " file was kept: the following lines were written into";
+constexpr const char* SUMMARY_YOUR_NEW = "  your new ";
+constexpr const char* SUMMARY_FILE_END = " file:";
+// Below the configuration file's lines, when its own SWITCHES lines took the /N.
+constexpr const char* SUMMARY_SWITCHES_N = "/N at the end of each SWITCHES line";
+constexpr int SUMMARY_LINE_COLUMN = 38;      // where each added line stands
+constexpr int SUMMARY_LAST_FLOPPY_ROW = 20;  // the floppy warning stays above "Hit Enter"
 constexpr const char* REMOVE_FLOPPIES = "Remove Any Floppies From Drives";
 constexpr PageLine REBOOTING = {23, 12, colour::yellow, "Your PC Will Be Rebooted At This Time"};
 constexpr int COUNTDOWN_COLUMN = 42;  // the number counted down, in white

@@ -115,7 +115,6 @@ TEST(AutoexecRewrite, EchoOffFirstLineIsLeftOutInItsSixFormsOnly) {
         Installation run(&old);
         std::string rest = numbered_lines(20) + "@echo off\r\n";
         EXPECT_EQ(run.new_file(), ADDED_SAME + (dropped ? "" : first + "\r\n") + rest);
-        EXPECT_EQ(g_settler.drop_first_line, dropped);
         EXPECT_EQ(run.rewrite_tails(), LONG_FILE_TAILS);
     }
 }

@@ -70,7 +70,7 @@ TEST_F(CopyTest, BarGrowsWithEachFileAndTheNameLineNamesIt) {
         const Snapshot& copy = snapshots[1 + i];
         const std::string& name = PACKAGE_NAMES[i];
         SCOPED_TRACE(name);
-        EXPECT_EQ(copy.tail, "/C COPY " + name + " C:\\VDX");
+        EXPECT_EQ(copy.tail, "/C COPY " + name + " " + work_name("C:\\VDX\\" + name));
         EXPECT_EQ(copy.bar, bar_before);
         std::string line =
             std::string(rows[i].blanks_before, ' ') + name + std::string(rows[i].blanks_after, ' ');
@@ -226,14 +226,15 @@ TEST_F(CopyTest, FileFoundOnlyInTheRootIsCopiedFromTheRoot) {
     EXPECT_EQ(outcome.kind, testpc::Outcome::rebooted);
     std::vector<std::string> all = tails();
     ASSERT_GE(all.size(), 5u);
-    EXPECT_EQ(all[4], "/C COPY \\MORVANE.EXE C:\\VDX");
-    EXPECT_EQ(all[1], "/C COPY VELDRIX.EXE C:\\VDX");
+    EXPECT_EQ(all[4], "/C COPY \\MORVANE.EXE C:\\VDX\\MORVANE.LKE");
+    EXPECT_EQ(all[1], "/C COPY VELDRIX.EXE C:\\VDX\\VELDRIX.LKE");
     EXPECT_EQ(machine.read_file("C:\\VDX\\MORVANE.EXE"), "contents of MORVANE.EXE\r\n");
 }
 
 // A failed copy leaves no broken program behind: the files this run put into the installation
-// directory are removed, and so is every copy cut short; where an earlier installation was, its
-// files stay whole (the earlier one, or this run's whole copy), so that it still starts.
+// directory are removed, and so is every copy cut short; where an earlier installation was, every
+// file stays whole: this run's copies up to the one that failed, the earlier ones from it on (a
+// copy takes a file's place only once it holds every byte), so that it still starts.
 TEST(CopyCheck, FailedCopyRemovesTheFilesOfThisRun) {
     struct Case {
         const char* what;
@@ -243,12 +244,17 @@ TEST(CopyCheck, FailedCopyRemovesTheFilesOfThisRun) {
         std::set<std::string> earlier;  // those of them still of the earlier installation
     };
     std::set<std::string> from_the_fourth(PACKAGE_NAMES.begin() + 3, PACKAGE_NAMES.end());
-    std::set<std::string> first_three(PACKAGE_NAMES.begin(), PACKAGE_NAMES.begin() + 3);
+    std::set<std::string> from_the_third(PACKAGE_NAMES.begin() + 2, PACKAGE_NAMES.end());
     std::set<std::string> all(PACKAGE_NAMES.begin(), PACKAGE_NAMES.end());
     const Case cases[] = {
         {"disk full from the fourth file on", false, from_the_fourth, {}, {}, {}},
-        {"disk full over an earlier installation", true, from_the_fourth, {}, first_three, {}},
-        {"one copy fails over an earlier installation", true, {}, {WANDEL_EXE}, all, {WANDEL_EXE}},
+        {"disk full over an earlier installation", true, from_the_fourth, {}, all, from_the_fourth},
+        {"one copy fails over an earlier installation",
+         true,
+         {},
+         {WANDEL_EXE},
+         all,
+         from_the_third},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,8 +287,8 @@ TEST(CopyCheck, FailedCopyRemovesTheFilesOfThisRun) {
 }
 
 // Nothing is copied unless the whole package fits on the installation drive, counting the
-// clusters that each file of an earlier installation gives back as its copy replaces it: a copy
-// cut short there would leave neither the earlier boot lock nor the new one.
+// clusters that each file of an earlier installation gives back once its new copy is whole beside
+// it: a copy cut short there would stop the installation half way.
 TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
     struct Case {
         const char* what;
@@ -293,8 +299,9 @@ TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
     const Case cases[] = {
         {"new installation, room for exactly the package", false, 0, ""},
         {"new installation, one byte short", false, -1, PACKAGE_NAMES.back()},
-        {"over an earlier installation, the old files make the room", true, 0, ""},
-        {"over an earlier installation, one byte short", true, -1, PACKAGE_NAMES.back()},
+        // The last file's earlier copy gives its room back only once the new copy is whole.
+        {"over an earlier installation, the old files make the room", true, 20, ""},
+        {"over an earlier installation, one byte short", true, 19, PACKAGE_NAMES.back()},
         {"over an earlier installation, a full disk", true, -1000000, PACKAGE_NAMES.front()},
     };
     const std::string earlier = "an earlier version\r\n";

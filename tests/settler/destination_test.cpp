@@ -74,10 +74,10 @@ TEST(DestinationAnswers, AreTakenAsTypedWithDefaultsForEmptyAnswers) {
         rig.machine.type(c.keys);
         testpc::Outcome outcome = rig.run_settler();
         EXPECT_EQ(outcome.kind, c.installs ? testpc::Outcome::out_of_keys : testpc::Outcome::ended);
-        EXPECT_EQ(text_of(g_settler.target_drive), c.drive);
+        EXPECT_EQ(text_of(g_settler.lines.target_drive), c.drive);
         EXPECT_EQ(text_of(g_settler.target_root), c.root);
-        EXPECT_EQ(text_of(g_settler.target_dir), c.dir);
-        EXPECT_EQ(text_of(g_settler.boot_drive), c.boot);
+        EXPECT_EQ(text_of(g_settler.lines.target_dir), c.dir);
+        EXPECT_EQ(text_of(g_settler.lines.boot_drive), c.boot);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(DestinationAnswers, HoldAtMost126Characters) {
     rig.machine.type("\r\r" + std::string(130, 'V') + "\r\r");
     // No directory can bear that name: the copy fails and the run stops after it.
     ASSERT_EQ(rig.run_settler().exit_code, 1);
-    EXPECT_EQ(text_of(g_settler.target_dir), std::string(126, 'V'));
+    EXPECT_EQ(text_of(g_settler.lines.target_dir), std::string(126, 'V'));
 }
 
 // <, > and | would redirect or pipe a command built from the answer: refused under the question,
@@ -112,9 +112,9 @@ TEST(DestinationAnswers, RedirectionCharactersAreRefusedAndAskedAgain) {
         pc.type("\r");
         pc.type(c.keys);
         ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
-        EXPECT_EQ(text_of(g_settler.target_drive), c.drive);
-        EXPECT_EQ(text_of(g_settler.target_dir), c.dir);
-        EXPECT_EQ(text_of(g_settler.boot_drive), c.boot);
+        EXPECT_EQ(text_of(g_settler.lines.target_drive), c.drive);
+        EXPECT_EQ(text_of(g_settler.lines.target_dir), c.dir);
+        EXPECT_EQ(text_of(g_settler.lines.boot_drive), c.boot);
         for (const std::string& tail : rig.tails()) {
             EXPECT_EQ(tail.find_first_of("<|"), std::string::npos) << tail;
             if (tail.find("TYPE") == std::string::npos) {

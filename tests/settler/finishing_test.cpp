@@ -89,76 +89,110 @@ TEST(Keyset, RunsInTheInstallationDirectoryOfTheTargetDrive) {
     EXPECT_EQ(rig.machine.read_file("D:\\TOOLS\\VELDRIX.CFG"), "1\r\n");
 }
 
-// The summary lists the added lines from column 38, those of CONFIG.SYS after those of
-// AUTOEXEC.BAT (where DOS runs INSTALL= lines); the floppy warning follows two empty rows, above
-// the Enter line.
-TEST(Summary, ListsTheAddedLinesForEqualAndDifferentDrives) {
+// The summary names each start-up file and the lines added to it, the start batch's first under
+// their own words, then the configuration file's, each line from column 38; "renamed" only for a
+// file of the user's that is kept; the floppy warning two rows below, never lower than row 20.
+TEST(Summary, NamesEachFileAndTheLinesAddedToIt) {
+    const std::string old_batch =
+        "  Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines";
+    const std::string added_batch = "  were added to your new AUTOEXEC.BAT file:";
+    const std::string old_config =
+        "  Your old CONFIG.SYS file was renamed CONFIG.VDX and the following lines";
+    const std::string added_config = "  were added to your new CONFIG.SYS file:";
+    const std::string new_config =
+        "  No old CONFIG.SYS file was kept: the following lines were written into";
+    const std::string your_config = "  your new CONFIG.SYS file:";
+    const std::string at_38(37, ' ');
+    const std::string install = at_38 + "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
     struct Case {
+        const char* what;
         const char* keys;  // the destination answers
         uint16_t dos_version;
-        const char* old_config;  // nullptr: none
-        std::vector<std::string> lines;
+        const char* old_config;         // nullptr: none
+        std::vector<std::string> rows;  // from row 7, blanks at the end left out
         int warning_row;
-        std::string wide_line = "";  // a CONFIG.SYS line too long for column 38, and its column
-        int wide_column = 0;
     };
-    const std::string install = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
     const Case cases[] = {
-        {"\r\r\r", 330, nullptr, {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\"}, 16},
-        {"D\r\r\r", 330, nullptr, {"@ECHO OFF", "D:", "CD\\VDX", "VELDRIX", "C:", "CD\\"}, 18},
-        {"\rLOCK\rD\r", 330, nullptr, {"@ECHO OFF", "C:", "CD\\LOCK", "VELDRIX", "D:", "CD\\"}, 18},
-        {"\r\r\r",
-         400,
+        {"the defaults, DOS 3.30",
+         "\r\r\r",
+         330,
          nullptr,
-         {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\", "SWITCHES=/N", install},
+         {old_batch, added_batch, "", at_38 + "@ECHO OFF", at_38 + "CD\\VDX", at_38 + "VELDRIX",
+          at_38 + "CD\\"},
+         16},
+        {"another drive, DOS 3.30",
+         "D\r\r\r",
+         330,
+         nullptr,
+         {old_batch, added_batch, "", at_38 + "@ECHO OFF", at_38 + "D:", at_38 + "CD\\VDX",
+          at_38 + "VELDRIX", at_38 + "C:", at_38 + "CD\\"},
          18},
-        {"D\r\r\r",
+        {"booting from D:, which has no AUTOEXEC.BAT",
+         "\rLOCK\rD\r",
+         330,
+         nullptr,
+         {"  No old AUTOEXEC.BAT file was kept: the following lines were written into",
+          "  your new AUTOEXEC.BAT file:", "", at_38 + "@ECHO OFF",
+          at_38 + "C:", at_38 + "CD\\LOCK", at_38 + "VELDRIX", at_38 + "D:", at_38 + "CD\\"},
+         18},
+        {"DOS 6.22, no CONFIG.SYS",
+         "\r\r\r",
          622,
          nullptr,
-         {"@ECHO OFF", "D:", "CD\\VDX", "VELDRIX", "C:", "CD\\", "SWITCHES=/N",
-          "INSTALL=D:\\VDX\\VELDRIX.EXE /BOOT D:\\VDX"},
+         {old_batch, added_batch, "", at_38 + "@ECHO OFF", at_38 + "CD\\VDX", at_38 + "VELDRIX",
+          at_38 + "CD\\", "", new_config, your_config, at_38 + "SWITCHES=/N", install},
          20},
-        {"\r\r\r",
+        {"DOS 6.22, another drive",
+         "D\r\r\r",
+         622,
+         nullptr,
+         {old_batch, added_batch, "", at_38 + "@ECHO OFF", at_38 + "D:", at_38 + "CD\\VDX",
+          at_38 + "VELDRIX", at_38 + "C:", at_38 + "CD\\", new_config, your_config,
+          at_38 + "SWITCHES=/N", at_38 + "INSTALL=D:\\VDX\\VELDRIX.EXE /BOOT D:\\VDX"},
+         20},
+        {"a SWITCHES line with /N last",
+         "\r\r\r",
          622,
          "FILES=30\r\nswitches = /f /n\r\n",
-         {"@ECHO OFF", "CD\\VDX", "VELDRIX", "CD\\", install},
-         17},
-        {"\rVELDRIX2\r\r",
+         {old_batch, added_batch, "", at_38 + "@ECHO OFF", at_38 + "CD\\VDX", at_38 + "VELDRIX",
+          at_38 + "CD\\", "", old_config, added_config, install},
+         20},
+        {"a SWITCHES line without /N",
+         "\r\r\r",
+         622,
+         "SWITCHES=/F\r\n",
+         {old_batch, added_batch, "", at_38 + "@ECHO OFF", at_38 + "CD\\VDX", at_38 + "VELDRIX",
+          at_38 + "CD\\", "", old_config, added_config, install,
+          at_38 + "/N at the end of each SWITCHES line"},
+         20},
+        {"an INSTALL= line too wide for column 38",
+         "\rVELDRIX2\r\r",
          622,
          nullptr,
-         {"@ECHO OFF", "CD\\VELDRIX2", "VELDRIX", "CD\\", "SWITCHES=/N"},
-         18,
-         "INSTALL=C:\\VELDRIX2\\VELDRIX.EXE /BOOT C:\\VELDRIX2",
-         31},
+         {old_batch, added_batch, "", at_38 + "@ECHO OFF", at_38 + "CD\\VELDRIX2",
+          at_38 + "VELDRIX", at_38 + "CD\\", "", new_config, your_config, at_38 + "SWITCHES=/N",
+          std::string(30, ' ') + "INSTALL=C:\\VELDRIX2\\VELDRIX.EXE /BOOT C:\\VELDRIX2"},
+         20},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.keys) + " DOS " + std::to_string(c.dos_version));
+        SCOPED_TRACE(c.what);
         SettlerRig rig;
         rig.machine.add_drive('D');
         rig.machine.set_dos_version(c.dos_version);
         if (c.old_config) rig.machine.write_file("C:\\CONFIG.SYS", c.old_config);
         rig.machine.type(std::string("\r") + c.keys + "n");
         ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::out_of_keys);
-        rig.expect_cells(1, 7,
-                         "  Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following "
-                         "lines",
-                         attribute(15));
-        rig.expect_cells(1, 8, "  were added to your new AUTOEXEC.BAT file:", attribute(15));
-        EXPECT_EQ(rig.text_at(1, 9, 80), std::string(80, ' '));
-        for (size_t i = 0; i < c.lines.size(); ++i) {
-            int row = 10 + static_cast<int>(i);
-            EXPECT_EQ(rig.text_at(1, row, 37), LINE_PREFIX);
-            rig.expect_cells(38, row, c.lines[i], attribute(15));
-            EXPECT_EQ(rig.text_at(38 + c.lines[i].size(), row, 43 - c.lines[i].size()),
-                      std::string(43 - c.lines[i].size(), ' '));
+        for (int row = 7; row < c.warning_row; ++row) {
+            const size_t at = static_cast<size_t>(row - 7);
+            std::string expected = at < c.rows.size() ? c.rows[at] : "";
+            expected.resize(80, ' ');
+            EXPECT_EQ(rig.text_at(1, row, 80), expected) << "row " << row;
+            for (int column = 1; column <= 80; ++column) {
+                if (expected[column - 1] != ' ') {
+                    EXPECT_EQ(rig.machine.attr_at(column, row), attribute(15));
+                }
+            }
         }
-        if (!c.wide_line.empty()) {
-            int row = 10 + static_cast<int>(c.lines.size());
-            EXPECT_EQ(rig.text_at(1, row, c.wide_column - 1), std::string(c.wide_column - 1, ' '));
-            rig.expect_cells(c.wide_column, row, c.wide_line, attribute(15));
-        }
-        EXPECT_EQ(rig.text_at(1, c.warning_row - 1, 80), std::string(80, ' '));
-        EXPECT_EQ(rig.text_at(1, c.warning_row - 2, 80), std::string(80, ' '));
         rig.expect_cells(26, c.warning_row, "Remove Any Floppies From Drives", attribute(14));
         rig.expect_cells(31, 21, "Hit Enter To Continue", attribute(31));
         for (int column = 1; column <= 80; ++column) EXPECT_EQ(rig.machine.attr_at(column, 22), 0);

@@ -8,7 +8,7 @@ namespace {
 std::vector<std::string> copy_tails(const std::string& destination) {
     std::vector<std::string> tails;
     for (const std::string& name : PACKAGE_NAMES)
-        tails.push_back("/C COPY " + name + " " + destination);
+        tails.push_back("/C COPY " + name + " " + work_name(destination + "\\" + name));
     return tails;
 }
 
@@ -80,10 +80,11 @@ TEST(RunOrder, SecondRunStartsFromAFreshState) {
     SettlerRig second;
     second.machine.type("\x1b");
     ASSERT_EQ(second.run_settler().exit_code, 1);
-    EXPECT_TRUE(g_settler.target_drive.empty());
-    EXPECT_TRUE(g_settler.target_dir.empty());
-    EXPECT_TRUE(g_settler.boot_drive.empty());
-    EXPECT_FALSE(g_settler.drop_first_line);
+    EXPECT_TRUE(g_settler.lines.target_drive.empty());
+    EXPECT_TRUE(g_settler.lines.target_dir.empty());
+    EXPECT_TRUE(g_settler.lines.boot_drive.empty());
+    EXPECT_FALSE(g_settler.lines.with_install);
+    EXPECT_TRUE(g_settler.lines.install.empty());
 }
 
 // Without a guard, Ctrl-Break at any key or line read ends the run with 255, and nothing more is

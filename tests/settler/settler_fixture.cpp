@@ -10,6 +10,11 @@ namespace settler_test {
 
 const std::vector<std::string> PACKAGE_NAMES(std::begin(PACKAGE_FILES), std::end(PACKAGE_FILES));
 
+std::string work_name(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return path.substr(0, dot) + ".LK" + path.substr(dot + 1, 1);
+}
+
 uint8_t attribute(int fore, int back) {
     uint8_t attr = static_cast<uint8_t>((back << 4) | (fore & 15));
     if (fore & 16) attr |= 0x80;

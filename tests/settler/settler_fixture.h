@@ -18,6 +18,10 @@ namespace settler_test {
 // The package files in copy order, as CP437 names.
 extern const std::vector<std::string> PACKAGE_NAMES;
 
+// The work name a package file is copied to before it takes its place: "LK" and the first letter
+// of its extension.
+std::string work_name(const std::string& path);
+
 // Screen attribute of a foreground colour (16 added: blinking) on a background.
 uint8_t attribute(int fore, int back = 0);
 

@@ -177,8 +177,16 @@ TEST(ConfigSys, LinesFollowTheDosVersionTheDirectoryAndTheKey) {
          install + "SWITCHES=/N\r\n" + OLD_CONFIG},
         {"/n among others", 622, "FILES=30\r\n  switches = /F /n\r\n", nullptr, "\r\r\r",
          install + "FILES=30\r\n  switches = /F /n\r\n"},
+        // DOS obeys the last of /F and /N: every SWITCHES line gets /N at its end, and no line of
+        // SETTLER's own comes before them for a later one to override.
         {"SWITCHES without /N", 622, "SWITCHES=/F\r\n", nullptr, "\r\r\r",
-         CONFIG_ADDED + "SWITCHES=/F\r\n"},
+         install + "SWITCHES=/F /N\r\n"},
+        {"/N before /F", 622, "FILES=30\r\nSWITCHES=/N /F /E\r\nswitches /k\r\n", nullptr, "\r\r\r",
+         install + "FILES=30\r\nSWITCHES=/N /F /E /N\r\nswitches /k /N\r\n"},
+        {"FreeDOS menu prefixes", 622, "!SWITCHES=/F\r\n12?SWITCHES=/E\r\n", nullptr, "\r\r\r",
+         install + "!SWITCHES=/F /N\r\n12?SWITCHES=/E /N\r\n"},
+        {"SWITCHESX is another word", 622, "SWITCHESX=/F\r\n", nullptr, "\r\r\r",
+         CONFIG_ADDED + "SWITCHESX=/F\r\n"},
         {"REM SWITCHES=/N does not count", 622, "REM SWITCHES=/N\r\n", nullptr, "\r\r\r",
          CONFIG_ADDED + "REM SWITCHES=/N\r\n"},
         {"with the key", 622, OLD_CONFIG, "MYKEY7", "\r\r\r",
@@ -340,6 +348,70 @@ INSTANTIATE_TEST_SUITE_P(Sweep, StartFilesPowerLoss, ::testing::Range(0, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(POWER_LOSS_CASE_NAMES[info.param]);
                          });
+
+}  // namespace
+}  // namespace settler_test
+
+namespace settler_test {
+namespace {
+
+// Whether the next start would run a whole boot lock from C:\VDX that finds its tools: the start
+// batch's VELDRIX line finds VELDRIX.COM before VELDRIX.EXE; the lock takes a tool under its work
+// name for the moment an installation replaces it.
+bool whole_lock_starts(const testpc::TestMachine& pc, const std::string& earlier) {
+    start_model::NextStart start = start_model::next_start(pc, 'C', 622);
+    auto whole = [&](const std::string& path, const std::string& name) {
+        if (!pc.file_exists(path)) return false;
+        const std::string bytes = pc.read_file(path);
+        return bytes == earlier || bytes == "contents of " + name + "\r\n";
+    };
+    const bool exe = whole("C:\\VDX\\VELDRIX.EXE", "VELDRIX.EXE");
+    const bool standby = pc.file_exists("C:\\VDX\\VELDRIX.COM");
+    bool lock = (start.config_starts_lock && exe) ||
+                (start.autoexec_starts_lock &&
+                 (standby ? whole("C:\\VDX\\VELDRIX.COM", "VELDRIX.EXE") : exe));
+    for (const char* tool :
+         {CIPHER_BATCH_NAME, KEYSET_EXE, CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME}) {
+        const std::string path = std::string("C:\\VDX\\") + tool;
+        lock = lock && (pc.file_exists(path) || pc.file_exists(work_name(path)));
+    }
+    return lock;
+}
+
+// A power loss at every file operation of SETTLER run over an installation: every next start runs
+// a whole lock (the earlier one or the new one), and SETTLER run again ends as one whole run.
+TEST(StartFilesPowerLoss, ReinstallCutAtEveryStepKeepsAWholeLock) {
+    const std::string earlier = "an earlier version\r\n";
+    const std::string user_lines = numbered_lines(25, "SET V");
+    bool finished = false;
+    for (int operations = 0; !finished && operations < 3000; ++operations) {
+        SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+        SettlerRig rig;
+        testpc::TestMachine& pc = rig.machine;
+        pc.set_dos_version(622);
+        pc.make_directory("C:\\VDX");
+        for (const std::string& name : PACKAGE_NAMES) pc.write_file("C:\\VDX\\" + name, earlier);
+        StartFiles{ADDED + user_lines, user_lines, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}.put_on(
+            pc);
+        pc.power_loss_after(operations);
+        rig.type_default_installation();
+        testpc::Outcome outcome = rig.run_settler();
+        pc.power_loss_after(-1);
+        finished = outcome.kind != testpc::Outcome::power_lost;
+        EXPECT_TRUE(whole_lock_starts(pc, earlier));
+        if (finished) break;
+
+        ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+        EXPECT_TRUE(whole_lock_starts(pc, earlier));
+        for (const std::string& name : PACKAGE_NAMES) {
+            EXPECT_EQ(pc.read_file("C:\\VDX\\" + name), "contents of " + name + "\r\n");
+            EXPECT_FALSE(pc.file_exists(work_name("C:\\VDX\\" + name)));
+        }
+        EXPECT_FALSE(pc.file_exists("C:\\VDX\\VELDRIX.COM"));
+        expect_no_work_files(pc);
+    }
+    EXPECT_TRUE(finished);
+}
 
 }  // namespace
 }  // namespace settler_test

@@ -326,3 +326,102 @@ TEST_F(BootSwitchTest, PowerLossAtEveryStepThenTheNextStartAndARunAgain) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+// The files DOS reads: FDCONFIG.SYS (not CONFIG.SYS) and the batch its SHELL= line names. LOCKOFF
+// leaves every SWITCHES line as it is: it takes away nothing of the user's, and F5 and F8 stay
+// off. LOCKON gives /N to a SWITCHES line that lacks it (one the user added since), as SETTLER
+// does.
+TEST_F(BootSwitchTest, FreeDosLayoutAndTheSwitchesLines) {
+    const std::string shell =
+        "SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /P=C:\\FDAUTO.BAT\r\n";
+    const std::string install = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
+    const std::string batch_on =
+        "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\nSET DOSDIR=C:\\FREEDOS\r\n";
+    const std::string batch_off =
+        "@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\nSET DOSDIR=C:\\FREEDOS\r\n";
+    const std::string config_on = install + "!SWITCHES=/F /N\r\n" + shell;
+    const std::string config_off = "REM " + install + "!SWITCHES=/F /N\r\n" + shell;
+    pc.write_file("C:\\FDCONFIG.SYS", config_on);
+    pc.write_file("C:\\FDAUTO.BAT", batch_on);
+    pc.write_file("C:\\CONFIG.SYS", "FILES=20\r\n");
+
+    ASSERT_EQ(lockoff(PASSWORD_1 + ENTER).exit_code, 0);
+    EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), config_off);
+    EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"), batch_off);
+    EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), "FILES=20\r\n");
+
+    // The user adds a SWITCHES line of their own while the lock is off.
+    pc.write_file("C:\\FDCONFIG.SYS", config_off + "SWITCHES=/F\r\n");
+    ASSERT_EQ(lockon(PASSWORD_1 + ENTER).exit_code, 0);
+    EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), config_on + "SWITCHES=/F /N\r\n");
+    EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"), batch_on);
+    EXPECT_FALSE(pc.file_exists("C:\\FDAUTO.LKN") || pc.file_exists("C:\\FDAUTO.LKO") ||
+                 pc.file_exists("C:\\FDCONFIG.LKN") || pc.file_exists("C:\\FDCONFIG.LKO"));
+
+    // With every line on, a SWITCHES line without /N is still something to do for LOCKON.
+    pc.write_file("C:\\FDCONFIG.SYS", config_on + "SWITCHES=/E\r\n");
+    ASSERT_EQ(lockon(PASSWORD_1 + ENTER).exit_code, 0);
+    EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), config_on + "SWITCHES=/E /N\r\n");
+    EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
+}
+
+// A SHELL= line that runs no start batch (/D): only the configuration file starts the lock, and
+// only it is switched; the start batch need not be there.
+TEST_F(BootSwitchTest, NoStartBatchOnlyTheConfigurationFile) {
+    pc.file_system().delete_file(AUTOEXEC);
+    pc.write_file("C:\\CONFIG.SYS",
+                  "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nSHELL=C:\\COMMAND.COM /D /P\r\n");
+    ASSERT_EQ(lockoff(PASSWORD_1 + ENTER).exit_code, 0);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"),
+              "REM INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nSHELL=C:\\COMMAND.COM /D /P\r\n");
+    EXPECT_FALSE(pc.file_exists(AUTOEXEC));
+}
+
+}  // namespace
+}  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+// DOS gives the INSTALL= line's program no environment: LOCKON gives that line the password-file
+// key under which it has just checked key 1's password (none for the default), also when the lock
+// was on already; LOCKOFF leaves the key as it is.
+TEST_F(BootSwitchTest, LockonGivesTheInstallLineTheKeyOfThisRun) {
+    const std::string install = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
+    struct Case {
+        const char* what;
+        const char* key;  // VELDRIX_PWKEY for the run, nullptr: unset
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"a key set, the lock off", "NEWKEY9", "REM " + install + "\r\nFILES=30\r\n",
+         install + " VELDRIX_PWKEY=NEWKEY9\r\nFILES=30\r\n"},
+        {"another key, the lock on", "NEWKEY9", install + " VELDRIX_PWKEY=OLD1\r\n",
+         install + " VELDRIX_PWKEY=NEWKEY9\r\n"},
+        {"back to the default", nullptr, install + " VELDRIX_PWKEY=OLD1\r\n", install + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc.write_file(AUTOEXEC, INSTALLED_AUTOEXEC);
+        pc.write_file("C:\\CONFIG.SYS", c.before);
+        if (c.key) {
+            pc.set_env("VELDRIX_PWKEY", c.key);
+            write_password_file("C:\\VDX\\PW1.DAT", PASSWORD_1, c.key);
+        } else {
+            pc.set_env("VELDRIX_PWKEY", "");
+            write_password_file("C:\\VDX\\PW1.DAT", PASSWORD_1);
+        }
+        ASSERT_EQ(lockon(PASSWORD_1 + ENTER).exit_code, 0);
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), c.after);
+        EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
+        ASSERT_EQ(lockoff(PASSWORD_1 + ENTER).exit_code, 0);
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), "REM " + c.after);
+    }
+}
+
+}  // namespace
+}  // namespace tool_test

@@ -1,8 +1,11 @@
 #include "tools/common_tools/boot_switch.h"
 
+#include "common/file_helpers.h"
 #include "common/file_lookup.h"
 #include "common/platform.h"
+#include "common/settings.h"
 #include "common/types.h"
+#include "start_files/boot_switch_lines.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/password_check.h"
@@ -32,7 +35,13 @@ constexpr const char* NO_PASSWORD = "No Password Typed. Nothing Was Changed.";
 constexpr const char* WRONG_PASSWORD = "Wrong Password! Nothing Was Changed.";
 constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEYSET.EXE";
 constexpr const char* NOT_REWRITTEN = " Could Not Be Rewritten. It Was Left As It Was.";
-constexpr StartFile BOTH_FILES[] = {StartFile::autoexec, StartFile::config};
+constexpr StartRole BOTH_FILES[] = {StartRole::batch, StartRole::config};
+
+TextSpan bare_name(TextSpan path) {
+    int at = path.size;
+    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
+    return TextSpan(path.data + at, path.size - at);
+}
 
 // The file's path followed by `rest`: "C:\AUTOEXEC.BAT Not Found.".
 Text255 file_message(const StartFileNames& names, TextSpan rest) {
@@ -41,42 +50,36 @@ Text255 file_message(const StartFileNames& names, TextSpan rest) {
     return message;
 }
 
-// The lines of one start-up file that start the lock, on and off; false when it cannot be read.
-bool count_start_lines(const StartFileNames& names, StartFile file, StartLines& found) {
-    int handle = file_open(names.file, FileMode::read);
-    if (handle == no_file) return false;
-    bool read_ok = copy_switched(file, handle, no_file, BootSwitch::off, found);
-    file_close(handle);
-    return read_ok;
-}
-
 struct SwitchPlan {
     bool needed[2] = {false, false};  // per file of BOTH_FILES
 };
 
-// What the start-up files hold now; ends the run when there is nothing to switch. AUTOEXEC.BAT
-// must be there; CONFIG.SYS counts when it is.
-SwitchPlan plan_switch(const StartFileNames (&names)[2], BootSwitch direction,
-                       const SwitchTexts& texts) {
+// What the start-up files hold now; ends the run when there is nothing to switch. The start batch
+// must be there when the shell runs one; the configuration file counts when it is there. LOCKON
+// also gives /N to a SWITCHES line that lacks it.
+SwitchPlan plan_switch(BootLineSwitch& lines, const StartFileNames* const (&names)[2],
+                       bool batch_runs, BootSwitch direction, const SwitchTexts& texts) {
     SwitchPlan plan;
     int32_t to_switch = 0, switched = 0;
     for (int i = 0; i < 2; ++i) {
         StartLines found;
-        bool present = file_exists(names[i].file);
-        if (!present && BOTH_FILES[i] == StartFile::autoexec) {
-            fail_tool(file_message(names[i], " Not Found."));
-        }
+        const bool batch = BOTH_FILES[i] == StartRole::batch;
+        if (batch && !batch_runs) continue;
+        const bool present = file_exists(names[i]->file);
+        if (!present && batch) fail_tool(file_message(*names[i], " Not Found."));
         if (!present) continue;
-        if (!count_start_lines(names[i], BOTH_FILES[i], found)) {
-            fail_tool(file_message(names[i], " Could Not Be Read."));
+        if (!lines.count(BOTH_FILES[i], names[i]->file, direction, found)) {
+            fail_tool(file_message(*names[i], " Could Not Be Read."));
         }
         int32_t here = direction == BootSwitch::off ? found.running : found.remarked;
+        if (direction == BootSwitch::on)
+            here += found.switches_without_n + found.install_keys_to_set;
         plan.needed[i] = here > 0;
         to_switch += here;
         switched += direction == BootSwitch::off ? found.remarked : found.running;
     }
     if (to_switch > 0) return plan;
-    if (switched == 0) fail_tool(file_message(names[0], " Has No VELDRIX Line."));
+    if (switched == 0) fail_tool(file_message(*names[batch_runs ? 0 : 1], " Has No VELDRIX Line."));
     show_tool_message(OUTCOME_ROW, texts.already, colour::light_cyan);
     end_tool(0);
 }
@@ -95,27 +98,6 @@ void require_key_1_password() {
 
 }  // namespace
 
-bool switch_start_file(const StartFileNames& names, StartFile file, BootSwitch direction) {
-    file_delete(names.fresh);
-    int from = file_open(names.file, FileMode::read);
-    if (from == no_file) return false;
-    int to = file_open(names.fresh, FileMode::create);
-    if (to == no_file) {
-        file_close(from);
-        return false;
-    }
-    StartLines found;
-    bool ok = copy_switched(file, from, to, direction, found);
-    file_close(from);
-    ok = file_commit(to) && ok;
-    ok = file_close(to) && ok;
-    if (!ok) {
-        file_delete(names.fresh);
-        return false;
-    }
-    return put_fresh_in_place(names);
-}
-
 void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     wipe_tool_secrets();
     const SwitchTexts& texts = direction == BootSwitch::off ? OFF_TEXTS : ON_TEXTS;
@@ -130,20 +112,29 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
         usage.append(" [Drive:]");
         fail_tool(usage);
     }
-    Text255 root = drive_root(drive);
-    // Ten paths: in static storage, not on the program's small stack; set anew for every run.
-    static StartFileNames names[2];
-    for (int i = 0; i < 2; ++i) names[i] = start_file_names(BOTH_FILES[i], root);
-    for (const StartFileNames& file_names : names) finish_interrupted_rewrite(file_names);
-    SwitchPlan plan = plan_switch(names, direction, texts);
+    // The layout and the buffers: in static storage, not on the program's small stack; set anew
+    // for every run. An interrupted rewrite is finished first.
+    static StartLayout layout;
+    static BootLineSwitch lines;
+    finish_interrupted_rewrites(drive_root(drive), layout);
+    // LOCKON gives the INSTALL= line the password-file key of this run (none for the default),
+    // the key under which it checks the password of key 1 below.
+    Text255 key = env_lookup(PASSWORD_FILE_KEY_VARIABLE);
+    lines.set_install_key(key,
+                          direction == BootSwitch::on && (key.empty() || cipher_key_usable(key)));
+    key.wipe();
+    const StartFileNames* const names[2] = {&layout.batch, &layout.config};
+    const bool batch_runs = layout.batch_start == BatchStart::runs;
+    SwitchPlan plan = plan_switch(lines, names, batch_runs, direction, texts);
     require_key_1_password();
     // The file that still starts the lock goes last when it is turned off and first when it is
-    // turned on, so that the one moment without AUTOEXEC.BAT is covered by CONFIG.SYS.
+    // turned on, so that the one moment without the start batch is covered by the configuration
+    // file.
     for (int step = 0; step < 2; ++step) {
         int i = direction == BootSwitch::off ? step : 1 - step;
         if (!plan.needed[i]) continue;
-        if (!switch_start_file(names[i], BOTH_FILES[i], direction)) {
-            Text255 message(start_file_names(BOTH_FILES[i], "").file);
+        if (!lines.switch_file(BOTH_FILES[i], *names[i], direction)) {
+            Text255 message(bare_name(names[i]->file));
             message.append(NOT_REWRITTEN);
             fail_tool(message);
         }

@@ -1,14 +1,10 @@
-// LOCKOFF and LOCKON: the VELDRIX line of AUTOEXEC.BAT becomes "REM VELDRIX" and the INSTALL= line
-// of CONFIG.SYS that starts the lock becomes "REM INSTALL=...", and back, after the password of
-// key 1 has been typed.
+// LOCKOFF and LOCKON: the VELDRIX line of the start batch becomes "REM VELDRIX" and the INSTALL=
+// line of the configuration file that starts the lock becomes "REM INSTALL=...", and back, after
+// the password of key 1 has been typed. The files are those DOS reads (start_files.h).
 #pragma once
 
 #include "common/bounded_string.h"
-#include "tools/common_tools/start_files.h"
+#include "start_files/boot_switch_lines.h"
 
 // The whole run of LOCKOFF or LOCKON; `tool_name` is for the usage line.
 [[noreturn]] void run_boot_switch(BootSwitch direction, TextSpan tool_name);
-
-// Rewrites the start-up file safely with the lines that start the lock switched. False, with the
-// file as it was, when a step fails.
-bool switch_start_file(const StartFileNames& names, StartFile file, BootSwitch direction);

@@ -113,3 +113,56 @@ TEST_F(Installation, YesAtTheManualQuestionPrintsTheManual) {
 }
 
 }  // namespace
+
+namespace {
+
+// A FreeDOS 1.x hard-disk start-up on the simulated PC, whose DOS reads FDCONFIG.SYS and whose
+// COMMAND.COM runs the batch that SHELL= names with /P=: SETTLER puts the lock into those two
+// files, and the next start holds on the INSTALL= line of FDCONFIG.SYS, then runs every line of
+// FDAUTO.BAT. C:\AUTOEXEC.BAT, which nothing reads, is left alone.
+TEST(InstallationLayouts, FreeDosStartUpIsLockedThroughFdconfigAndFdauto) {
+    e2e::Pc pc;
+    for (const std::string& name : PACKAGE) pc.install(name, "A:\\");
+    const std::string fdconfig =
+        "!FILES=40\r\n!LASTDRIVE=Z\r\nSWITCHES=/F\r\n"
+        "1234?SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /E:1024 /P=C:\\FDAUTO.BAT\r\n";
+    const std::string fdauto =
+        "@ECHO OFF\r\nSET DOSDIR=C:\\FREEDOS\r\nECHO FreeDOS start-up goes on\r\n";
+    pc.write_file("C:\\FDCONFIG.SYS", fdconfig);
+    pc.write_file("C:\\FDAUTO.BAT", fdauto);
+    pc.write_file("C:\\AUTOEXEC.BAT", "ECHO nothing reads this\r\n");
+    // At start FDAUTO.BAT runs, not AUTOEXEC.BAT: SETTLER is started from that prompt.
+    std::string keys = "A:\rSETTLER\r\r\r\r\rN1" + PASSWORD + "\r" + PASSWORD + "\r\r";
+    keys += "Wrong1\r" + PASSWORD + "\r";  // after the restart, at the lock
+    e2e::RunResult result = pc.boot(keys);
+    SCOPED_TRACE(result.errors);
+    EXPECT_TRUE(result.powered_off);
+
+    EXPECT_EQ(
+        pc.read_file("C:\\FDCONFIG.SYS"),
+        "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n!FILES=40\r\n!LASTDRIVE=Z\r\n"
+        "SWITCHES=/F /N\r\n"
+        "1234?SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /E:1024 /P=C:\\FDAUTO.BAT\r\n");
+    EXPECT_EQ(pc.read_file("C:\\FDCONFIG.VDX"), fdconfig);
+    EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"),
+              ADDED_LINES + "SET DOSDIR=C:\\FREEDOS\r\nECHO FreeDOS start-up goes on\r\n");
+    EXPECT_EQ(pc.read_file("C:\\FDAUTO.VDX"), fdauto);
+    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), "ECHO nothing reads this\r\n");
+    EXPECT_FALSE(pc.file_exists("C:\\CONFIG.SYS"));
+
+    // The lock held the start from FDCONFIG.SYS: one wrong password, then the right one, and
+    // FDAUTO.BAT's VELDRIX line let the start go on without asking twice.
+    const std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+    EXPECT_EQ(log.find("Illegal Attempt Made"), log.rfind("Illegal Attempt Made")) << log;
+    EXPECT_NE(log.find("Illegal Attempt Made"), std::string::npos) << log;
+    EXPECT_NE(log.find("Correct Password Entered!"), std::string::npos) << log;
+    e2e::Screen screen = pc.screen();
+    bool went_on = false;
+    for (int row = 1; row <= 25; ++row) {
+        went_on =
+            went_on || screen.row_text(row).find("FreeDOS start-up goes on") != std::string::npos;
+    }
+    EXPECT_TRUE(went_on);
+}
+
+}  // namespace

@@ -134,6 +134,17 @@ StartMode parse_start_tail(std::string_view tail) {
         if (at + 1 < tail.size() && tail[at] == '/' && upper(tail[at + 1]) == 'P') {
             mode.permanent = true;
             at += 2;
+            if (at < tail.size() && (tail[at] == '=' || tail[at] == ':')) {
+                const size_t from = ++at;
+                while (at < tail.size() && !is_blank(tail[at]) && tail[at] != '/') ++at;
+                if (!mode.start_batch.empty())
+                    mode.start_batch = std::string(tail.substr(from, at - from));
+            }
+            continue;
+        }
+        if (at + 1 < tail.size() && tail[at] == '/' && upper(tail[at + 1]) == 'D') {
+            mode.start_batch.clear();
+            at += 2;
             continue;
         }
         // Anything else (a directory for COMSPEC, other switches) is passed over.

@@ -55,11 +55,13 @@ int drive_change_of(std::string_view word);
 // quotes. With `switches`, a "/" outside quotes also starts a new argument ("DIR/W").
 std::vector<std::string> split_arguments(std::string_view tail, bool switches);
 
-// How COMMAND.COM itself was started: "/C line", "/P", or neither.
+// How COMMAND.COM itself was started: "/C line", "/P", or neither. As FreeCOM takes them, "/P=FILE"
+// runs FILE instead of C:\AUTOEXEC.BAT and "/D" runs no start batch.
 struct StartMode {
     bool permanent = false;
     bool run_once = false;
-    std::string line;  // after /C, leading blanks removed
+    std::string line;                              // after /C, leading blanks removed
+    std::string start_batch = "C:\\AUTOEXEC.BAT";  // "" after /D
 };
 StartMode parse_start_tail(std::string_view tail);
 

@@ -13,7 +13,6 @@ namespace command {
 namespace {
 
 constexpr size_t MAX_BATCH_DEPTH = 32;  // CALL within CALL: as far as DOS memory would go
-constexpr const char* AUTOEXEC_PATH = "C:\\AUTOEXEC.BAT";
 constexpr const char* NULL_HOST_PATH = "/dev/null";
 
 // Where a command's standard output goes.
@@ -82,7 +81,7 @@ std::string Shell::prompt_text() {
 int Shell::run_start_tail(std::string_view tail) {
     const StartMode mode = parse_start_tail(tail);
     if (mode.run_once) return run_once(mode.line);
-    if (mode.permanent) return run_permanent();
+    if (mode.permanent) return run_permanent(mode.start_batch);
     return run_prompt();
 }
 
@@ -91,10 +90,10 @@ int Shell::run_once(std::string_view line) {
     return errorlevel_;
 }
 
-int Shell::run_permanent() {
+int Shell::run_permanent(const std::string& batch) {
     std::string host_path;
-    if (files().find_file(AUTOEXEC_PATH, host_path) == dosfs::ok)
-        start_batch(AUTOEXEC_PATH, AUTOEXEC_PATH, "", false);
+    if (!batch.empty() && files().find_file(batch, host_path) == dosfs::ok)
+        start_batch(batch, batch, "", false);
     return run_prompt();
 }
 

@@ -42,7 +42,7 @@ class Shell {
     // /C: one line (a batch file it names runs to its end); gives the ERRORLEVEL.
     int run_once(std::string_view line);
     // /P: C:\AUTOEXEC.BAT, then the prompt until EXIT.
-    int run_permanent();
+    int run_permanent(const std::string& batch);
     // The prompt until EXIT (or the machine goes down).
     int run_prompt();
 

@@ -24,7 +24,7 @@ namespace launcher {
 namespace {
 
 const char* const command_interpreter = "C:\\COMMAND.COM";
-const char* const config_sys_path = "C:\\CONFIG.SYS";
+const char* const config_paths[] = {"C:\\FDCONFIG.SYS", "C:\\CONFIG.SYS"};
 
 bool is_directory(const std::string& path) {
     struct stat info {};
@@ -172,14 +172,23 @@ void reset_environment() {
     machine.environment.emplace_back("COMSPEC", command_interpreter);
 }
 
-// DOS's start-up before the command interpreter: each INSTALL= line of C:\CONFIG.SYS starts its
-// program with the line's tail and an empty environment (there is no COMSPEC yet). A program that
-// cannot start is named on the screen, and the start-up goes on; a warm restart or the end of the
-// keyboard input ends it.
-void run_install_lines(pc::Image& image) {
+// The configuration file DOS reads: C:\FDCONFIG.SYS when it exists, else C:\CONFIG.SYS; "" when
+// there is none.
+std::string read_config_file() {
     std::string host_path, config_sys;
-    if (pc::file_system().find_file(config_sys_path, host_path) != dosfs::ok) return;
-    if (!read_whole_file(host_path, config_sys)) return;
+    for (const char* path : config_paths) {
+        if (pc::file_system().find_file(path, host_path) != dosfs::ok) continue;
+        if (!read_whole_file(host_path, config_sys)) config_sys.clear();
+        return config_sys;
+    }
+    return config_sys;
+}
+
+// DOS's start-up before the command interpreter: each INSTALL= line of the configuration file
+// starts its program with the line's tail and an empty environment (there is no COMSPEC yet). A
+// program that cannot start is named on the screen, and the start-up goes on; a warm restart or
+// the end of the keyboard input ends it.
+void run_install_lines(pc::Image& image, const std::string& config_sys) {
     for (const InstallLine& line : install_lines(config_sys)) {
         pc::machine().environment.clear();
         int exit_code = 0;
@@ -230,11 +239,13 @@ int boot(const Options& options) {
     pc::Image* image = prepare(options, status, clock);
     if (image == nullptr) return status;
     for (;;) {
-        run_install_lines(*image);
+        const std::string config_sys = read_config_file();
+        run_install_lines(*image, config_sys);
         if (image->host.end_reason == pc::EndReason::none) {
             reset_environment();
             int exit_code = 0;
-            uint16_t error = pc::start_program(command_interpreter, " /P", exit_code);
+            uint16_t error =
+                pc::start_program(command_interpreter, shell_tail(config_sys), exit_code);
             if (error != 0) {
                 power_off(*image);
                 std::fprintf(stderr, "veldrix-pc: no command interpreter on C: (DOS error %u)\n",

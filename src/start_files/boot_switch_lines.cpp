@@ -1,0 +1,181 @@
+#include "start_files/boot_switch_lines.h"
+
+#include "common/platform.h"
+#include "common/settings.h"
+#include "start_files/start_texts.h"
+
+void BootLineSwitch::take(uint8_t byte) {
+    if (after_end_) return put(byte);
+    if (byte == CR || byte == LF || byte == CTRL_Z) {
+        end_line();
+        after_end_ = byte == CTRL_Z;
+        return put(byte);
+    }
+    if (long_line_) return put(byte);
+    if (held_size_ == HELD_CAPACITY) {
+        put_held(0);
+        long_line_ = true;
+        return put(byte);
+    }
+    held_[held_size_++] = byte;
+}
+
+void BootLineSwitch::set_install_key(TextSpan key, bool wanted) {
+    key_.assign(key);
+    set_key_ = wanted;
+}
+
+// Gives the held INSTALL= line the key word of key_: the word from " VELDRIX_PWKEY=" on is taken
+// away and the new one put at the end. False, with the line as it was, when that is the line
+// already or the result would not fit in what DOS hands to a program.
+bool BootLineSwitch::give_install_key() {
+    const TextSpan variable(PASSWORD_FILE_KEY_VARIABLE);
+    int cut = held_size_;
+    for (int at = 0; at + variable.size < held_size_; ++at) {
+        if (held_[at] != ' ' || held_[at + variable.size + 1] != '=') continue;
+        bool same = true;
+        for (int i = 0; same && i < variable.size; ++i) {
+            uint8_t byte = held_[at + 1 + i];
+            if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 32);
+            same = byte == variable[i];
+        }
+        if (same) {
+            cut = at;
+            break;
+        }
+    }
+    Text255 line(TextSpan(reinterpret_cast<const char*>(held_), cut));
+    if (!key_.empty()) {
+        line.append(" ");
+        line.append(variable);
+        line.append("=");
+        line.append(key_);
+    }
+    if (line.size() == held_size_ &&
+        TextSpan(line.data(), line.size())
+            .equals(TextSpan(reinterpret_cast<const char*>(held_), held_size_))) {
+        return false;
+    }
+    // The tail DOS hands over starts at the blank after the program's path.
+    int tail_from = 0;
+    while (tail_from < line.size() && line[tail_from] != '=') ++tail_from;
+    while (tail_from < line.size() && line[tail_from] != ' ') ++tail_from;
+    if (line.size() - tail_from > MAX_INSTALL_TAIL || line.full()) return false;
+    for (int i = 0; i < line.size(); ++i) held_[i] = static_cast<uint8_t>(line[i]);
+    held_size_ = line.size();
+    return true;
+}
+
+void BootLineSwitch::end_line() {
+    if (!long_line_ && !after_end_) {
+        const LineKind kind = start_line_kind(role_, held_, held_size_);
+        bool needs_n = false;
+        const bool switches =
+            role_ == StartRole::config && is_switches_line(held_, held_size_, needs_n) && needs_n;
+        if (kind == LineKind::running) ++found_->running;
+        if (kind == LineKind::remarked) ++found_->remarked;
+        if (switches) ++found_->switches_without_n;
+        // A line of the lock's that runs after this switch gets the key given.
+        const bool runs_after = kind == LineKind::running || kind == LineKind::remarked;
+        if (set_key_ && role_ == StartRole::config && runs_after && direction_ == BootSwitch::on) {
+            const int remark = kind == LineKind::remarked ? TextSpan(start_text::REMARK).size : 0;
+            if (remark > 0) {
+                for (int i = remark; i < held_size_; ++i) held_[i - remark] = held_[i];
+                held_size_ -= remark;
+            }
+            if (give_install_key()) ++found_->install_keys_to_set;
+            if (remark > 0) {
+                // Put back what was taken: the remark goes away below, as for every remarked line.
+                for (int i = held_size_ - 1; i >= 0; --i) held_[i + remark] = held_[i];
+                for (int i = 0; i < remark; ++i)
+                    held_[i] = static_cast<uint8_t>(start_text::REMARK[i]);
+                held_size_ += remark;
+            }
+        }
+        if (kind == LineKind::running && direction_ == BootSwitch::off) {
+            for (const char* at = start_text::REMARK; *at != 0; ++at)
+                put(static_cast<uint8_t>(*at));
+            put_held(0);
+        } else if (kind == LineKind::remarked && direction_ == BootSwitch::on) {
+            put_held(TextSpan(start_text::REMARK).size);
+        } else {
+            put_held(0);
+            if (switches && direction_ == BootSwitch::on) {
+                for (const char* at = SWITCH_N_ADDED; *at != 0; ++at)
+                    put(static_cast<uint8_t>(*at));
+            }
+        }
+    }
+    held_size_ = 0;
+    long_line_ = false;
+}
+
+void BootLineSwitch::put_held(int from) {
+    for (int i = from; i < held_size_; ++i) put(held_[i]);
+    held_size_ = 0;
+}
+
+void BootLineSwitch::put(uint8_t byte) {
+    if (to_ == no_file) return;
+    if (out_size_ == BLOCK_SIZE) flush();
+    out_block_[out_size_++] = byte;
+}
+
+void BootLineSwitch::flush() {
+    if (to_ != no_file && out_size_ > 0 && file_write(to_, out_block_, out_size_) != out_size_) {
+        ok_ = false;
+    }
+    out_size_ = 0;
+}
+
+bool BootLineSwitch::copy(StartRole role, int from, int to, BootSwitch direction,
+                          StartLines& found) {
+    found = StartLines();
+    role_ = role;
+    to_ = to;
+    direction_ = direction;
+    found_ = &found;
+    held_size_ = out_size_ = 0;
+    long_line_ = after_end_ = false;
+    ok_ = true;
+    bool read_ok = true;
+    for (;;) {
+        int32_t got = file_read(from, in_block_, BLOCK_SIZE);
+        if (got < 0) read_ok = false;
+        if (got <= 0) break;
+        for (int32_t i = 0; i < got; ++i) take(in_block_[i]);
+    }
+    end_line();
+    flush();
+    return ok_ && read_ok;
+}
+
+bool BootLineSwitch::count(StartRole role, TextSpan file, BootSwitch direction, StartLines& found) {
+    int handle = file_open(file, FileMode::read);
+    if (handle == no_file) return false;
+    bool read_ok = copy(role, handle, no_file, direction, found);
+    file_close(handle);
+    return read_ok;
+}
+
+bool BootLineSwitch::switch_file(StartRole role, const StartFileNames& names,
+                                 BootSwitch direction) {
+    file_delete(names.fresh);
+    int from = file_open(names.file, FileMode::read);
+    if (from == no_file) return false;
+    int to = file_open(names.fresh, FileMode::create);
+    if (to == no_file) {
+        file_close(from);
+        return false;
+    }
+    StartLines found;
+    bool ok = copy(role, from, to, direction, found);
+    file_close(from);
+    ok = file_commit(to) && ok;
+    ok = file_close(to) && ok;
+    if (!ok) {
+        file_delete(names.fresh);
+        return false;
+    }
+    return put_fresh_in_place(names);
+}

@@ -1,0 +1,61 @@
+// LOCKOFF and LOCKON: the lines that start the lock become REM lines and back; every other byte
+// of the file stays as it is, except that LOCKON puts /N into a SWITCHES line that lacks it.
+#pragma once
+
+#include <stdint.h>
+
+#include "start_files/lock_lines.h"
+#include "start_files/start_files.h"
+
+enum class BootSwitch : uint8_t {
+    off,  // "VELDRIX" becomes "REM VELDRIX"
+    on,   // "REM VELDRIX" becomes "VELDRIX"
+};
+
+struct StartLines {
+    int32_t running = 0;
+    int32_t remarked = 0;
+    int32_t switches_without_n = 0;   // SWITCHES lines whose last switch is not /N
+    int32_t install_keys_to_set = 0;  // INSTALL= lines of the lock whose key is not the one given
+};
+
+// Streams a start-up file through fixed buffers: each line is held only while it is short enough
+// to be a line of the lock's; everything else goes straight through. One lives in the tool's
+// static storage.
+class BootLineSwitch {
+  public:
+    // LOCKON: the INSTALL= line of the lock gets "VELDRIX_PWKEY=<key>" as its last word (none for
+    // an empty key, when the default holds), since DOS gives it no environment. Off by default.
+    void set_install_key(TextSpan key, bool wanted);
+    // What the file holds, and what the switch would change; false when it cannot be read.
+    bool count(StartRole role, TextSpan file, BootSwitch direction, StartLines& found);
+    // Rewrites the file safely with its lines switched; false, with the file as it was, when a
+    // step fails.
+    bool switch_file(StartRole role, const StartFileNames& names, BootSwitch direction);
+
+  private:
+    static constexpr int HELD_CAPACITY = 256;  // longer lines are never lines of the lock's
+    static constexpr int BLOCK_SIZE = 512;
+    bool copy(StartRole role, int from, int to, BootSwitch direction, StartLines& found);
+    void take(uint8_t byte);
+    void end_line();
+    void put_held(int from);
+    bool give_install_key();
+    void put(uint8_t byte);
+    void flush();
+
+    StartRole role_ = StartRole::batch;
+    int to_ = -1;
+    BootSwitch direction_ = BootSwitch::off;
+    StartLines* found_ = nullptr;
+    int held_size_ = 0;
+    int out_size_ = 0;
+    bool long_line_ = false;
+    bool after_end_ = false;
+    bool ok_ = true;
+    bool set_key_ = false;
+    Text255 key_;
+    uint8_t in_block_[BLOCK_SIZE] = {};
+    uint8_t out_block_[BLOCK_SIZE] = {};
+    uint8_t held_[HELD_CAPACITY] = {};
+};

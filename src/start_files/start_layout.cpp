@@ -1,0 +1,201 @@
+// Which start-up files DOS reads on a boot drive, their names, and the crash-safe replacement.
+#include "common/file_helpers.h"
+#include "common/platform.h"
+#include "start_files/line_io.h"
+#include "start_files/start_files.h"
+
+namespace {
+
+constexpr const char* FDCONFIG_NAME = "FDCONFIG.SYS";
+constexpr const char* CONFIG_NAME = "CONFIG.SYS";
+constexpr const char* AUTOEXEC_NAME = "AUTOEXEC.BAT";
+constexpr const char* FRESH_EXTENSION = ".LKN";
+constexpr const char* OLD_EXTENSION = ".LKO";
+constexpr const char* SAVED_EXTENSION = ".VDX";
+constexpr const char* SAVED_FRESH_EXTENSION = ".LKV";
+
+uint8_t upper(uint8_t byte) {
+    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
+}
+
+bool is_blank(uint8_t byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+// The path up to the extension: "C:\FREEDOS\FDAUTO" of "C:\FREEDOS\FDAUTO.BAT".
+PathText without_extension(TextSpan path) {
+    int end = path.size;
+    for (int i = path.size - 1; i >= 0 && path[i] != '\\' && path[i] != ':'; --i) {
+        if (path[i] == '.') {
+            end = i;
+            break;
+        }
+    }
+    return PathText(TextSpan(path.data, end));
+}
+
+PathText with_extension(const PathText& base, TextSpan extension) {
+    PathText path(base);
+    path.append(extension);
+    return path;
+}
+
+// What the last SHELL= (or SHELLHIGH=) line of the configuration file says of the start batch.
+struct ShellLine {
+    bool found = false;
+    bool permanent = false;    // /P
+    bool skips_batch = false;  // /D
+    Text255 batch;             // what /P= (or DR-DOS's /P:) names
+};
+
+// Reads one SHELL= line; false for any other line. A menu prefix ("!", "12?") is passed over.
+bool read_shell_line(const Text255& line, ShellLine& shell) {
+    int at = 0;
+    while (at < line.size() && is_blank(line[at])) ++at;
+    if (at < line.size() && line[at] == '!') {
+        ++at;
+    } else {
+        int digits = at;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        if (digits > at && digits < line.size() && line[digits] == '?') at = digits + 1;
+    }
+    int word_end = at;
+    while (word_end < line.size() && !is_blank(line[word_end]) && line[word_end] != '=') ++word_end;
+    Text255 word;
+    for (int i = at; i < word_end; ++i) word.push_back(static_cast<char>(upper(line[i])));
+    if (!word.equals("SHELL") && !word.equals("SHELLHIGH")) return false;
+    at = word_end;
+    while (at < line.size() && is_blank(line[at])) ++at;
+    if (at == line.size() || line[at] != '=') return false;
+    shell = ShellLine();
+    shell.found = true;
+    // The switches after the program: /P, /P=FILE, /D; a /P= ends at the next blank.
+    for (int i = at + 1; i + 1 < line.size(); ++i) {
+        if (line[i] != '/') continue;
+        uint8_t letter = upper(line[i + 1]);
+        if (letter == 'D') shell.skips_batch = true;
+        if (letter != 'P') continue;
+        shell.permanent = true;
+        int from = i + 2;
+        if (from < line.size() && (line[from] == '=' || line[from] == ':')) {
+            int end = ++from;
+            while (end < line.size() && !is_blank(line[end]) && line[end] != '/') ++end;
+            shell.batch.assign(TextSpan(line.data() + from, end - from));
+        }
+    }
+    return true;
+}
+
+ShellLine last_shell_line(TextSpan config_file) {
+    ShellLine shell;
+    ByteReader reader;
+    if (!reader.open(config_file)) return shell;
+    Text255 line;
+    bool longer = false, ended = false;
+    while (reader.read_line(line, longer, ended, true)) {
+        ShellLine found;
+        if (read_shell_line(line, found)) shell = found;
+    }
+    return shell;
+}
+
+// A batch path as the shell takes it at start, when the root of the boot drive is current.
+Text255 batch_path(TextSpan root, const Text255& named) {
+    if (named.size() >= 2 && named[1] == ':') return named;
+    Text255 path(TextSpan(root.data, named.size() > 0 && named[0] == '\\' ? 2 : root.size));
+    path.append(named);
+    return path;
+}
+
+}  // namespace
+
+StartFileNames start_file_names(TextSpan path) {
+    const PathText base = without_extension(path);
+    StartFileNames names;
+    names.file.assign(path);
+    names.fresh = with_extension(base, FRESH_EXTENSION);
+    names.old = with_extension(base, OLD_EXTENSION);
+    names.saved = with_extension(base, SAVED_EXTENSION);
+    names.saved_fresh = with_extension(base, SAVED_FRESH_EXTENSION);
+    return names;
+}
+
+Text255 drive_root(char drive) {
+    Text255 root;
+    root.push_back(drive);
+    root.append(":\\");
+    return root;
+}
+
+void find_start_layout(TextSpan root, StartLayout& layout) {
+    Text255 path(root);
+    path.append(FDCONFIG_NAME);
+    layout.config = start_file_names(path);
+    finish_interrupted_rewrite(layout.config);
+    if (!file_exists(layout.config.file)) {
+        path.assign(root);
+        path.append(CONFIG_NAME);
+        layout.config = start_file_names(path);
+        finish_interrupted_rewrite(layout.config);
+    }
+    const ShellLine shell = last_shell_line(layout.config.file);
+    layout.named_batch = shell.found && !shell.batch.empty();
+    layout.batch_start = BatchStart::runs;
+    if (shell.found && (!shell.permanent || shell.skips_batch))
+        layout.batch_start = BatchStart::none;
+    Text255 batch(root);
+    batch.append(AUTOEXEC_NAME);
+    if (layout.named_batch) batch = batch_path(root, shell.batch);
+    layout.batch = start_file_names(batch);
+    DiskRoom room;
+    if (layout.batch_start == BatchStart::runs && upper(batch[0]) != upper(root[0]) &&
+        !file_exists(batch) && !disk_room(static_cast<char>(upper(batch[0])), &room)) {
+        layout.batch_start = BatchStart::unwritable;
+    }
+}
+
+void finish_interrupted_rewrites(TextSpan root, StartLayout& layout) {
+    find_start_layout(root, layout);
+    finish_interrupted_rewrite(layout.batch);
+}
+
+bool put_fresh_in_place(const StartFileNames& names) {
+    file_delete(names.old);
+    if (!file_exists(names.file)) {
+        if (file_rename(names.fresh, names.file)) return true;
+        file_delete(names.fresh);
+        return false;
+    }
+    if (!file_rename(names.file, names.old)) {
+        file_delete(names.fresh);
+        return false;
+    }
+    // The one moment without the file: the next run finds both work files and finishes.
+    if (!file_rename(names.fresh, names.file)) {
+        file_rename(names.old, names.file);
+        file_delete(names.fresh);
+        return false;
+    }
+    file_delete(names.old);
+    return true;
+}
+
+void finish_interrupted_rewrite(const StartFileNames& names) {
+    if (!file_exists(names.file)) {
+        bool fresh = file_exists(names.fresh);
+        bool old = file_exists(names.old);
+        // With the old form renamed away, the new one was already whole.
+        if (fresh && old) {
+            if (file_rename(names.fresh, names.file)) file_delete(names.old);
+        } else if (old) {
+            file_rename(names.old, names.file);
+        }
+    }
+    // Whatever is left is a new form never put in place, or an old one already replaced.
+    if (file_exists(names.file)) {
+        file_delete(names.fresh);
+        file_delete(names.old);
+    } else if (!file_exists(names.old)) {
+        file_delete(names.fresh);  // written while there was no file: it may be cut short
+    }
+}

@@ -1,0 +1,161 @@
+// A power cut at every file step of an installation on the simulated PC, a first one and one over
+// an installation: the next start as the user meets it asks for the password wherever the
+// start-up names the lock, and runs every line of the user's; SETTLER run again then ends as one
+// whole installation, and the start after it asks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+#include "e2e/support/pc_fixture.h"
+#include "platform/pc/dosfs/dosfs.h"
+
+namespace {
+
+const std::vector<std::string> PACKAGE(std::begin(PACKAGE_FILES), std::end(PACKAGE_FILES));
+const std::string PASSWORD = "Tulip42";
+const std::string ADDED = "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n";
+const std::string OLD_AUTOEXEC = "PROMPT $P$G\r\nSET OLD=1\r\nECHO The old start-up goes on\r\n";
+const std::string OLD_CONFIG = "FILES=30\r\nSWITCHES=/F\r\n";
+const std::string NEW_CONFIG =
+    "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nFILES=30\r\nSWITCHES=/F /N\r\n";
+
+std::string package_bytes(const std::string& dos_name) {
+    std::ifstream in(e2e::package_dir() + "/" + dosfs::cp437_to_utf8(dos_name), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+bool shows_anywhere(const e2e::Pc& pc, const std::string& text) {
+    e2e::Screen screen = pc.screen();
+    for (int row = 1; row <= 25; ++row) {
+        if (screen.row_text(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// SETTLER from A: with the offered answers; KEYSET asks for the current password first when the
+// lock is configured.
+std::string settler_keys(bool configured) {
+    std::string keys = "A:\rSETTLER\r\r\r\r\rN";
+    if (configured) keys += PASSWORD + "\r";
+    return keys + "1" + PASSWORD + "\r" + PASSWORD + "\r\r";
+}
+
+// KEYSET asks for the current password when there is a PW1.DAT, also one that its recovery puts
+// in place first: a replacement that the cut left with its new form and a whole journal (4 bytes,
+// the name's length and the name, 4 check bytes).
+bool configured(const e2e::Pc& pc) {
+    if (pc.file_exists("C:\\VDX\\PW1.DAT")) return true;
+    const std::string journal = pc.read_file("C:\\VDX\\Q7WORK.JOB");
+    const bool whole_journal =
+        journal.size() >= 5 && journal.size() == 5u + static_cast<uint8_t>(journal[4]) + 4u;
+    return whole_journal && pc.file_exists("C:\\VDX\\Q7WORK.NEW");
+}
+
+void arrange(e2e::Pc& pc) {
+    for (const std::string& name : PACKAGE) pc.install(name, "A:\\");
+    pc.write_file("C:\\AUTOEXEC.BAT", OLD_AUTOEXEC);
+    pc.write_file("C:\\CONFIG.SYS", OLD_CONFIG);
+}
+
+void expect_installed(const e2e::Pc& pc) {
+    for (const std::string& name : PACKAGE) {
+        EXPECT_EQ(pc.read_file("C:\\VDX\\" + name), package_bytes(name))
+            << dosfs::cp437_to_utf8(name);
+    }
+    EXPECT_FALSE(pc.file_exists("C:\\VDX\\VELDRIX.COM"));
+    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.BAT"), ADDED + OLD_AUTOEXEC);
+    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.VDX"), OLD_AUTOEXEC);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), NEW_CONFIG);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.VDX"), OLD_CONFIG);
+}
+
+void cut_at_every_step(bool over_an_installation) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the preloaded cut does not go with the address sanitizer";
+#endif
+    bool finished = false;
+    for (int step = 1; !finished && step < 2000; ++step) {
+        SCOPED_TRACE("power cut at file step " + std::to_string(step));
+        e2e::Pc pc;
+        arrange(pc);
+        std::string keys = settler_keys(false);
+        if (over_an_installation) {
+            e2e::RunResult first = pc.boot(keys + PASSWORD + "\r");
+            ASSERT_TRUE(first.powered_off) << first.errors;
+            keys = PASSWORD + "\r" + settler_keys(true);
+        }
+        pc.set_host_env("LD_PRELOAD", VELDRIX_POWER_CUT_SHIM);
+        pc.set_host_env("VELDRIX_CUT_AT", std::to_string(step));
+        pc.set_host_env("VELDRIX_CUT_COUNTER", pc.dir() + "-cut-steps");
+        pc.set_host_env("VELDRIX_CUT_ROOT", pc.dir());
+        pc.set_host_env("ASAN_OPTIONS", "verify_asan_link_order=0");
+        e2e::RunResult cut = pc.boot(keys + PASSWORD + "\r");
+        for (const char* name :
+             {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER", "VELDRIX_CUT_ROOT"}) {
+            pc.set_host_env(name, "");
+        }
+        std::remove((pc.dir() + "-cut-steps").c_str());
+        finished = cut.powered_off;  // the whole session ran: no step left to cut at
+        if (finished) {
+            expect_installed(pc);
+            break;
+        }
+
+        // The next start, as the user meets it: a wrong password, then the right one.
+        const std::string log_before = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+        const bool lock_named =
+            pc.read_file("C:\\AUTOEXEC.BAT").find("VELDRIX") != std::string::npos ||
+            pc.read_file("C:\\CONFIG.SYS").find("VELDRIX") != std::string::npos;
+        e2e::RunResult next = pc.boot("Wrong1\r" + PASSWORD + "\r");
+        ASSERT_TRUE(next.powered_off) << next.errors;
+        const std::string log_after = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+        const bool asked = count_of(log_after, "Illegal Attempt Made") >
+                           count_of(log_before, "Illegal Attempt Made");
+        if (over_an_installation || lock_named) {
+            EXPECT_TRUE(asked) << "the start-up went on without the password";
+            EXPECT_GT(count_of(log_after, "Correct Password Entered!"),
+                      count_of(log_before, "Correct Password Entered!"));
+        }
+        EXPECT_TRUE(shows_anywhere(pc, "The old start-up goes on"))
+            << "the user's lines did not run";
+
+        // SETTLER run again, then the start after it.
+        const std::string log_again = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+        e2e::RunResult again = pc.boot((asked ? PASSWORD + "\r" : "") +
+                                       settler_keys(configured(pc)) + "Wrong1\r" + PASSWORD + "\r");
+        ASSERT_TRUE(again.powered_off) << again.errors;
+        expect_installed(pc);
+        const std::string log_last = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+        EXPECT_GT(count_of(log_last, "Illegal Attempt Made"),
+                  count_of(log_again, "Illegal Attempt Made"));
+        EXPECT_TRUE(shows_anywhere(pc, "The old start-up goes on"));
+        if (::testing::Test::HasFailure()) break;  // one step's report is enough
+    }
+    EXPECT_TRUE(finished);
+}
+
+TEST(InstallationCut, FirstInstallationCutAtEveryFileStep) {
+    cut_at_every_step(false);
+}
+
+TEST(InstallationCut, ReinstallationCutAtEveryFileStep) {
+    cut_at_every_step(true);
+}
+
+}  // namespace
