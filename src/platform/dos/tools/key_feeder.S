@@ -3,7 +3,10 @@
 // word 0000h is Ctrl-Break, served after a call of INT 1Bh as the BIOS does. When
 // they run out, the first read that finds none saves the screen (B800h:0000h, 4000 bytes) to
 // C:\KEYSOUT.BIN, so that the test sees at once that the program waits for more, and what it
-// shows; then the calls go to the BIOS again. Usage: KEYFEED file
+// shows; then the calls go to the BIOS again. Each read is stamped with the timer's time (the
+// BIOS tick count's low word above the clocks of the running tick, as the DOS backend counts
+// time), up to STAMP_ROOM of them; function F0h gives them: AX = 4B46h, DX:BX the stamps (two
+// words each: clocks, then ticks), CX their number. Usage: KEYFEED file
     .code16
     .section .text.start, "ax"
     .globl _start
@@ -26,10 +29,13 @@ keyboard_handler:
     je serve_peek
     cmpb $0x11, %ah
     je serve_peek
+    cmpb $0xF0, %ah
+    je serve_stamps
 to_bios:
     ljmp *%cs:old_handler
 
 serve_read:
+    call stamp
     pushw %bx
     movw %cs:next_key, %bx
     cmpw %cs:key_bytes, %bx
@@ -55,6 +61,55 @@ serve_peek:
     andw $0xFFBF, 6(%bp)
     popw %bp
     iret
+
+serve_stamps:
+    movw %cs, %dx
+    movw $stamps, %bx
+    movw %cs:stamp_count, %cx
+    movw $0x4B46, %ax
+    iret
+
+// The time now into the next stamp, read as the DOS backend's timer_clocks reads it: the BIOS's
+// tick count before and after the timer's count, with interrupts on, again when a tick came
+// between them or the count is within TICK_EDGE clocks of a tick's edge.
+stamp:
+    pushw %ax
+    pushw %bx
+    pushw %dx
+    pushw %si
+    pushw %ds
+    movw $0x40, %ax
+    movw %ax, %ds
+    sti
+1:  movw 0x6C, %dx
+    cli
+    movb $0, %al                    // latch channel 0
+    outb %al, $0x43
+    inb $0x40, %al
+    movb %al, %bl
+    inb $0x40, %al
+    movb %al, %bh
+    sti
+    cmpw 0x6C, %dx
+    jne 1b
+    negw %bx                        // the count goes down: clocks into the tick
+    cmpw $TICK_EDGE, %bx
+    jb 1b
+    cmpw $0xFFFF - TICK_EDGE, %bx
+    ja 1b
+    movw %cs:stamp_count, %si
+    cmpw $STAMP_ROOM, %si
+    jae 2f
+    incw %cs:stamp_count
+    shlw $2, %si
+    movw %bx, %cs:stamps(%si)
+    movw %dx, %cs:stamps+2(%si)
+2:  popw %ds
+    popw %si
+    popw %dx
+    popw %bx
+    popw %ax
+    ret
 
 out_of_keys:
     cmpb $0, %cs:screen_saved
@@ -94,6 +149,12 @@ screen_saved:
 out_name:
     .asciz "C:\\KEYSOUT.BIN"
 
+    .equ TICK_EDGE, 1024
+    .equ STAMP_ROOM, 256
+stamp_count:
+    .word 0
+stamps:
+    .skip STAMP_ROOM * 4
     .equ KEY_ROOM, 4096
 keys:
     .skip KEY_ROOM
