@@ -4,7 +4,8 @@ length of FILEWARD's closing sound and of the boot lock's alarm against their no
 and the lock's start-to-page and Enter-to-end times. Builds the DOSBox test package
 (build/dos-dosbox) first.
 
-Usage: bench/dos/timing_bench.py [cycles ...]   (1000 3000 20000)
+Usage: bench/dos/timing_bench.py [cycles ...]   (1000 3000 20000; TIMING_BENCH_ALL=1 prints every
+run of the last two figures)
 
 The times are taken inside DOS by TIMECHK.COM and KEYFEED.COM on the timer's own clock: the BIOS
 tick count (advanced by the timer interrupt) refined by the count of timer channel 0. DOSBox
@@ -21,10 +22,9 @@ page, after the alarm.
   start to page: TIMECHK's start of VELDRIX.EXE to its first key read.
   Enter to end: the right password's Enter to VELDRIX.EXE's return to TIMECHK (the prompt).
 The lock starts the timer chip's count anew at its start and at its end, which takes the running
-tick's part (up to 55 ms) out of the clock: a time across it reads short by that part. Start to
-page is the largest of 14 runs started 4 ms apart (so within 4 ms of the true time); Enter to
-end spans the lock's end, whose moment in the tick no wait before the run moves, so it is given
-as the tick-wide range it lies in."""
+tick's part (up to 55 ms) out of the clock: a time across it reads short by that part. So each
+of the last two is the largest of 14 runs whose start (TIMECHK waits before it) and Enter (a
+pause of KEYFEED before it) come 4 ms later from run to run: within 4 ms of the true time."""
 import os
 import subprocess
 import sys
@@ -42,7 +42,6 @@ LOCK_FILES = ["VELDRIX.EXE", "KEYSET.EXE", CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHE
 SWEEPS_MS = 9 * 80 * 5
 PHASES = 14
 PHASE_MS = 4
-TICK_MS = 65536 * 1000.0 / CLOCK_HZ
 ALARM_MS = 200 + 9 * 270 + 50 + 9 * 400 + 50 + 9 * 205 + 9620
 
 
@@ -106,28 +105,34 @@ def lock_session(folder):
 
 
 def lock_times(s, cycles):
-    """Start to page with the right password, the largest of PHASES runs; Enter to end, as the
-    range it lies in; Enter to the next page after a wrong password, read in the lock's own run,
-    where no restart of the timer chip comes between (see the top)."""
+    """Start to page and Enter to end with the right password, each the largest of PHASES runs;
+    Enter to the next page after a wrong password, read in the lock's own run, where no restart
+    of the timer chip comes between (see the top)."""
     if s.exists("\\TIMES.TXT"):
         os.remove(s.path("\\TIMES.TXT"))
     lines = ["CD \\VDX"]
     lines += ["C:\\TIMECHK RUN %d VELDRIX.EXE" % (i * PHASE_MS) for i in range(PHASES)]
     lines += ["C:\\TIMECHK RUN 0 VELDRIX.EXE", "CD \\"]
-    keys = (PASSWORD + "\r") * PHASES + WRONG + "\r" + PASSWORD + "\r"
+    keys = []
+    for i in range(PHASES):
+        keys += [PASSWORD, i * PHASE_MS, "\r"]  # a pause before Enter moves the lock's end
+    keys += [WRONG + "\r" + PASSWORD + "\r"]
     checked_run(s, lines, keys, cycles, 600)
     found = runs(s)
     assert len(found) == PHASES + 1, found
-    to_page = []
+    to_page, enter_to_end = [], []
     for t in found[:PHASES]:
         keys = [clocks for name, clocks in t if name == "key"]
         assert len(keys) == len(PASSWORD) + 1, t
         to_page.append(ms_between(t[0][1], keys[0]))
-    enter_to_end = ms_between(keys[-1], t[-1][1])
+        enter_to_end.append(ms_between(keys[-1], t[-1][1]))
     keys = [clocks for name, clocks in found[-1] if name == "key"]
     assert len(keys) == len(WRONG) + len(PASSWORD) + 2, found[-1]
     alarm = ms_between(keys[len(WRONG)], keys[len(WRONG) + 1])
-    return max(to_page), (max(0.0, enter_to_end), enter_to_end + TICK_MS), alarm
+    if os.environ.get("TIMING_BENCH_ALL"):
+        print("start to page", ["%.1f" % v for v in to_page], "Enter to end",
+              ["%.1f" % v for v in enter_to_end])
+    return max(to_page), max(enter_to_end), alarm
 
 
 def main():
@@ -143,11 +148,10 @@ def main():
             sound = closing_sound_ms(os.path.join(work, "sound"), cycles)
             to_page, enter_to_end, alarm = lock_times(lock, cycles)
             print("%8s  %8.0f ms (%+5.2f %%)%12s %8.0f ms (%+5.2f %%; %+5.2f %% less Enter to end)"
-                  "   %4.0f ms; %.0f to %.0f ms" % (
+                  "   %4.0f ms; %4.0f ms" % (
                       "fixed %d" % cycles, sound, 100.0 * (sound / SWEEPS_MS - 1), "",
                       alarm, 100.0 * (alarm / ALARM_MS - 1),
-                      100.0 * ((alarm - enter_to_end[0]) / ALARM_MS - 1), to_page,
-                      enter_to_end[0], enter_to_end[1]))
+                      100.0 * ((alarm - enter_to_end) / ALARM_MS - 1), to_page, enter_to_end))
             sys.stdout.flush()
 
 

@@ -6,7 +6,8 @@
 // shows; then the calls go to the BIOS again. Each read is stamped with the timer's time (the
 // BIOS tick count's low word above the clocks of the running tick, as the DOS backend counts
 // time), up to STAMP_ROOM of them; function F0h gives them: AX = 4B46h, DX:BX the stamps (two
-// words each: clocks, then ticks), CX their number. Usage: KEYFEED file
+// words each: clocks, then ticks), CX their number. The word FFFFh, then a word n, is a pause:
+// the next read or peek waits n ms first (a read's stamp is taken after it). Usage: KEYFEED file
     .code16
     .section .text.start, "ax"
     .globl _start
@@ -35,6 +36,7 @@ to_bios:
     ljmp *%cs:old_handler
 
 serve_read:
+    call take_pause
     call stamp
     pushw %bx
     movw %cs:next_key, %bx
@@ -50,6 +52,7 @@ serve_read:
 1:  iret
 
 serve_peek:
+    call take_pause
     pushw %bx
     movw %cs:next_key, %bx
     cmpw %cs:key_bytes, %bx
@@ -69,14 +72,13 @@ serve_stamps:
     movw $0x4B46, %ax
     iret
 
-// The time now into the next stamp, read as the DOS backend's timer_clocks reads it: the BIOS's
-// tick count before and after the timer's count, with interrupts on, again when a tick came
-// between them or the count is within TICK_EDGE clocks of a tick's edge.
-stamp:
+// The timer's time in EDX (the BIOS tick count's low word above the clocks of the running
+// tick), read as the DOS backend's timer_clocks reads it: the tick count before and after the
+// timer's count, with interrupts on, again when a tick came between them or the count is within
+// TICK_EDGE clocks of a tick's edge.
+read_clock:
     pushw %ax
     pushw %bx
-    pushw %dx
-    pushw %si
     pushw %ds
     movw $0x40, %ax
     movw %ax, %ds
@@ -97,18 +99,53 @@ stamp:
     jb 1b
     cmpw $0xFFFF - TICK_EDGE, %bx
     ja 1b
+    shll $16, %edx
+    movw %bx, %dx
+    popw %ds
+    popw %bx
+    popw %ax
+    ret
+
+// The time now into the next stamp.
+stamp:
+    pushl %edx
+    pushw %si
+    call read_clock
     movw %cs:stamp_count, %si
     cmpw $STAMP_ROOM, %si
     jae 2f
     incw %cs:stamp_count
     shlw $2, %si
-    movw %bx, %cs:stamps(%si)
-    movw %dx, %cs:stamps+2(%si)
-2:  popw %ds
-    popw %si
-    popw %dx
-    popw %bx
-    popw %ax
+    movl %edx, %cs:stamps(%si)
+2:  popw %si
+    popl %edx
+    ret
+
+// A pause as the next key word (FFFFh, then its length in ms): waits that long, and the key
+// after it comes next.
+take_pause:
+    pushw %bx
+    movw %cs:next_key, %bx
+    cmpw %cs:key_bytes, %bx
+    jae 9f
+    cmpw $0xFFFF, %cs:keys(%bx)
+    jne 9f
+    pushl %eax
+    pushl %ecx
+    pushl %edx
+    movzwl %cs:keys+2(%bx), %ecx
+    addw $4, %cs:next_key
+    imull $1193, %ecx, %ecx         // clocks in a ms
+    call read_clock
+    movl %edx, %eax
+1:  call read_clock
+    subl %eax, %edx
+    cmpl %ecx, %edx
+    jb 1b
+    popl %edx
+    popl %ecx
+    popl %eax
+9:  popw %bx
     ret
 
 out_of_keys:
