@@ -6,7 +6,6 @@
 // own, straight from the caller's buffer, while the caller goes on with the next piece in
 // another buffer (reading, deciphering, writing); the next call on the tag waits for it.
 #include <openssl/core_names.h>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <pthread.h>
