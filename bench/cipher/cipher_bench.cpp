@@ -1,16 +1,21 @@
 // Throughput of the file cipher on a large file, beside `openssl enc -chacha20`, age and ccrypt on
 // the same file in the same run (each when installed: scripts/bench-setup.sh installs them).
-// Usage: cipher_bench [MiB] (256 by default). Uses a temporary folder ($TMPDIR).
+// Usage: cipher_bench [MiB] [rounds] (256 MiB, 9 rounds). Uses a temporary folder ($TMPDIR).
 // The file cipher reads a plain file twice (the tag over the plain text seeds the stream) and an
-// enciphered one once, adds HMAC-SHA-256 and flushes its result to the disk; openssl makes one
-// pass without authentication, age writes a new file, ccrypt works in place; none of them
-// flushes. The cipher runs with each implementation of its primitives.
+// enciphered one once, adds HMAC-SHA-256, flushes its result to the disk and renames it over the
+// file, flushing the directory; openssl makes one pass without authentication, age writes a new
+// file, ccrypt works in place; none of them flushes. "age + fsync + rename" is age at the same
+// durability as ours: its output flushed, renamed over the file, the directory flushed.
+// The contenders run in interleaved rounds (each round in another order), so that a machine
+// whose load changes meets them all alike; each figure is the median and range over the rounds,
+// the ratios taken round by round. The portable primitives run once, before the rounds.
 // When the simulated PC is built, the same file also goes through FILEWARD as a user runs it:
 // the program, the command interpreter, the cipher batch and both cipher programs, on the
 // virtual clock so that FILEWARD's closing sweeps cost nothing.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +167,53 @@ RoundTrip ccrypt_round_trip(const std::string& plain) {
     return trip;
 }
 
+// Flushes a file or a directory; false when it could not.
+bool flush_path(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = fsync(fd) == 0;
+    close(fd);
+    return flushed;
+}
+
+// age at our durability: each direction to a work file, flushed, renamed over the file, and the
+// directory flushed.
+RoundTrip age_durable_round_trip(const std::string& dir, const std::string& plain) {
+    RoundTrip trip;
+    const std::string identity = dir + "/age.key", work = dir + "/BIG.WRK";
+    if (timed_command("age-keygen -o '" + identity + "'") < 0) return trip;
+    for (const char* direction : {"-e", "-d"}) {
+        const Clock::time_point start = Clock::now();
+        const bool done = std::system(("age " + std::string(direction) + " -i '" + identity +
+                                       "' -o '" + work + "' '" + plain + "' >/dev/null 2>&1")
+                                          .c_str()) == 0 &&
+                          flush_path(work, O_RDONLY) &&
+                          std::rename(work.c_str(), plain.c_str()) == 0 &&
+                          flush_path(dir, O_RDONLY | O_DIRECTORY);
+        const double seconds = done ? seconds_since(start) : -1;
+        (direction[1] == 'e' ? trip.encipher_s : trip.decipher_s) = seconds;
+        if (!done) break;
+    }
+    std::filesystem::remove(identity);
+    std::filesystem::remove(work);
+    return trip;
+}
+
+// The median and range of a few figures.
+struct Spread {
+    double median = -1, low = -1, high = -1;
+};
+Spread spread_of(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
+
 void print_trip(const char* name, const RoundTrip& trip, double size_mib) {
     if (!trip.ok()) {
         std::printf("%-28s not available or failed\n", name);
@@ -204,12 +256,58 @@ double openssl_one_way(const std::string& dir, const std::string& plain) {
     return seconds;
 }
 
+// The contenders of one round, and their figures over the rounds.
+enum Contender { OURS, AGE_DURABLE, AGE, CCRYPT, OPENSSL, COPY, CONTENDERS };
+const char* const CONTENDER_NAMES[CONTENDERS] = {
+    "ours (libcrypto primitives)", "age + fsync + rename",       "age", "ccrypt",
+    "openssl enc -chacha20",       "copy to a new file, flushed"};
+
+struct Figures {
+    std::vector<double> encipher_s, decipher_s, total_s;
+    void add(const RoundTrip& trip) {
+        if (!trip.ok()) return;
+        encipher_s.push_back(trip.encipher_s);
+        decipher_s.push_back(trip.decipher_s);
+        total_s.push_back(trip.total_s());
+    }
+};
+
+RoundTrip run_contender(int contender, const std::string& dir, const std::string& plain) {
+    RoundTrip trip;
+    switch (contender) {
+        case OURS:
+            return ours_in_place(primitives::Engine::library);
+        case AGE_DURABLE:
+            return tool_installed("age") ? age_durable_round_trip(dir, plain) : trip;
+        case AGE:
+            return tool_installed("age") ? age_round_trip(dir, plain) : trip;
+        case CCRYPT:
+            return tool_installed("ccrypt") ? ccrypt_round_trip(plain) : trip;
+        case OPENSSL:  // one way: the same pass both ways
+            trip.encipher_s = openssl_one_way(dir, plain);
+            trip.decipher_s = trip.encipher_s;
+            return trip;
+        case COPY:
+            trip.encipher_s = flushed_copy(dir, plain);
+            trip.decipher_s = trip.encipher_s;
+            return trip;
+    }
+    return trip;
+}
+
+void print_spread(const char* label, const std::vector<double>& values, const char* unit) {
+    const Spread s = spread_of(values);
+    if (s.median < 0) return;
+    std::printf("  %-44s %6.2f  (%.2f to %.2f) %s\n", label, s.median, s.low, s.high, unit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
-    if (mib == 0) {
-        std::fprintf(stderr, "usage: cipher_bench [MiB]\n");
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+    if (mib == 0 || rounds < 1) {
+        std::fprintf(stderr, "usage: cipher_bench [MiB] [rounds]\n");
         return 2;
     }
     const double size_mib = static_cast<double>(mib);
@@ -218,55 +316,68 @@ int main(int argc, char** argv) {
     const std::string plain_path = dir + "/BIG.DAT";
     write_random_file(plain_path, mib << 20);
 
-    std::printf("file of %llu MiB\n", static_cast<unsigned long long>(mib));
+    std::printf("file of %llu MiB, %d interleaved rounds\n", static_cast<unsigned long long>(mib),
+                rounds);
     const RoundTrip portable = ours_in_place(primitives::Engine::portable);
-    const RoundTrip ours = ours_in_place(primitives::Engine::library);
-    if (!portable.ok() || !ours.ok()) {
+    if (!portable.ok()) {
         std::fprintf(stderr, "the cipher failed\n");
         return 1;
     }
     print_trip("ours, portable primitives", portable, size_mib);
-    print_trip("ours, libcrypto primitives", ours, size_mib);
-    const double openssl_s = openssl_one_way(dir, plain_path);
-    if (openssl_s > 0) {
-        std::printf("%-28s one way  %7.1f MiB/s (%.2f s)\n", "openssl enc -chacha20",
-                    size_mib / openssl_s, openssl_s);
-    } else {
-        std::printf("%-28s not available or failed\n", "openssl enc -chacha20");
-    }
-    const double copy_s = flushed_copy(dir, plain_path);
-    if (copy_s > 0) {
-        std::printf("%-28s one way  %7.1f MiB/s (%.2f s)\n", "copy to a new file, flushed",
-                    size_mib / copy_s, copy_s);
-    }
-    const RoundTrip age = tool_installed("age") ? age_round_trip(dir, plain_path) : RoundTrip();
-    print_trip("age", age, size_mib);
-    const RoundTrip ccrypt = tool_installed("ccrypt") ? ccrypt_round_trip(plain_path) : RoundTrip();
-    print_trip("ccrypt", ccrypt, size_mib);
 
-    std::printf("ratios, ours with libcrypto primitives:\n");
-    if (age.ok()) {
-        std::printf("  round trip, ours / age:     %.2f (time)\n", ours.total_s() / age.total_s());
-    }
-    if (ccrypt.ok()) {
-        std::printf("  round trip, ccrypt / ours:  %.2f (speed-up)\n",
-                    ccrypt.total_s() / ours.total_s());
-    }
-    if (openssl_s > 0) {
-        std::printf("  one way, ours / openssl:    encipher %.2f, decipher %.2f (throughput)\n",
-                    openssl_s / ours.encipher_s, openssl_s / ours.decipher_s);
-    }
-    if (copy_s > 0) {
-        std::printf("  one way, ours / flushed copy: encipher %.2f, decipher %.2f (time)\n",
-                    ours.encipher_s / copy_s, ours.decipher_s / copy_s);
-        if (age.ok()) {
-            std::printf(
-                "  two flushed copies / age:   %.2f (time: the disk's floor for the ratio)\n",
-                2 * copy_s / age.total_s());
+    Figures figures[CONTENDERS];
+    std::vector<double> ours_per_durable_age, ours_per_age, ccrypt_per_ours, decipher_per_copy,
+        encipher_per_copy;
+    for (int round = 0; round < rounds; ++round) {
+        RoundTrip trips[CONTENDERS];
+        for (int i = 0; i < CONTENDERS; ++i) {
+            const int contender = (round + i) % CONTENDERS;
+            trips[contender] = run_contender(contender, dir, plain_path);
+            figures[contender].add(trips[contender]);
+        }
+        if (!trips[OURS].ok()) {
+            std::fprintf(stderr, "the cipher failed\n");
+            return 1;
+        }
+        const double ours_s = trips[OURS].total_s();
+        if (trips[AGE_DURABLE].ok()) {
+            ours_per_durable_age.push_back(ours_s / trips[AGE_DURABLE].total_s());
+        }
+        if (trips[AGE].ok()) ours_per_age.push_back(ours_s / trips[AGE].total_s());
+        if (trips[CCRYPT].ok()) ccrypt_per_ours.push_back(trips[CCRYPT].total_s() / ours_s);
+        if (trips[COPY].ok()) {
+            encipher_per_copy.push_back(trips[OURS].encipher_s / trips[COPY].encipher_s);
+            decipher_per_copy.push_back(trips[OURS].decipher_s / trips[COPY].encipher_s);
         }
     }
-    std::printf("  portable / libcrypto:       %.2f (time of the round trip)\n",
-                portable.total_s() / ours.total_s());
+
+    std::printf("seconds, median (range) over the rounds:\n");
+    for (int c = 0; c < CONTENDERS; ++c) {
+        if (figures[c].total_s.empty()) {
+            std::printf("  %-44s not available or failed\n", CONTENDER_NAMES[c]);
+            continue;
+        }
+        if (c == OPENSSL || c == COPY) {
+            print_spread((std::string(CONTENDER_NAMES[c]) + ", one way").c_str(),
+                         figures[c].encipher_s, "s");
+            continue;
+        }
+        print_spread((std::string(CONTENDER_NAMES[c]) + ", encipher").c_str(),
+                     figures[c].encipher_s, "s");
+        print_spread((std::string(CONTENDER_NAMES[c]) + ", decipher").c_str(),
+                     figures[c].decipher_s, "s");
+        print_spread((std::string(CONTENDER_NAMES[c]) + ", round trip").c_str(), figures[c].total_s,
+                     "s");
+    }
+    std::printf("ratios, round by round, median (range):\n");
+    print_spread("round trip, ours / age + fsync + rename", ours_per_durable_age, "(time)");
+    print_spread("round trip, ours / age", ours_per_age, "(time)");
+    print_spread("round trip, ccrypt / ours", ccrypt_per_ours, "(speed-up)");
+    print_spread("encipher, ours / flushed copy", encipher_per_copy, "(time)");
+    print_spread("decipher, ours / flushed copy", decipher_per_copy, "(time)");
+    const Spread ours_total = spread_of(figures[OURS].total_s);
+    std::printf("  portable / libcrypto:       %.2f (time of the round trip, one run / median)\n",
+                portable.total_s() / ours_total.median);
     for (primitives::Engine engine : {primitives::Engine::portable, primitives::Engine::library}) {
         primitives::choose_engine(engine);
         double chacha20_mib_s = 0, hmac_mib_s = 0;
@@ -276,8 +387,9 @@ int main(int argc, char** argv) {
                     chacha20_mib_s, hmac_mib_s);
     }
 #ifdef CIPHER_BENCH_LAUNCHER
-    fileward_path(plain_path, size_mib, openssl_s, age.ok() ? age.total_s() : -1,
-                  ccrypt.ok() ? ccrypt.total_s() : -1);
+    fileward_path(plain_path, size_mib, spread_of(figures[OPENSSL].encipher_s).median,
+                  spread_of(figures[AGE].total_s).median,
+                  spread_of(figures[CCRYPT].total_s).median);
 #endif
     return 0;
 }

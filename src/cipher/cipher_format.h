@@ -36,6 +36,8 @@ class CipherTag {
   public:
     explicit CipherTag(const CipherKeys& keys);
     void add_plain(const uint8_t* bytes, size_t count) { mac_.update(bytes, count); }
+    // For bytes left unchanged until the next call on the tag (see Mac::update_later).
+    void add_plain_later(const uint8_t* bytes, size_t count) { mac_.update_later(bytes, count); }
     bool finish(uint8_t tag[CIPHER_TAG_BYTES]) { return mac_.finish(tag); }
 
   private:

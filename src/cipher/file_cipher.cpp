@@ -18,6 +18,14 @@ constexpr int32_t DEFAULT_IO_BUFFER_BYTES = VELDRIX_CIPHER_IO_BUFFER_BYTES;
 #else
 constexpr int32_t DEFAULT_IO_BUFFER_BYTES = 16384;
 #endif
+// The buffer's parts, used in turn piece by piece. With two (the Linux build), the tag hashes
+// one piece on a thread of its own while the next is read, deciphered and written in the other
+// part; DOS has no second thread and keeps the one part with its larger pieces.
+#ifdef VELDRIX_CIPHER_IO_PARTS
+constexpr int IO_PARTS = VELDRIX_CIPHER_IO_PARTS;
+#else
+constexpr int IO_PARTS = 1;
+#endif
 
 uint8_t* io_buffer() {
     return cipher_io_buffer().bytes;
@@ -27,12 +35,34 @@ int32_t io_buffer_bytes() {
 }
 int32_t io_buffer_used = 0;  // how many of its first bytes may hold a file's contents
 
-// The next piece of a file into the buffer, until it is full or the file ends; -1 on an error.
-int32_t read_piece(int handle) {
-    const int32_t got = read_fully(handle, io_buffer(), io_buffer_bytes());
-    const int32_t touched = got < 0 ? io_buffer_bytes() : got;  // a failed read may leave bytes
-    if (touched > io_buffer_used) io_buffer_used = touched;
+int32_t part_bytes() {
+    return io_buffer_bytes() / IO_PARTS;
+}
+uint8_t* part_at(int part) {
+    return IO_PARTS == 1 ? io_buffer() : io_buffer() + part * part_bytes();
+}
+int next_part(int part) {
+    return IO_PARTS == 1 || part + 1 == IO_PARTS ? 0 : part + 1;
+}
+
+// The next piece of a file into a part of the buffer, until it is full or the file ends; -1 on
+// an error.
+int32_t read_piece(int handle, int part) {
+    const int32_t got = read_fully(handle, part_at(part), part_bytes());
+    const int32_t touched = got < 0 ? part_bytes() : got;  // a failed read may leave bytes
+    const int32_t end = static_cast<int32_t>(part_at(part) - io_buffer()) + touched;
+    if (end > io_buffer_used) io_buffer_used = end;
     return got;
+}
+
+// Adds a piece in a part of the buffer to the tag: with more than one part it may be hashed
+// while the next piece goes into the next part, so the piece stays as it is until then.
+void add_piece(CipherTag& tag, const uint8_t* piece, int32_t count) {
+    if (IO_PARTS > 1) {
+        tag.add_plain_later(piece, static_cast<size_t>(count));
+    } else {
+        tag.add_plain(piece, static_cast<size_t>(count));
+    }
 }
 
 // Overwrites what the file traffic left in the buffer (plain text among it).
@@ -96,9 +126,11 @@ CipherResult compare_tags(CipherTag& check, const uint8_t* tag) {
     return result;
 }
 
-// One pass over an enciphered file (after its prefix): each piece is deciphered in the buffer,
-// added to the tag, and handed to `take`, which returns false to stop taking (the pass goes on
-// to the end, so that a file that does not verify is always reported as such).
+// One pass over an enciphered file (after its prefix): each piece is deciphered in its part of
+// the buffer, handed to `take`, which returns false to stop taking (the pass goes on to the end,
+// so that a file that does not verify is always reported as such), and added to the tag, which
+// hashes it while the next piece is read, deciphered and taken in the other part. The caller
+// wipes the buffer after it.
 template <typename Take>
 CipherResult decipher_pass(int handle, const CipherKeys& keys, const uint8_t* tag, Take take) {
     CipherTag check(keys);
@@ -106,8 +138,8 @@ CipherResult decipher_pass(int handle, const CipherKeys& keys, const uint8_t* ta
     uint64_t total = 0;
     bool taking = true;
     CipherResult result = CipherResult::deciphered;
-    for (;;) {
-        const int32_t got = read_piece(handle);
+    for (int part = 0;; part = next_part(part)) {
+        const int32_t got = read_piece(handle, part);
         if (got < 0) {
             result = CipherResult::read_failed;
             break;
@@ -118,17 +150,17 @@ CipherResult decipher_pass(int handle, const CipherKeys& keys, const uint8_t* ta
             result = CipherResult::not_verified;
             break;
         }
-        if (!stream.apply(io_buffer(), static_cast<size_t>(got))) {
+        uint8_t* piece = part_at(part);
+        if (!stream.apply(piece, static_cast<size_t>(got))) {
             result = CipherResult::read_failed;
             break;
         }
-        check.add_plain(io_buffer(), static_cast<size_t>(got));
-        if (taking) taking = take(io_buffer(), got, total);
+        if (taking) taking = take(piece, got, total);
+        add_piece(check, piece, got);
     }
-    wipe_io_buffer();
     if (result == CipherResult::deciphered) result = compare_tags(check, tag);
     if (result == CipherResult::deciphered && !taking) result = CipherResult::write_failed;
-    return result;
+    return result;  // the tag, gone, has done its hashing: the caller may wipe the buffer
 }
 
 // Deciphers an enciphered file (after its prefix) into Q7WORK.NEW in one pass. Q7WORK.NEW is
@@ -140,23 +172,25 @@ CipherResult decipher_to_fresh(int source, const WorkNames& names, const CipherK
         decipher_pass(source, keys, tag, [fresh](const uint8_t* plain, int32_t count, uint64_t) {
             return fresh != no_file && write_all(fresh, plain, count);
         });
+    wipe_io_buffer();
     if (fresh == no_file) return result;
     const bool kept = close_fresh(fresh, names, result == CipherResult::deciphered);
     return result == CipherResult::deciphered && !kept ? CipherResult::write_failed : result;
 }
 
-// First pass over a plain file: its tag and length. The prefix already read counts as plain.
+// First pass over a plain file: its tag and length. The prefix already read counts as plain. The
+// tag, gone when this returns, has done its hashing: the caller may wipe the buffer.
 CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* prefix,
                             int32_t prefix_size, uint8_t tag[CIPHER_TAG_BYTES],
                             uint64_t* plain_size) {
     CipherTag tagger(keys);
     tagger.add_plain(prefix, static_cast<size_t>(prefix_size));
     uint64_t total = static_cast<uint64_t>(prefix_size);
-    for (;;) {
-        const int32_t got = read_piece(handle);
+    for (int part = 0;; part = next_part(part)) {
+        const int32_t got = read_piece(handle, part);
         if (got < 0) return CipherResult::read_failed;
         if (got == 0) break;
-        tagger.add_plain(io_buffer(), static_cast<size_t>(got));
+        add_piece(tagger, part_at(part), got);
         total += static_cast<uint64_t>(got);
         if (total > CIPHER_MAX_PLAIN_BYTES) return CipherResult::too_large;
     }
@@ -181,7 +215,7 @@ CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
     bool written = write_all(fresh, lead, CIPHER_PREFIX_BYTES);
     uint64_t total = 0;
     while (written) {
-        const int32_t got = read_piece(source);
+        const int32_t got = read_piece(source, 0);
         if (got < 0) {
             result = CipherResult::read_failed;
             break;

@@ -27,6 +27,10 @@ class Mac {
     Mac(const Mac&) = delete;
     Mac& operator=(const Mac&) = delete;
     void update(const uint8_t* bytes, size_t count);
+    // As update, for bytes that the caller leaves unchanged until its next call on this object:
+    // the library build hashes a large piece on a thread of its own meanwhile, from the
+    // caller's bytes (no copy), so the caller can read and write the next piece elsewhere.
+    void update_later(const uint8_t* bytes, size_t count);
     // Writes the tag; false when the library failed on the way (the tag is then not to be used).
     bool finish(uint8_t tag[SHA256_DIGEST_BYTES]);
 

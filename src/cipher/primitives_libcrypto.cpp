@@ -2,11 +2,10 @@
 // library state cannot be made works with the portable implementation instead: the bytes are
 // the same either way.
 //
-// The tag hashes its own copy of a large piece on a thread of its own while the caller goes on
-// (deciphering, writing, reading the next piece); the next call on the tag waits for it. Hashing
-// is the slowest part of deciphering, which thus takes about the time of the hash alone.
+// The tag hashes a large piece that the caller hands over with update_later on a thread of its
+// own, straight from the caller's buffer, while the caller goes on with the next piece in
+// another buffer (reading, deciphering, writing); the next call on the tag waits for it.
 #include <openssl/core_names.h>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <pthread.h>
@@ -25,10 +24,9 @@ Engine engine = Engine::library;
 // libcrypto takes lengths as int: larger pieces go in turns of this many bytes.
 constexpr size_t MAX_PIECE_BYTES = size_t{1} << 30;
 
-// The tag hashes a piece of at least this size on its own thread, from a copy of at most the
-// second size (the cipher's pieces are 1 MiB); a larger piece is hashed before update returns.
+// update_later hashes a piece of at least this size on its own thread (the cipher's pieces are
+// 1 MiB); a smaller one costs less than the hand-over, and is hashed before it returns.
 constexpr size_t BACKGROUND_MIN_BYTES = size_t{64} << 10;
-constexpr size_t BACKGROUND_COPY_BYTES = size_t{1} << 20;
 
 // Every library state in use has a slot here. An object abandoned halfway (the test machine's
 // power loss leaves the cipher without unwinding it) keeps its slot, so that its state stays
@@ -209,21 +207,19 @@ class Job {
 struct MacState {
     EVP_MAC_CTX* context = nullptr;
     Job hashing;
-    uint8_t* copy = nullptr;  // BACKGROUND_COPY_BYTES, made at the first large piece
-    size_t copied = 0;        // bytes of `copy` handed to `hashing`
-    bool failed = false;      // written by the hashing, read after it is waited for
+    const uint8_t* handed = nullptr;  // the caller's piece that `hashing` works on
+    size_t handed_count = 0;
+    bool failed = false;  // written by the hashing, read after it is waited for
 
     void hash(const uint8_t* bytes, size_t count) {
         if (count > 0 && EVP_MAC_update(context, bytes, count) != 1) failed = true;
     }
-    static void hash_copy(void* state) {
+    static void hash_handed(void* state) {
         MacState& self = *static_cast<MacState*>(state);
-        self.hash(self.copy, self.copied);
+        self.hash(self.handed, self.handed_count);
     }
     ~MacState() {
         hashing.wait();
-        if (copy != nullptr) OPENSSL_cleanse(copy, BACKGROUND_COPY_BYTES);
-        delete[] copy;
         EVP_MAC_CTX_free(context);
     }
 };
@@ -264,16 +260,23 @@ void Mac::update(const uint8_t* bytes, size_t count) {
     }
     MacState& state = *static_cast<MacState*>(library_);
     state.hashing.wait();
-    if (count >= BACKGROUND_MIN_BYTES && count <= BACKGROUND_COPY_BYTES && state.copy == nullptr) {
-        state.copy = new (std::nothrow) uint8_t[BACKGROUND_COPY_BYTES];
+    state.hash(bytes, count);
+}
+
+void Mac::update_later(const uint8_t* bytes, size_t count) {
+    if (library_ == nullptr) {
+        portable_.update(bytes, count);
+        return;
     }
-    if (count < BACKGROUND_MIN_BYTES || count > BACKGROUND_COPY_BYTES || state.copy == nullptr) {
+    MacState& state = *static_cast<MacState*>(library_);
+    state.hashing.wait();
+    if (count < BACKGROUND_MIN_BYTES) {
         state.hash(bytes, count);
         return;
     }
-    copy_bytes(state.copy, bytes, count);
-    state.copied = count;
-    state.hashing.start(&MacState::hash_copy, &state);
+    state.handed = bytes;
+    state.handed_count = count;
+    state.hashing.start(&MacState::hash_handed, &state);
 }
 
 bool Mac::finish(uint8_t tag[SHA256_DIGEST_BYTES]) {

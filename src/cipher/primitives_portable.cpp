@@ -18,6 +18,10 @@ void Mac::update(const uint8_t* bytes, size_t count) {
     portable_.update(bytes, count);
 }
 
+void Mac::update_later(const uint8_t* bytes, size_t count) {
+    portable_.update(bytes, count);
+}
+
 bool Mac::finish(uint8_t tag[SHA256_DIGEST_BYTES]) {
     portable_.finish(tag);
     return !failed_ && library_ == nullptr;

@@ -46,6 +46,8 @@ TEST_P(FileCipher, RoundTripsFilesOfEverySize) {
                             16384,
                             16385,
                             32808,
+                            1024 * 1024,
+                            2 * 1024 * 1024,
                             3 * 1024 * 1024 + 5};
     uint32_t seed = 1;
     for (size_t size : sizes) {
@@ -160,6 +162,36 @@ TEST_P(FileCipher, FilesThatCarryTheHeaderButDoNotVerifyAreLeftAsTheyWere) {
     machine.write_file("C:\\SAFE.DAT", good);
     ASSERT_EQ(cipher_file_in_place("SAFE.DAT", KEY), CipherResult::deciphered);
     EXPECT_TRUE(machine.read_file("C:\\SAFE.DAT") == plain);
+}
+
+// A file of many pieces, which pass through the buffer's parts in turn while the tag hashes the
+// one before: a changed byte in any piece is found, and the file stays as it was.
+TEST_P(FileCipher, EveryPieceOfALargeFileCountsForTheTag) {
+    constexpr size_t MIB = 1u << 20;
+    constexpr size_t PREFIX = 40;  // header and tag
+    const std::string plain = random_text(5 * MIB + 17, 11);
+    machine.write_file("C:\\BIG.DAT", plain);
+    ASSERT_EQ(cipher_file_in_place("BIG.DAT", KEY), CipherResult::enciphered);
+    const std::string good = machine.read_file("C:\\BIG.DAT");
+    for (size_t piece = 0; piece <= 5; ++piece) {
+        SCOPED_TRACE("a byte of piece " + std::to_string(piece));
+        std::string bytes = good;
+        bytes[PREFIX + piece * MIB + (piece == 5 ? 16 : MIB / 2)] ^= 0x01;
+        machine.write_file("C:\\BIG.DAT", bytes);
+        const auto before = snapshot();
+        EXPECT_EQ(cipher_file_in_place("BIG.DAT", KEY), CipherResult::not_verified);
+        EXPECT_TRUE(snapshot() == before);
+        int32_t size = -1;
+        std::string memory(64, 'x');
+        EXPECT_EQ(decipher_file_to_memory("BIG.DAT", KEY, reinterpret_cast<uint8_t*>(&memory[0]),
+                                          64, &size),
+                  CipherResult::not_verified);
+        EXPECT_EQ(memory, std::string(64, '\0'));
+    }
+    machine.write_file("C:\\BIG.DAT", good);
+    ASSERT_EQ(cipher_file_in_place("BIG.DAT", KEY), CipherResult::deciphered);
+    EXPECT_TRUE(machine.read_file("C:\\BIG.DAT") == plain);
+    expect_no_work_files();
 }
 
 TEST_P(FileCipher, FullDiskLeavesTheFileAsItWas) {

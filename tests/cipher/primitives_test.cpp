@@ -274,6 +274,44 @@ TEST_P(AgainstOpenssl, HmacOfLargePiecesThroughOneBuffer) {
     EXPECT_EQ(Bytes(tag, tag + 32), Bytes(expected, expected + 32));
 }
 
+// Pieces handed over with update_later from two buffers in turn, each filled again only after
+// the next call on the tag, as the cipher's decipher pass does; update and update_later mixed.
+TEST_P(AgainstOpenssl, HmacOfPiecesHandedOverInTurn) {
+    struct Piece {
+        size_t size;
+        bool later;
+    };
+    const Piece pieces[] = {{1u << 20, true},       {1u << 20, true}, {(64u << 10) - 1, true},
+                            {64u << 10, true},      {100, false},     {(1u << 20) - 3, true},
+                            {1u << 20, false},      {1u << 20, true}, {0, true},
+                            {(1u << 20) + 0, true}, {7, true}};
+    const Bytes key = random_bytes(32);
+    Bytes whole, buffers[2] = {Bytes(1u << 20), Bytes(1u << 20)};
+    primitives::Mac mac(key.data(), key.size());
+    int turn = 0;
+    for (const Piece& p : pieces) {
+        Bytes& buffer = buffers[turn];
+        turn = 1 - turn;
+        const Bytes piece = random_bytes(p.size);
+        std::copy(piece.begin(), piece.end(), buffer.begin());
+        if (p.later) {
+            mac.update_later(buffer.data(), p.size);
+        } else {
+            mac.update(buffer.data(), p.size);
+            std::fill(buffer.begin(), buffer.end(), uint8_t{0xEE});
+        }
+        // The other buffer is free once this call has returned: filled again at once.
+        std::fill(buffers[turn].begin(), buffers[turn].end(), uint8_t{0xDD});
+        whole.insert(whole.end(), piece.begin(), piece.end());
+    }
+    uint8_t expected[SHA256_DIGEST_LENGTH], tag[SHA256_DIGEST_BYTES];
+    unsigned tag_size = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), whole.data(), whole.size(),
+         expected, &tag_size);
+    ASSERT_TRUE(mac.finish(tag));
+    EXPECT_EQ(Bytes(tag, tag + 32), Bytes(expected, expected + 32));
+}
+
 const auto both_engines = ::testing::Values(Engine::portable, Engine::library);
 INSTANTIATE_TEST_SUITE_P(Engines, ChaCha20KnownAnswers, both_engines, engine_name);
 INSTANTIATE_TEST_SUITE_P(Engines, HmacSha256KnownAnswers, both_engines, engine_name);

@@ -3,6 +3,7 @@ keys served by KEYFEED.COM, the screen saved by SCRSAVE.COM. DOSBox's own exit c
 so every result comes back through files in the folder."""
 import os
 import shutil
+import struct
 import subprocess
 import time
 
@@ -29,7 +30,11 @@ SCREEN_BYTES = 80 * 25 * 2  # what the key feeder saves of the text screen
 
 
 def key_words(keys):
-    """The key file of KEYFEED.COM for a text of keys (CP437)."""
+    """The key file of KEYFEED.COM for a text of keys (CP437), or for a list of texts of keys and
+    pauses (a number: that many ms before the next key)."""
+    if not isinstance(keys, str):
+        return b"".join(struct.pack("<HH", 0xFFFF, part) if isinstance(part, int)
+                        else key_words(part) for part in keys)
     data = bytearray()
     for byte in keys.encode("cp437"):
         scan = 0 if byte == 0 else SCAN_CODES.get(chr(byte), 0x02)

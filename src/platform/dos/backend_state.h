@@ -27,6 +27,10 @@ void check_break();
 
 // Puts the timer chip in the mode that wait_ms measures with.
 void restart_timer();
+// The timer's time in clocks (1 193 182 a second), 32 bits wide: the low word of the BIOS's tick
+// count (one tick per 65 536 clocks, counted when the timer's count starts again) above the
+// clocks of the running tick. It wraps once an hour, so differences of up to half an hour hold.
+uint32_t timer_clocks();
 
 // Writes one glyph at the cursor with the text colours; wraps after column 80, scrolls past 25.
 void teletype_glyph(uint8_t character);

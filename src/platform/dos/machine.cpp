@@ -23,6 +23,8 @@ constexpr uint16_t PIT_CHANNEL_2 = 0x42;
 constexpr uint16_t PIT_CONTROL = 0x43;
 constexpr uint16_t SPEAKER_PORT = 0x61;
 constexpr uint32_t PIT_HZ = 1193182;
+// The BIOS's count of timer ticks since midnight (a double word; its low word is enough here).
+constexpr uint16_t BIOS_TICKS = 0x6C;
 
 void set_timer_mode(uint8_t control) {
     interrupts_off();
@@ -41,7 +43,53 @@ uint16_t timer_count() {
     return static_cast<uint16_t>(low | (high << 8));
 }
 
+// Clocks in `ms` milliseconds (at most WAIT_PIECE_MS), in 32-bit steps: 1 193.182 clocks a ms.
+constexpr uint32_t WAIT_PIECE_MS = 60000;
+uint32_t clocks_of(uint32_t ms) {
+    return ms * (PIT_HZ / 1000) + ms * (PIT_HZ % 1000) / 1000;
+}
+
+// A wait that starts within this many clocks after the last one ended (the next tone of a
+// sound, with only the switch of the tone between them) is counted from where the last one
+// ended, so the work between the two is taken out of the wait instead of added to it: a run of
+// short tones keeps its length on a slow PC. Any later wait is counted from its own start.
+constexpr uint32_t CARRY_CLOCKS = PIT_HZ / 100;  // 10 ms
+uint32_t last_deadline = 0;
+bool deadline_known = false;
+
+void wait_clocks(uint32_t length) {
+    uint32_t now = timer_clocks();
+    const bool carried = deadline_known && now - last_deadline < CARRY_CLOCKS;
+    const uint32_t deadline = (carried ? last_deadline : now) + length;
+    last_deadline = deadline;
+    deadline_known = true;
+    // Left to wait: more than the wait's own length only if the clock stepped back (the BIOS's
+    // count starts again at midnight), and then the wait ends rather than run on.
+    for (;;) {
+        const uint32_t left = deadline - now;
+        if (left == 0 || left > length) break;
+        now = timer_clocks();
+    }
+}
+
 }  // namespace
+
+// Two checks keep the two halves in step. A tick that comes between the reads shows as two
+// different tick counts. Near the start of a tick the count may have begun again while the timer
+// interrupt, a few instructions late, has not yet counted the tick (and near its end the other
+// way round), so a count within TICK_EDGE clocks of the edge is read again until the interrupt
+// has run. This needs the timer interrupt on, as DOS's own clock does.
+constexpr uint16_t TICK_EDGE = 1024;  // 0.86 ms: far longer than the interrupt takes to come
+
+uint32_t timer_clocks() {
+    for (;;) {
+        const uint16_t ticks = far_read16(BIOS_DATA_SEGMENT, BIOS_TICKS);
+        const uint16_t clocks = static_cast<uint16_t>(0 - timer_count());  // interrupts on after
+        if (far_read16(BIOS_DATA_SEGMENT, BIOS_TICKS) != ticks) continue;
+        if (clocks < TICK_EDGE || clocks > 0xFFFF - TICK_EDGE) continue;
+        return (static_cast<uint32_t>(ticks) << 16) | clocks;
+    }
+}
 
 void restart_timer() {
     set_timer_mode(0x34);
@@ -194,15 +242,10 @@ void bios_data_write(uint16_t offset, uint8_t value) {
 }
 
 void wait_ms(uint32_t ms) {
-    // Counts timer clocks as they pass; the count wraps every 55 ms, far slower than this loop.
-    const uint64_t clocks = static_cast<uint64_t>(ms) * dos::PIT_HZ / 1000;
-    uint64_t passed = 0;
-    uint16_t last = dos::timer_count();
-    while (passed < clocks) {
-        uint16_t now = dos::timer_count();
-        passed += static_cast<uint16_t>(last - now);
-        last = now;
+    for (; ms > dos::WAIT_PIECE_MS; ms -= dos::WAIT_PIECE_MS) {
+        dos::wait_clocks(dos::clocks_of(dos::WAIT_PIECE_MS));
     }
+    dos::wait_clocks(dos::clocks_of(ms));
 }
 
 void speaker_on(uint16_t hz) {

@@ -3,6 +3,7 @@
 // " tail words"; the environment holds VDX_CHECK=Found It; the current directory holds nothing
 // but this program and the test's own files.
 #include "common/platform.h"
+#include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
 
 namespace {
@@ -151,6 +152,26 @@ void check_machine() {
     for (int i = 0; i < 100; ++i) wait_ms(5);
     passed = hundredths_now() - start;
     check("wait_ms 5, 100 times", passed >= 42 && passed <= 58);
+    // 2 ms of work before each of 100 steps of 5 ms: the work is taken out of the steps, as
+    // between the tones of a sound (added, it would give 700 ms).
+    start = hundredths_now();
+    for (int i = 0; i < 100; ++i) {
+        const uint32_t work_start = dos::timer_clocks();
+        while (dos::timer_clocks() - work_start < 2386) {
+        }
+        wait_ms(5);
+    }
+    passed = hundredths_now() - start;
+    check("wait_ms 5 after 2 ms of work, 100 times", passed >= 42 && passed <= 58);
+    // A wait that comes long after the last one is not shortened by it.
+    wait_ms(5);
+    start = hundredths_now();
+    while (hundredths_now() - start < 30) {
+    }
+    start = hundredths_now();
+    wait_ms(500);
+    passed = hundredths_now() - start;
+    check("wait_ms 500 after 300 ms of work", passed >= 44 && passed <= 56);
 
     Date today = date_today();
     check("date", today.year >= 2000 && today.month >= 1 && today.month <= 12 && today.day >= 1 &&

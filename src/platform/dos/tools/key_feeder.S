@@ -3,7 +3,11 @@
 // word 0000h is Ctrl-Break, served after a call of INT 1Bh as the BIOS does. When
 // they run out, the first read that finds none saves the screen (B800h:0000h, 4000 bytes) to
 // C:\KEYSOUT.BIN, so that the test sees at once that the program waits for more, and what it
-// shows; then the calls go to the BIOS again. Usage: KEYFEED file
+// shows; then the calls go to the BIOS again. Each read is stamped with the timer's time (the
+// BIOS tick count's low word above the clocks of the running tick, as the DOS backend counts
+// time), up to STAMP_ROOM of them; function F0h gives them: AX = 4B46h, DX:BX the stamps (two
+// words each: clocks, then ticks), CX their number. The word FFFFh, then a word n, is a pause:
+// the next read or peek waits n ms first (a read's stamp is taken after it). Usage: KEYFEED file
     .code16
     .section .text.start, "ax"
     .globl _start
@@ -26,10 +30,14 @@ keyboard_handler:
     je serve_peek
     cmpb $0x11, %ah
     je serve_peek
+    cmpb $0xF0, %ah
+    je serve_stamps
 to_bios:
     ljmp *%cs:old_handler
 
 serve_read:
+    call take_pause
+    call stamp
     pushw %bx
     movw %cs:next_key, %bx
     cmpw %cs:key_bytes, %bx
@@ -44,6 +52,7 @@ serve_read:
 1:  iret
 
 serve_peek:
+    call take_pause
     pushw %bx
     movw %cs:next_key, %bx
     cmpw %cs:key_bytes, %bx
@@ -55,6 +64,89 @@ serve_peek:
     andw $0xFFBF, 6(%bp)
     popw %bp
     iret
+
+serve_stamps:
+    movw %cs, %dx
+    movw $stamps, %bx
+    movw %cs:stamp_count, %cx
+    movw $0x4B46, %ax
+    iret
+
+// The timer's time in EDX (the BIOS tick count's low word above the clocks of the running
+// tick), read as the DOS backend's timer_clocks reads it: the tick count before and after the
+// timer's count, with interrupts on, again when a tick came between them or the count is within
+// TICK_EDGE clocks of a tick's edge.
+read_clock:
+    pushw %ax
+    pushw %bx
+    pushw %ds
+    movw $0x40, %ax
+    movw %ax, %ds
+    sti
+1:  movw 0x6C, %dx
+    cli
+    movb $0, %al                    // latch channel 0
+    outb %al, $0x43
+    inb $0x40, %al
+    movb %al, %bl
+    inb $0x40, %al
+    movb %al, %bh
+    sti
+    cmpw 0x6C, %dx
+    jne 1b
+    negw %bx                        // the count goes down: clocks into the tick
+    cmpw $TICK_EDGE, %bx
+    jb 1b
+    cmpw $0xFFFF - TICK_EDGE, %bx
+    ja 1b
+    shll $16, %edx
+    movw %bx, %dx
+    popw %ds
+    popw %bx
+    popw %ax
+    ret
+
+// The time now into the next stamp.
+stamp:
+    pushl %edx
+    pushw %si
+    call read_clock
+    movw %cs:stamp_count, %si
+    cmpw $STAMP_ROOM, %si
+    jae 2f
+    incw %cs:stamp_count
+    shlw $2, %si
+    movl %edx, %cs:stamps(%si)
+2:  popw %si
+    popl %edx
+    ret
+
+// A pause as the next key word (FFFFh, then its length in ms): waits that long, and the key
+// after it comes next.
+take_pause:
+    pushw %bx
+    movw %cs:next_key, %bx
+    cmpw %cs:key_bytes, %bx
+    jae 9f
+    cmpw $0xFFFF, %cs:keys(%bx)
+    jne 9f
+    pushl %eax
+    pushl %ecx
+    pushl %edx
+    movzwl %cs:keys+2(%bx), %ecx
+    addw $4, %cs:next_key
+    imull $1193, %ecx, %ecx         // clocks in a ms
+    call read_clock
+    movl %edx, %eax
+1:  call read_clock
+    subl %eax, %edx
+    cmpl %ecx, %edx
+    jb 1b
+    popl %edx
+    popl %ecx
+    popl %eax
+9:  popw %bx
+    ret
 
 out_of_keys:
     cmpb $0, %cs:screen_saved
@@ -94,6 +186,12 @@ screen_saved:
 out_name:
     .asciz "C:\\KEYSOUT.BIN"
 
+    .equ TICK_EDGE, 1024
+    .equ STAMP_ROOM, 256
+stamp_count:
+    .word 0
+stamps:
+    .skip STAMP_ROOM * 4
     .equ KEY_ROOM, 4096
 keys:
     .skip KEY_ROOM

@@ -2,8 +2,10 @@
 // without regard to letter case.
 #include "platform/pc/dosfs/dosfs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -376,6 +378,21 @@ uint16_t FileSystem::delete_file(std::string_view dos_path) {
     return ok;
 }
 
+namespace {
+
+// A rename is an entry of its directory: flushing the directory makes it last through a power
+// loss, as DOS's own directory write does, so that a change reported as done stays done (the
+// cipher's new form of a file keeps its name). The rename itself has happened either way, so a
+// flush that fails does not make it fail.
+void flush_directory(const std::string& host_directory) {
+    const int fd = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
 uint16_t FileSystem::rename_file(std::string_view old_path, std::string_view new_name) {
     std::string old_host;
     const uint16_t error = find_file(old_path, old_host);
@@ -406,7 +423,9 @@ uint16_t FileSystem::rename_file(std::string_view old_path, std::string_view new
     if (find_child(host_directory, target).exists) return access_denied;
     std::error_code failure;
     fs::rename(old_host, host_directory + "/" + cp437_to_utf8(target), failure);
-    return failure ? access_denied : ok;
+    if (failure) return access_denied;
+    flush_directory(host_directory);
+    return ok;
 }
 
 uint16_t FileSystem::list(std::string_view pattern, std::vector<Entry>& entries) const {
