@@ -32,5 +32,6 @@ def test_boot_retried_when_the_bios_could_not_read_c(work):
         m.start(first_read_fails=True)
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
         assert m.boot_retries == 1
+    # One failed read of C: (SeaBIOS may also have tried the empty floppy drive before the reset).
     with open(m.bios_log, "rb") as f:
-        assert f.read().count(BIOS_BOOT_FAILED.encode()) == 1
+        assert f.read().count(b"Booting from Hard Disk...\n" + BIOS_BOOT_FAILED.encode()) == 1

@@ -102,7 +102,8 @@ KERNEL_BANNER = "FreeDOS kernel"
 BIOS_BOOT_FAILED = "Boot failed: could not read the boot disk"
 BOOT_RETRIES = 5
 BOOT_S = 90  # power-on or reset to the kernel's banner, retries included
-# SeaBIOS's own log (its debug port): one line at each start of the BIOS, one when it boots.
+# SeaBIOS's own log (its debug port): its version at each start of the BIOS, then a line when
+# it boots a drive.
 BIOS_STARTED = b"SeaBIOS (version"
 BIOS_BOOTING = b"Booting from "
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break
