@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the FreeDOS scenarios (each its own folder and QEMU) side by side and reports each one.
 Without a FreeDOS boot floppy (../shared/freedos/freedos-boot-144.img or VELDRIX_FREEDOS_FLOPPY)
-the step says so and passes. Names on the command line select scenarios."""
+the step says so and passes. Names on the command line select scenarios (a module, a function,
+or one case)."""
 import concurrent.futures
 import importlib
 import os
@@ -18,15 +19,16 @@ sys.path.insert(0, HERE)
 import installed_pc  # noqa: E402
 import qemu_session  # noqa: E402
 
-MODULES = ["install_test", "startup_test", "break_test", "reset_test", "tools_test",
+MODULES = ["boot_test", "install_test", "startup_test", "break_test", "reset_test", "tools_test",
            "crosscheck_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
 EXPECTED_TO_FAIL = []
-# Machines at once: each QEMU keeps a core busy (DOS waits for keys in a loop), and SeaBIOS
-# reads the boot floppy unreliably on an overloaded host.
+# Machines at once: each QEMU keeps one core busy (DOS waits for keys in a loop), so one machine
+# for each core this run may use (taskset's, not the host's), up to MAX_WORKERS.
+MAX_WORKERS = 8
 WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
-                             str(max(2, min(4, (os.cpu_count() or 2) // 3)))))
+                             str(max(1, min(MAX_WORKERS, len(os.sched_getaffinity(0)))))))
 
 
 def collect(selected):
@@ -40,7 +42,7 @@ def collect(selected):
             function = getattr(module, name)
             for label, value in getattr(function, "cases", [(None, None)]):
                 case = full if label is None else "%s[%s]" % (full, label)
-                if selected and not {name, full, case} & selected:
+                if selected and not {module_name, name, full, case} & selected:
                     continue
                 if label is None:
                     tests.append((case, function))
@@ -80,8 +82,10 @@ def first_error_line(error):
 
 
 def missing_tools():
-    return [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir")
-            if shutil.which(tool) is None]
+    missing = [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir",
+                                 "syslinux") if shutil.which(tool) is None]
+    return missing + [path for path in qemu_session.syslinux_files()
+                      if not os.path.isfile(path)]
 
 
 def main():
