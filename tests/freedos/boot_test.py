@@ -1,7 +1,8 @@
 """The PC the scenarios build: a C: made from start-up files given as text boots FreeDOS through
 them (FDCONFIG.SYS before CONFIG.SYS, as the kernel reads them), with the package floppy in A:
-and B: empty."""
-from qemu_session import BOOT_S, PACKAGE_FLOPPY, Machine, prompt_ready
+and B: empty; and SeaBIOS's failure to read the boot disk is met with a reset and a boot that
+goes on."""
+from qemu_session import BIOS_BOOT_FAILED, BOOT_S, PACKAGE_FLOPPY, Machine, prompt_ready
 
 FDCONFIG = "FILES=20\nSHELL=C:\\COMMAND.COM C:\\ /E:512 /P=C:\\FDAUTO.BAT\n"
 FDAUTO = "@ECHO OFF\nECHO Started by FDAUTO.BAT\nPROMPT $P$G\n"
@@ -23,3 +24,13 @@ def test_start_files_from_text(work):
         m.commands("DIR A:", timeout_s=BOOT_S)
         m.wait_for("SETTLER", timeout_s=BOOT_S)
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
+
+
+def test_boot_retried_when_the_bios_could_not_read_c(work):
+    m = Machine(work)
+    with m:
+        m.start(first_read_fails=True)
+        m.wait_for(prompt_ready, timeout_s=BOOT_S)
+        assert m.boot_retries == 1
+    with open(m.bios_log, "rb") as f:
+        assert f.read().count(BIOS_BOOT_FAILED.encode()) == 1

@@ -2,14 +2,18 @@
 """Boots the genuine DOS package on FreeDOS under QEMU in this terminal: a PC that starts from its
 hard disk C:, with VELDRIX installed in C:\\VDX and locked as the demo PC is (key 1, password
 VELDRIX), the package floppy in B:. The installed disks are made without a user on the first run
-(and again with --fresh, or when the package floppy is newer) and kept in build/freedos-demo.
+(and again with --fresh, or when the package on the floppy changed) and kept in
+build/freedos-demo.
 
 The boot is watched through a second QEMU monitor: when SeaBIOS could not read the boot disk (it
 gives up on a busy host), the PC is reset, as the test scenarios do. A failure ends with one plain
 line that says what went wrong and what to try."""
+import hashlib
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ folders in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,20 +23,30 @@ import qemu_session  # noqa: E402
 DEMO_PASSWORD = "VELDRIX"
 FOLDER = os.path.join(qemu_session.ROOT, "build", "freedos-demo")
 MADE_MARK = os.path.join(FOLDER, "installed")
-LAYOUT = "boots from C:\n"  # in the mark: disks made for an older layout are made again
+LAYOUT = "boots from C:"  # in the mark: disks made for an older layout are made again
 
 
 class DemoFailure(Exception):
     """What went wrong, as the one line the user reads."""
 
 
+def made_of():
+    """What the installed disks are made of: the layout and a digest of the package's files on
+    the floppy (the DOS build writes the floppy image anew each time, with new dates and serial
+    number, so neither its time nor its bytes say whether the package changed)."""
+    digest = hashlib.sha256()
+    with tempfile.TemporaryDirectory(prefix="veldrix-demo-") as folder:
+        for name in installed_pc.package_files(folder):
+            with open(os.path.join(folder, name), "rb") as f:
+                digest.update(name.encode("utf-8", "surrogateescape") + b"\0" + f.read())
+    return "%s\n%s\n" % (LAYOUT, digest.hexdigest())
+
+
 def up_to_date():
     if not os.path.exists(MADE_MARK):
         return False
     with open(MADE_MARK) as f:
-        layout = f.read()
-    return (layout == LAYOUT and
-            os.path.getmtime(MADE_MARK) >= os.path.getmtime(qemu_session.PACKAGE_FLOPPY))
+        return f.read() == made_of()
 
 
 def first_line(failure):
@@ -45,12 +59,12 @@ def install():
     shutil.rmtree(FOLDER, ignore_errors=True)
     try:
         installed_pc.make_installed(FOLDER, DEMO_PASSWORD)
-    except (AssertionError, OSError, qemu_session.subprocess.CalledProcessError) as failure:
-        shutil.rmtree(FOLDER, ignore_errors=True)
-        raise DemoFailure("installing VELDRIX on the FreeDOS PC failed (%s); the machine may be "
-                          "too busy: try ./run.sh --freedos again" % first_line(failure))
+    except (AssertionError, OSError, subprocess.CalledProcessError) as failure:
+        raise DemoFailure("installing VELDRIX on the FreeDOS PC failed (%s); try ./run.sh "
+                          "--freedos again (QEMU's messages: %s)" % (
+                              first_line(failure), os.path.join(FOLDER, "qemu.err")))
     with open(MADE_MARK, "w") as f:
-        f.write(LAYOUT)
+        f.write(made_of())
 
 
 def boot():
@@ -62,8 +76,7 @@ def boot():
         m.start(terminal=True)
     except (AssertionError, OSError) as failure:
         m.stop()
-        raise DemoFailure("QEMU did not start (%s); is another ./run.sh --freedos running?" %
-                          first_line(failure))
+        raise DemoFailure("%s; is another ./run.sh --freedos running?" % first_line(failure))
     try:
         # Up to the kernel's banner, resetting the PC when SeaBIOS could not read the disk.
         m.wait_for(qemu_session.KERNEL_BANNER, timeout_s=qemu_session.BOOT_S)

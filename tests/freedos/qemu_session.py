@@ -29,13 +29,15 @@ A scenario builds its PC from start-up files given as text and boots it from C::
   floppy images copied into the drives (PACKAGE_FLOPPY, boot_floppy(), an image of the
   scenario's own), None for an empty drive. `boot="A"` boots from the floppy in A: (the FreeDOS
   boot floppy unless `a` names another) for scenarios about a floppy-booted PC.
-- `Machine(folder, disks_of=other)`: copies of a stopped Machine's disks (same boot drive).
+- `Machine(folder, disks_of=other)`: copies of a stopped Machine's disks (same boot drive);
+  `Machine.open(folder)`: the disks a Machine left in `folder`, as they are.
 - `m.boot_drive` ("C" or "A"), `m.read(path)`, `m.write(path, data)`, `m.exists(path)`,
   `m.names(dir)`: files by DOS path while the machine is off.
-- `m.start()`, `m.stop()`, `m.reset()` (the reset button), `m.restart()` (the reset button, then
-  up to the kernel's banner of the new start), `m.type(keys)`, `m.key(name)`,
-  `m.command_line(text)`, `m.commands(*lines)`, `m.screen()`, `m.wait_for(*wanted,
-  timeout_s=..., rejected=[...])`; tests of a screen: prompt_ready, prompt_shown.
+- `m.start()` (`terminal=True`: in this terminal, for a person), `m.stop()`, `m.reset()` (the
+  reset button), `m.restart()` (the reset button, then up to the kernel's banner of the new
+  start), `m.type(keys)`, `m.key(name)`, `m.command_line(text)`, `m.commands(*lines)`,
+  `m.screen()`, `m.wait_for(*wanted, timeout_s=..., rejected=[...])`; tests of a screen:
+  prompt_ready, prompt_shown.
 - `cases((label, value), ...)` runs one scenario function once per row of a table.
 
 Every wait is for what the screen shows; a deadline only ends a wait that would never end. The
@@ -276,9 +278,32 @@ def qemu_accel():
     return os.environ.get("VELDRIX_QEMU_ACCEL", "tcg")
 
 
-def qemu_command(a, b, c, extra, boot="C", bios_log=None):
+# QEMU's blkdebug rules that fail SeaBIOS's first read of C:'s first sector (the MBR, to boot)
+# and no later read: the first read of C: (QEMU's own, for the disk's geometry) moves the state
+# to 2; the second, SeaBIOS's, arms the error for itself, once.
+FIRST_READ_FAILS = """[set-state]
+state = "1"
+event = "read_aio"
+new_state = "2"
+
+[set-state]
+state = "2"
+event = "read_aio"
+new_state = "3"
+
+[inject-error]
+state = "2"
+event = "read_aio"
+errno = "5"
+sector = "0"
+once = "on"
+"""
+
+
+def qemu_command(a, b, c, extra, boot="C", bios_log=None, c_rules=None):
     """QEMU for a PC with the floppies a and b (None: an empty drive) and the hard disk c,
-    booting from drive `boot`; SeaBIOS's log goes to the file `bios_log`."""
+    booting from drive `boot`; SeaBIOS's log goes to the file `bios_log`; `c_rules` names a
+    file of blkdebug rules for reads of c."""
     def floppy(index, image):
         return ["-drive", "if=floppy,index=%d" % index +
                 (",format=raw,file=" + image if image else "")]
@@ -289,7 +314,9 @@ def qemu_command(a, b, c, extra, boot="C", bios_log=None):
     return [
         "qemu-system-i386", "-accel", qemu_accel(), "-m", "16",
     ] + floppy(0, a) + floppy(1, b) + [
-        "-drive", "if=ide,index=0,format=raw,file=" + c,
+        "-drive", "if=ide,index=0,format=raw," + (
+            "file.driver=blkdebug,file.config=%s,file.image.filename=%s" % (c_rules, c)
+            if c_rules else "file=" + c),
         "-boot", {"C": "c", "A": "a"}[boot], "-serial", "none", "-parallel", "none",
         "-nodefaults", "-vga", "std", "-rtc", "base=localtime",
     ] + log + extra
@@ -406,10 +433,17 @@ class Machine:
         m.bios_log = os.path.join(folder, "bios.log")
         return m
 
-    def start(self, terminal=False):
+    def start(self, terminal=False, first_read_fails=False):
         """Powers the PC on; it boots from its boot drive. With `terminal`, QEMU shows the PC in
-        this terminal (curses), its own monitor a console away, for a person to use."""
+        this terminal (curses), its own monitor a console away, for a person to use. With
+        `first_read_fails`, SeaBIOS's first read of C: fails, as it does on a busy host (for the
+        scenario of the boot's retry)."""
         assert self.process is None
+        c_rules = None
+        if first_read_fails:
+            c_rules = os.path.join(self.folder, "first-read-fails.cfg")
+            with open(c_rules, "w") as f:
+                f.write(FIRST_READ_FAILS)
         # A short folder of its own: a unix socket's path has at most 107 bytes.
         self.socket_folder = tempfile.mkdtemp(prefix="vfd-")
         socket_path = os.path.join(self.socket_folder, "monitor")
@@ -418,7 +452,7 @@ class Machine:
         display = ["-display", "curses", "-monitor", "vc"] if terminal else ["-display", "none"]
         command = qemu_command(self.a, self.b, self.c, display + [
             "-monitor", "unix:%s,server,nowait" % socket_path],
-            boot=self.boot_drive, bios_log=self.bios_log)
+            boot=self.boot_drive, bios_log=self.bios_log, c_rules=c_rules)
         errors = open(os.path.join(self.folder, "qemu.err"), "wb")
         terminal_io = None if terminal else subprocess.DEVNULL
         with _running_lock:
