@@ -2,7 +2,8 @@
 # Sets up and builds VELDRIX, then powers on the simulated PC in this terminal.
 # The machine lives in ./pc (made on the first run); pass --fresh to start from a new one.
 # ./run.sh --web builds the browser page instead and serves it on 127.0.0.1.
-# --freedos boots the genuine DOS package on FreeDOS under QEMU instead (--freedos --fresh).
+# --freedos boots the genuine DOS package installed on a FreeDOS PC under QEMU instead, from its
+# hard disk C: (--freedos --fresh makes that PC anew).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh

@@ -84,17 +84,29 @@ function(veldrix_finish_freestanding_check)
   add_custom_target(freestanding_check DEPENDS ${outputs})
 endfunction()
 
-# veldrix_test(name SOURCES source... LIBRARIES lib... [LABELS label...]): a GoogleTest program.
+# veldrix_test(name SOURCES source... LIBRARIES lib... [LABELS label...] [TIMEOUT seconds]): a
+# GoogleTest program. Each of its cases is a ctest test of its own, named "name.Suite.Case" (so
+# `ctest -R name` still picks the whole program), so that `ctest -j` runs the cases of one long
+# program side by side. The cases are listed when ctest runs (the build does not run them).
 find_package(GTest QUIET)
+include(GoogleTest)
 function(veldrix_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${VELDRIX_SRC} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
+  set(properties)
   if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ${properties})
 endfunction()
 
 # veldrix_fuzzer(name SOURCES source... LIBRARIES lib... MIN_COVERAGE edges [SECONDS n]): a

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in qemu-system-i386 mformat mcopy ld.lld clang++ python3; do
+for tool in qemu-system-i386 syslinux mformat mcopy ld.lld clang++ python3; do
   command -v "$tool" >/dev/null || { echo "freedos-test: $tool is missing (scripts/setup.sh)"; exit 1; }
 done
 

@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   libclang-rt-14-dev libncurses-dev libasound2-dev
   python3 mtools dosbox chromium
-  qemu-system-x86
+  qemu-system-x86 syslinux syslinux-common
 )
 # Node.js and npm for the browser page and its test: any installation of them will do.
 command -v node >/dev/null || packages+=(nodejs)

@@ -60,8 +60,8 @@ START_STORM_KEYS = 300  # about 20 s: from the kernel's start past the time the 
 
 
 def storm(m, until=None, keys=None, timeout_s=BOOT_S):
-    """Ctrl-C and Ctrl-Break in turn, paced, until the screen shows `until` or for `keys` keys; a
-    prompt on the way fails."""
+    """Ctrl-C and Ctrl-Break in turn, paced, until the screen shows `until` (by the deadline) or
+    for `keys` keys (however long a busy host takes for them); a prompt on the way fails."""
     deadline = time.monotonic() + timeout_s
     for count, key in enumerate(itertools.cycle(STORM_KEYS)):
         if keys is not None and count == keys:
@@ -71,7 +71,8 @@ def storm(m, until=None, keys=None, timeout_s=BOOT_S):
         assert not prompt_shown(shown), "a prompt in the storm:\n" + shown.dump()
         if until is not None and shown.shows(until):
             return
-        assert time.monotonic() < deadline, "waited for %r:\n%s" % (until, shown.dump())
+        assert keys is not None or time.monotonic() < deadline, "waited for %r:\n%s" % (
+            until, shown.dump())
 
 
 def test_break_storm_from_start_up_and_after_enter(work):
@@ -79,8 +80,8 @@ def test_break_storm_from_start_up_and_after_enter(work):
     pw1 = m.read(PW1)
     with m:
         m.start()
-        # From the kernel's start on: SeaBIOS under QEMU gives up reading the boot floppy when
-        # keys come while it loads the boot sector, before any DOS code runs. While the storm
+        # From the kernel's start on (keys while SeaBIOS loads the boot sector can make it give
+        # up reading the boot disk, before any DOS code runs). While the storm
         # lasts, FreeDOS's start-up waits in its own Ctrl-C handling (the BIOS's keyboard buffer
         # stays full of Ctrl-C); once the keys stop, it goes on to the lock's page, never to a
         # prompt.

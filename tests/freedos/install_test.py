@@ -1,21 +1,25 @@
 """SETTLER on FreeDOS: a new user installs from the package floppy in B: with the offered
-answers (C:\\VDX, boot drive A:), KEYSET configures one key, the countdown ends in a warm restart
-and the next start is held by the lock: a wrong password sounds the alarm, the right one reaches
-the prompt, asked once. The start-up files are checked line by line after the power-off."""
+answers (C:\\VDX, the boot drive the PC booted from), KEYSET configures one key, the countdown
+ends in a warm restart and the next start is held by the lock: a wrong password sounds the alarm,
+the right one reaches the prompt, asked once. The start-up files are checked line by line after
+the power-off. A PC that boots from its hard disk C:, and one that boots from the FreeDOS floppy
+in A: (its start-up files there, the package on C:)."""
 import re
 
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
-                          installed_autoexec, lines, package_files,
-                          wait_for_password_page, unlock)
-from qemu_session import KERNEL_BANNER, Machine, prompt_ready, prompt_shown
+                          SWITCHES_LINE, installed_autoexec, installed_config, lines,
+                          package_files, wait_for_password_page, unlock)
+from qemu_session import KERNEL_BANNER, Machine, cases, prompt_ready, prompt_shown
 
 COPY_S = 180  # the floppy is slow to read
 
 
-def test_install_from_floppy_then_lock(work):
-    m = Machine(work)
-    old_autoexec = m.read("A:\\AUTOEXEC.BAT")
-    old_config = m.read("A:\\CONFIG.SYS")
+@cases(("boot from C:", "C"), ("boot from floppy A:", "A"))
+def test_install_from_floppy_then_lock(work, boot):
+    m = Machine(work, boot=boot)
+    root = boot + ":\\"
+    old_autoexec = m.read(root + "AUTOEXEC.BAT")
+    old_config = m.read(root + "CONFIG.SYS")
     with m:
         m.start()
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
@@ -23,7 +27,7 @@ def test_install_from_floppy_then_lock(work):
         m.wait_for("Enter = Continue", timeout_s=COPY_S)  # SETTLER first reads the whole floppy
         m.type("\r")
         answers = [("Copy Program Files To Drive: C", "\r"), ("Directory Name: VDX", "\r"),
-                   ("Drive Your Computer Boots From: A", "\r")]
+                   ("Drive Your Computer Boots From: " + boot, "\r")]
         for shown, key in answers:
             m.wait_for(shown, timeout_s=COMMAND_S)
             m.type(key)
@@ -53,15 +57,16 @@ def test_install_from_floppy_then_lock(work):
     assert m.read("C:\\VDX\\VELDRIX.CFG") == b"1\r\n"
     assert PASSWORD.encode() not in m.read("C:\\VDX\\PW1.DAT")
 
-    assert m.read("A:\\AUTOEXEC.VDX") == old_autoexec
-    assert lines(m.read("A:\\AUTOEXEC.BAT")) == lines(installed_autoexec(old_autoexec))
-    assert m.read("A:\\CONFIG.VDX") == old_config
-    # Every old line in order, the one start line added, no second SWITCHES line (the boot
-    # floppy's CONFIG.SYS already holds SWITCHES=/N).
-    config = lines(m.read("A:\\CONFIG.SYS"))
-    assert [line for line in config if line != INSTALL_LINE] == lines(old_config), config
+    assert m.read(root + "AUTOEXEC.VDX") == old_autoexec
+    assert lines(m.read(root + "AUTOEXEC.BAT")) == lines(installed_autoexec(old_autoexec, boot))
+    assert m.read(root + "CONFIG.VDX") == old_config
+    # Every old line in order after the start line, and one SWITCHES=/N: added at the head on
+    # C: (its CONFIG.SYS has none), none added on the boot floppy (its CONFIG.SYS has one).
+    config = lines(m.read(root + "CONFIG.SYS"))
+    assert config == lines(installed_config(old_config)), config
     assert config.count(INSTALL_LINE) == 1, config
-    assert [line for line in config if line.upper().startswith(b"SWITCHES")] == [b"SWITCHES=/N"]
+    assert [line for line in config if line.upper().startswith(b"SWITCHES")] == [SWITCHES_LINE]
+    assert (SWITCHES_LINE in lines(old_config)) == (boot == "A")
 
     # One wrong attempt and one access in this start's log.
     log = m.read("C:\\VDX\\VELDRIX.LOG").decode("cp437")

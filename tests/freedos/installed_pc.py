@@ -1,19 +1,19 @@
-"""A FreeDOS PC with VELDRIX installed as the installer leaves it (package in C:\\VDX, one key
-configured by KEYSET under FreeDOS, the start-up files of the boot drive A: rewritten), made once
-per run and copied for each scenario; and the steps every scenario takes at the lock."""
+"""A FreeDOS PC that boots from C: with VELDRIX installed as the installer leaves it (package in
+C:\\VDX, one key configured by KEYSET under FreeDOS, the start-up files of C: rewritten), made
+once per run and copied for each scenario; and the steps every scenario takes at the lock."""
 import os
 import shutil
 import subprocess
 import tempfile
 import threading
 
-from qemu_session import PACKAGE_FLOPPY, Machine, mtools_env, prompt_ready, prompt_shown
+from qemu_session import (BOOT_S, PACKAGE_FLOPPY, Machine, mtools_env, prompt_ready,
+                          prompt_shown)
 
 PASSWORD = "Tulip42"
 TARGET_DIR = "C:\\VDX"
 INSTALL_LINE = b"INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"
-# The lines the installer puts at the head of AUTOEXEC.BAT for C:\VDX and the boot drive A:.
-ADDED_AUTOEXEC_LINES = [b"@ECHO OFF", b"C:", b"CD\\VDX", b"VELDRIX", b"A:", b"CD\\"]
+SWITCHES_LINE = b"SWITCHES=/N"
 ECHO_OFF_FORMS = [b"ECHO OFF", b"Echo Off", b"echo off", b"@ECHO OFF", b"@Echo Off",
                   b"@echo off"]
 
@@ -22,7 +22,6 @@ LOCK_BANNER = "Password Protection"
 PASSWORD_PAGE = "Enter Password"
 ALARM_PAGE = "─╥─ ╥    ╥    ╥──┐ ╓──┐ ╓──┐ ╥"
 NOT_CONFIGURED = "Program Has Not Been Configured"
-BOOT_S = 90          # power-on or restart to the lock's page
 ALARM_S = 60         # a wrong password to the password page again (the alarm lasts 18 s)
 COMMAND_S = 60       # one program at the prompt
 
@@ -40,13 +39,30 @@ def text_file(line_list):
     return b"".join(line + b"\r\n" for line in line_list)
 
 
-def installed_autoexec(old):
+def added_autoexec_lines(boot_drive):
+    """The lines the installer puts at the head of AUTOEXEC.BAT for C:\\VDX: the drive lines
+    only where the boot drive is another drive."""
+    if boot_drive == "C":
+        return [b"@ECHO OFF", b"CD\\VDX", b"VELDRIX", b"CD\\"]
+    return [b"@ECHO OFF", b"C:", b"CD\\VDX", b"VELDRIX", boot_drive.encode() + b":", b"CD\\"]
+
+
+def installed_autoexec(old, boot_drive):
     """AUTOEXEC.BAT as the installer rewrites it: its lines, then every old line but a leading
     echo-off line."""
     old_lines = lines(old)
     if old_lines and old_lines[0] in ECHO_OFF_FORMS:
         old_lines = old_lines[1:]
-    return text_file(ADDED_AUTOEXEC_LINES + old_lines)
+    return text_file(added_autoexec_lines(boot_drive) + old_lines)
+
+
+def installed_config(old):
+    """CONFIG.SYS as the installer rewrites it: SWITCHES=/N where no SWITCHES line with /N is
+    there, the lock's INSTALL= line, then the old lines."""
+    old_lines = lines(old)
+    has_n = any(line.upper().startswith(b"SWITCHES") and b"/N" in line.upper()
+                for line in old_lines)
+    return text_file(([] if has_n else [SWITCHES_LINE]) + [INSTALL_LINE] + old_lines)
 
 
 def package_files(folder):
@@ -77,11 +93,11 @@ def remove_template():
         shutil.rmtree(_template_root, ignore_errors=True)
 
 
-def make_installed(folder, password=PASSWORD, floppy=None):
-    """Installs the package into a new PC in `folder` without a user: the files written with
-    mtools, KEYSET run under FreeDOS with one key and `password`, then the start-up files of
-    A: rewritten as the installer rewrites them. Gives the Machine, off."""
-    m = Machine(folder, floppy)
+def make_installed(folder, password=PASSWORD):
+    """Installs the package into a new PC in `folder` that boots from C:, without a user: the
+    files written with mtools, KEYSET run under FreeDOS with one key and `password`, then the
+    start-up files of C: rewritten as the installer rewrites them. Gives the Machine, off."""
+    m = Machine(folder)
     files = os.path.join(folder, "package")
     for name in package_files(files):
         with open(os.path.join(files, name), "rb") as f:
@@ -98,12 +114,12 @@ def make_installed(folder, password=PASSWORD, floppy=None):
         m.type(password + "\r")
         m.wait_for("Configured With One Key.", timeout_s=COMMAND_S)
         m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-    old_autoexec = m.read("A:\\AUTOEXEC.BAT")
-    old_config = m.read("A:\\CONFIG.SYS")
-    m.write("A:\\AUTOEXEC.VDX", old_autoexec)
-    m.write("A:\\AUTOEXEC.BAT", installed_autoexec(old_autoexec))
-    m.write("A:\\CONFIG.VDX", old_config)
-    m.write("A:\\CONFIG.SYS", text_file(lines(old_config) + [INSTALL_LINE]))
+    old_autoexec = m.read("C:\\AUTOEXEC.BAT")
+    old_config = m.read("C:\\CONFIG.SYS")
+    m.write("C:\\AUTOEXEC.VDX", old_autoexec)
+    m.write("C:\\AUTOEXEC.BAT", installed_autoexec(old_autoexec, "C"))
+    m.write("C:\\CONFIG.VDX", old_config)
+    m.write("C:\\CONFIG.SYS", installed_config(old_config))
     return m
 
 

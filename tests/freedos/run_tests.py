@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the FreeDOS scenarios (each its own folder and QEMU) side by side and reports each one.
 Without a FreeDOS boot floppy (../shared/freedos/freedos-boot-144.img or VELDRIX_FREEDOS_FLOPPY)
-the step says so and passes. Names on the command line select scenarios."""
+the step says so and passes. Names on the command line select scenarios (a module, a function,
+or one case)."""
 import concurrent.futures
 import importlib
 import os
@@ -18,15 +19,28 @@ sys.path.insert(0, HERE)
 import installed_pc  # noqa: E402
 import qemu_session  # noqa: E402
 
-MODULES = ["install_test", "startup_test", "break_test", "reset_test", "tools_test",
-           "crosscheck_test"]
+MODULES = ["boot_test", "install_test", "startup_test", "break_test", "reset_test", "tools_test",
+           "crosscheck_test", "user_startups_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
-EXPECTED_TO_FAIL = []
-# Machines at once: each QEMU keeps a core busy (DOS waits for keys in a loop), and SeaBIOS
-# reads the boot floppy unreliably on an overloaded host.
+EXPECTED_TO_FAIL = [
+    # SETTLER writes CONFIG.SYS and AUTOEXEC.BAT, which a FreeDOS 1.3 PC does not read (it reads
+    # FDCONFIG.SYS and the FDAUTO.BAT its SHELL= line names): the next start reaches the prompt.
+    "user_startups_test.test_user_startup_locked[FreeDOS 1.3 layout]",
+    # The user's SWITCHES=/F below SETTLER's SWITCHES=/N opens the kernel's moment for F5 again.
+    "user_startups_test.test_user_startup_locked[SWITCHES=/F]",
+    # F5 at FreeDOS's "Select from Menu" skips every line, the lock's too, whatever SWITCHES
+    # says: the menu has to be taken out, or SETTLER has to refuse the layout before it changes
+    # anything (then this scenario changes with it).
+    "user_startups_test.test_user_startup_locked[FreeDOS menu]",
+    # FreeDOS runs every block of an MS-DOS 6 menu, so the SWITCHES=/F of one block opens F5.
+    "user_startups_test.test_user_startup_locked[MS-DOS 6 menu]",
+]
+# Machines at once: each QEMU keeps one core busy (DOS waits for keys in a loop), so one machine
+# for each core this run may use (taskset's, not the host's), up to MAX_WORKERS.
+MAX_WORKERS = 8
 WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
-                             str(max(2, min(4, (os.cpu_count() or 2) // 3)))))
+                             str(max(1, min(MAX_WORKERS, len(os.sched_getaffinity(0)))))))
 
 
 def collect(selected):
@@ -40,7 +54,7 @@ def collect(selected):
             function = getattr(module, name)
             for label, value in getattr(function, "cases", [(None, None)]):
                 case = full if label is None else "%s[%s]" % (full, label)
-                if selected and not {name, full, case} & selected:
+                if selected and not {module_name, name, full, case} & selected:
                     continue
                 if label is None:
                     tests.append((case, function))
@@ -80,8 +94,10 @@ def first_error_line(error):
 
 
 def missing_tools():
-    return [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir")
-            if shutil.which(tool) is None]
+    missing = [tool for tool in ("qemu-system-i386", "mformat", "mcopy", "mtype", "mdir",
+                                 "syslinux") if shutil.which(tool) is None]
+    return missing + [path for path in qemu_session.syslinux_files()
+                      if not os.path.isfile(path)]
 
 
 def main():

@@ -13,7 +13,7 @@ def access_count(m):
 
 def test_lock_runs_from_config_sys_alone(work):
     m = installed_machine(work)
-    m.write("A:\\AUTOEXEC.BAT", m.read("A:\\AUTOEXEC.VDX"))  # no lock lines left there
+    m.write("C:\\AUTOEXEC.BAT", m.read("C:\\AUTOEXEC.VDX"))  # no lock lines left there
     with m:
         boot_and_unlock(m)
     assert access_count(m) == 1

@@ -44,9 +44,9 @@ def test_lockoff_and_lockon_across_restart(work):
     with m:
         boot_and_unlock(m)
         switch(m, "LOCKOFF", "Done. The Boot Lock Will Not Run At Start-Up.")
-    config = lines(m.read("A:\\CONFIG.SYS"))
+    config = lines(m.read("C:\\CONFIG.SYS"))
     assert b"REM " + INSTALL_LINE in config and INSTALL_LINE not in config, config
-    assert b"REM VELDRIX" in lines(m.read("A:\\AUTOEXEC.BAT"))
+    assert b"REM VELDRIX" in lines(m.read("C:\\AUTOEXEC.BAT"))
     with m:
         m.start()
         # The next start goes to the prompt without the lock.
@@ -55,6 +55,6 @@ def test_lockoff_and_lockon_across_restart(work):
         m.restart()
         wait_for_password_page(m)
         unlock(m)
-    config = lines(m.read("A:\\CONFIG.SYS"))
+    config = lines(m.read("C:\\CONFIG.SYS"))
     assert INSTALL_LINE in config and b"REM " + INSTALL_LINE not in config, config
-    assert b"VELDRIX" in lines(m.read("A:\\AUTOEXEC.BAT"))
+    assert b"VELDRIX" in lines(m.read("C:\\AUTOEXEC.BAT"))

@@ -253,18 +253,20 @@ TEST(StartFilesRerun, InterruptedSwitchIsFinishedFirst) {
 // in its old or its new form, and runs the lock if it ran before; a start-up file is missing only
 // between the two renames of its rewrite, with both forms whole beside it and CONFIG.SYS starting
 // the lock meanwhile where DOS can. Running SETTLER again then ends as one whole run would.
-TEST(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
+// Each case of the sweep is a test of its own, so that the cases run side by side.
+struct PowerLossCase {
+    const char* what;
+    uint16_t dos_version;
+    StartFiles before;
+    StartFiles after;
+};
+
+PowerLossCase power_loss_case(int index) {
     const std::string old_autoexec = "@ECHO OFF\r\n" + numbered_lines(30, "SET V");
     const StartFiles fresh{old_autoexec, std::nullopt, OLD_CONFIG, std::nullopt};
     const StartFiles installed{ADDED + numbered_lines(30, "SET V"), old_autoexec,
                                CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG};
-    struct Case {
-        const char* what;
-        uint16_t dos_version;
-        StartFiles before;
-        StartFiles after;
-    };
-    const Case cases[] = {
+    const PowerLossCase cases[] = {
         {"first installation", 622, fresh, installed},
         {"over an installation", 622, installed, installed},
         {"first installation, DOS 3.30",
@@ -277,7 +279,18 @@ TEST(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
          {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt},
          {installed.autoexec, old_autoexec, OLD_CONFIG, std::nullopt}},
     };
-    for (const Case& c : cases) {
+    return cases[index];
+}
+
+constexpr const char* POWER_LOSS_CASE_NAMES[] = {"FirstInstallation", "OverAnInstallation",
+                                                 "FirstInstallationDos330",
+                                                 "OverAnInstallationDos330"};
+
+class StartFilesPowerLoss : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
+    const PowerLossCase c = power_loss_case(GetParam());
+    {
         SCOPED_TRACE(c.what);
         bool finished = false;
         for (int operations = 0; !finished && operations < 2000; ++operations) {
@@ -330,6 +343,11 @@ TEST(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
         EXPECT_TRUE(finished);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sweep, StartFilesPowerLoss, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(POWER_LOSS_CASE_NAMES[info.param]);
+                         });
 
 }  // namespace
 }  // namespace settler_test

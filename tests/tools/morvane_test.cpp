@@ -20,6 +20,10 @@ std::string numbered_lines(int count) {
 
 class MorvaneTest : public ToolTest {
   protected:
+    // A run that ran out of keys leaves the log open in the program's state; it is closed
+    // while this test's machine still exists, not by the state's destructor at the exit of
+    // the test program, when no machine is left.
+    void TearDown() override { g_morvane.log.close(); }
     testpc::Outcome morvane_run(const std::string& keys) {
         pc.type(keys);
         return pc.run(morvane_main);
