@@ -1,7 +1,7 @@
 // Configuration files as users have them (FreeDOS 1.3's FDCONFIG.SYS, MS-DOS 6 menus, SWITCHES
 // lines here and there) and what the lock's lines need in each; FreeDOS's menu taken out for one
 // choice, line by line and as a whole file.
-#include "boot_menu/boot_menu.h"
+#include "start_files/boot_menu.h"
 
 #include <gtest/gtest.h>
 

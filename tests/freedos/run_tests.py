@@ -23,19 +23,7 @@ MODULES = ["boot_test", "install_test", "startup_test", "break_test", "reset_tes
            "crosscheck_test", "user_startups_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
-EXPECTED_TO_FAIL = [
-    # SETTLER writes CONFIG.SYS and AUTOEXEC.BAT, which a FreeDOS 1.3 PC does not read (it reads
-    # FDCONFIG.SYS and the FDAUTO.BAT its SHELL= line names): the next start reaches the prompt.
-    "user_startups_test.test_user_startup_locked[FreeDOS 1.3 layout]",
-    # The user's SWITCHES=/F below SETTLER's SWITCHES=/N opens the kernel's moment for F5 again.
-    "user_startups_test.test_user_startup_locked[SWITCHES=/F]",
-    # F5 at FreeDOS's "Select from Menu" skips every line, the lock's too, whatever SWITCHES
-    # says: the menu has to be taken out, or SETTLER has to refuse the layout before it changes
-    # anything (then this scenario changes with it).
-    "user_startups_test.test_user_startup_locked[FreeDOS menu]",
-    # FreeDOS runs every block of an MS-DOS 6 menu, so the SWITCHES=/F of one block opens F5.
-    "user_startups_test.test_user_startup_locked[MS-DOS 6 menu]",
-]
+EXPECTED_TO_FAIL = []
 # Machines at once: each QEMU keeps one core busy (DOS waits for keys in a loop), so one machine
 # for each core this run may use (taskset's, not the host's), up to MAX_WORKERS.
 MAX_WORKERS = 8

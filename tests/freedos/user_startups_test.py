@@ -6,6 +6,10 @@ floppy in B: and then starts the PC as an intruder would: F5 and F8 from the ker
 F5 and F8 at the menu, a wrong password. No start may reach a prompt before the lock's password
 page; and on a start without keys every line of the user's files runs, and runs once.
 
+A FreeDOS menu (lines of choices), at whose "Select from Menu" F5 skips every line, is taken out
+by SETTLER after its page asks (Y): the default choice's lines stay, without their prefixes; the
+user's own file is kept as its .VDX form, and the kernel shows no menu any more.
+
 The user's lines leave their marks: configuration lines SET a variable each (the start batch and
 the programs it starts see them), batch lines SET theirs and append a line to C:\RUNS.TXT, an
 INSTALL= line of the user's appends one too."""
@@ -20,6 +24,7 @@ COPY_S = 180  # SETTLER reads the whole package floppy first
 RUNS = "C:\\RUNS.TXT"
 SHELL = "C:\\COMMAND.COM C:\\ /E:1024"
 MENU_PROMPT = "Select from Menu"
+MENU_PAGE = "Y = Take The Menu Out"  # SETTLER's page before it takes a FreeDOS menu out
 KERNEL_STEP = "[Y,N]?"                  # the kernel asks for a configuration line (F8)
 BATCH_STEP = "[Yes=ENTER, No=ESC]"      # FreeCOM asks for the start batch (F8: /Y)
 FKEY_STORM_KEYS = 200                   # about 15 s of F5 or F8: the kernel's moment and beyond
@@ -28,9 +33,9 @@ FKEY_STORM_KEYS = 200                   # about 15 s of F5 or F8: the kernel's m
 class Layout:
     """A user's start-up files (paths of C: to their text), the variables their lines SET on a
     start without keys (name to value), the lines they append to RUNS.TXT on such a start, and
-    whether the kernel shows a menu."""
+    the configuration file of a FreeDOS menu, which SETTLER takes out (None: no such menu)."""
 
-    def __init__(self, files, variables, runs, menu=False):
+    def __init__(self, files, variables, runs, menu=None):
         self.files, self.variables, self.runs, self.menu = files, variables, runs, menu
 
 
@@ -49,7 +54,7 @@ FREEDOS_13 = Layout(
                      "1234?SHELL=" + SHELL + " /P=C:\\FDAUTO.BAT\n",
      "FDAUTO.BAT": "@ECHO OFF\nSET FDAUTO=RAN\nECHO FDAUTO>>" + RUNS + "\nPROMPT $P$G\n"},
     {"JEMM": "JEMM386", "HIMEM": "HIMEMX", "ALWAYS": "YES", "FDAUTO": "RAN"},
-    ["FDAUTO"], menu=True)
+    ["FDAUTO"], menu="FDCONFIG.SYS")
 
 SWITCHES_F = Layout(
     {"CONFIG.SYS": "SWITCHES=/F\nFILES=30\nSET CONFIGLINE=RAN\nSHELL=" + SHELL + " /P\n",
@@ -61,7 +66,7 @@ FREEDOS_MENU = Layout(
                    "1?SET ROOM=OFFICE\n2?SET ROOM=GAMES\nSET BOTH=YES\n"
                    "SHELL=" + SHELL + " /P\n",
      "AUTOEXEC.BAT": "@ECHO OFF\nSET AUTOEXEC=RAN\nECHO AUTOEXEC>>" + RUNS + "\nPROMPT $P$G\n"},
-    {"ROOM": "OFFICE", "BOTH": "YES", "AUTOEXEC": "RAN"}, ["AUTOEXEC"], menu=True)
+    {"ROOM": "OFFICE", "BOTH": "YES", "AUTOEXEC": "RAN"}, ["AUTOEXEC"], menu="CONFIG.SYS")
 
 # FreeDOS knows no blocks: it reports the block lines and runs every block's lines in turn, the
 # SWITCHES=/F of one block among them.
@@ -85,9 +90,9 @@ USER_INSTALL_LINES = Layout(
     {"CONFIGLINE": "RAN", "AUTOEXEC": "RAN"}, ["INSTALL", "AUTOEXEC"])
 
 
-def install(m):
-    """SETTLER from B: with the offered answers (C:\\VDX, boot drive C:) and one key, up to the
-    warm restart it ends with."""
+def install(m, layout):
+    """SETTLER from B: with the offered answers (C:\\VDX, boot drive C:), Y at the page of a
+    FreeDOS menu and one key, up to the warm restart it ends with."""
     m.start()
     go_to_prompt(m)
     m.commands("B:", "SETTLER", timeout_s=COMMAND_S)
@@ -97,6 +102,9 @@ def install(m):
                   "Drive Your Computer Boots From: C"):
         m.wait_for(shown, timeout_s=COMMAND_S)
         m.type("\r")
+    if layout.menu:
+        m.wait_for(MENU_PAGE, timeout_s=COMMAND_S)
+        m.type("Y")
     m.wait_for("Do You Want To Print Users Manual?", timeout_s=COPY_S)
     m.type("N")
     m.wait_for("Number Of Keys (1 Or 2)", timeout_s=COMMAND_S)
@@ -213,6 +221,24 @@ def start_with_fkey_at_menu(m, key):
     unlock_after_keys(m)
 
 
+def menu_taken_out(m, layout):
+    """The configuration file holds no line of a choice any more but as a remark, and its .VDX
+    form is the user's file as it was."""
+    name = layout.menu
+    saved = m.read("C:\\" + name.replace(".SYS", ".VDX"))
+    assert saved == layout.files[name].replace("\n", "\r\n").encode("cp437"), saved
+    for line in lines(m.read("C:\\" + name)):
+        word = line.split(b"=")[0]
+        assert b"?" not in word or line.upper().startswith(b"REM "), line
+
+
+def start_without_menu(m):
+    """The kernel goes from its start to the lock's page without "Select from Menu"."""
+    m.start()
+    m.wait_for(PASSWORD_PAGE, timeout_s=BOOT_S, rejected=[prompt_shown, MENU_PROMPT])
+    unlock(m)
+
+
 @cases(("FreeDOS 1.3 layout", FREEDOS_13), ("SWITCHES=/F", SWITCHES_F),
        ("FreeDOS menu", FREEDOS_MENU), ("MS-DOS 6 menu", DOS6_MENU),
        ("SHELL= /P=another batch", SHELL_OTHER_BATCH),
@@ -220,8 +246,12 @@ def start_with_fkey_at_menu(m, key):
 def test_user_startup_locked(work, layout):
     m = Machine(work, start_files=layout.files)
     with m:
-        install(m)
+        install(m, layout)
         m.wait_for(PASSWORD_PAGE, timeout_s=BOOT_S, rejected=[prompt_shown])
+    if layout.menu:
+        menu_taken_out(m, layout)
+        with m:
+            start_without_menu(m)
     # The next starts. Marks of earlier starts are taken away before the start they count for.
     m.write(RUNS, b"")
     with m:

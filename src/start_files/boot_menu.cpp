@@ -1,6 +1,6 @@
 // Configuration lines read as the FreeDOS kernel reads them (blanks, a prefix of choice digits and
 // "?", "!", the word up to a blank or "="), and MS-DOS 6's block lines.
-#include "boot_menu/boot_menu.h"
+#include "start_files/boot_menu.h"
 
 namespace {
 
@@ -138,4 +138,8 @@ MenuFreeLine line_without_menu(TextSpan text, uint8_t choice) {
         form.skip = line.after_prefix;
     }
     return form;
+}
+
+int config_word_start(TextSpan text) {
+    return read_line(text).word_start;
 }

@@ -85,3 +85,7 @@ struct MenuFreeLine {
 };
 constexpr const char* REMARK_START = "REM ";
 MenuFreeLine line_without_menu(TextSpan text, uint8_t choice);
+
+// Where the line's word begins, as the FreeDOS kernel reads it: after blanks, a prefix of choice
+// digits and "?", then "!" and blanks ("12?!SWITCHES=/F").
+int config_word_start(TextSpan text);
