@@ -61,8 +61,9 @@ SWITCHES_F = Layout(
      "AUTOEXEC.BAT": "@ECHO OFF\nSET AUTOEXEC=RAN\nECHO AUTOEXEC>>" + RUNS + "\nPROMPT $P$G\n"},
     {"CONFIGLINE": "RAN", "AUTOEXEC": "RAN"}, ["AUTOEXEC"])
 
+# The choice digits come before "!": the kernel reads 12?!SWITCHES=/F as choice 1's line too.
 FREEDOS_MENU = Layout(
-    {"CONFIG.SYS": "MENUDEFAULT=1,10\nMENU 1 - Office\nMENU 2 - Games\n"
+    {"CONFIG.SYS": "MENUDEFAULT=1,10\nMENU 1 - Office\nMENU 2 - Games\n12?!SWITCHES=/F\n"
                    "1?SET ROOM=OFFICE\n2?SET ROOM=GAMES\nSET BOTH=YES\n"
                    "SHELL=" + SHELL + " /P\n",
      "AUTOEXEC.BAT": "@ECHO OFF\nSET AUTOEXEC=RAN\nECHO AUTOEXEC>>" + RUNS + "\nPROMPT $P$G\n"},
