@@ -126,6 +126,21 @@ bool any_switches(const std::vector<std::string>& lines) {
     return false;
 }
 
+// Whether the configuration file may hold a boot menu: a line of choices ("12?DEVICE=...") or a
+// block ("[MENU]"). The rewrite takes FreeDOS's menu out and puts its SWITCHES=/N above MS-DOS 6's
+// blocks (the installer's tests hold those layouts); here such a file is checked only for a second
+// run and a power loss. Any "[" or digit before "?" counts: more files left out, none checked
+// wrongly.
+bool may_hold_menu(const std::optional<std::string>& config) {
+    if (!config) return false;
+    for (size_t i = 0; i < config->size(); ++i) {
+        const char c = (*config)[i];
+        if (c == '[' || (c == '?' && i > 0 && (*config)[i - 1] >= '0' && (*config)[i - 1] <= '9'))
+            return true;
+    }
+    return false;
+}
+
 struct Files {
     std::optional<std::string> bytes[sizeof FILES / sizeof FILES[0]];
     bool operator==(const Files& other) const {
@@ -224,13 +239,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& new_autoexec = once.bytes[0].value_or("");
     check(once.bytes[0].has_value() && once.bytes[2].has_value(), "a start-up file is missing");
     check_lines(new_autoexec, ADDED, lines_of(autoexec), true, once.bytes[1], autoexec);
-    const std::string& new_config = *once.bytes[2];
-    bool switches_first = new_config.rfind("SWITCHES=/N\r\n", 0) == 0;
-    std::string config_added = (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
-    std::string kept = check_lines(new_config, config_added, with_n(lines_of(config.value_or(""))),
-                                   false, once.bytes[3], config);
-    check(switches_first == !any_switches(lines_of(kept)),
-          "SWITCHES=/N added although the old lines have a SWITCHES line, or left out");
+    if (!may_hold_menu(config)) {
+        const std::string& new_config = *once.bytes[2];
+        bool switches_first = new_config.rfind("SWITCHES=/N\r\n", 0) == 0;
+        std::string config_added =
+            (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
+        std::string kept =
+            check_lines(new_config, config_added, with_n(lines_of(config.value_or(""))), false,
+                        once.bytes[3], config);
+        check(switches_first == !any_switches(lines_of(kept)),
+              "SWITCHES=/N added although the old lines have a SWITCHES line, or left out");
+    }
     for (size_t i = 4; i < sizeof FILES / sizeof FILES[0]; ++i) {
         check(!once.bytes[i].has_value(), "a work file was left");
     }

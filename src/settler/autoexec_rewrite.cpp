@@ -14,17 +14,11 @@
 
 namespace {
 
-// The file's name without its directory, as the pages show it.
-TextSpan bare_name(TextSpan path) {
-    int at = path.size;
-    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data + at, path.size - at);
-}
-
 // Rewrites one start-up file; ends on an error page when it cannot be done, with the file as it
 // was. Gives whether the user's own file is kept under its saved name.
 bool rewrite_start_file(StartRole role, const StartFileNames& names) {
-    switch (g_settler.rewrite.rewrite(role, names, g_settler.lines)) {
+    switch (
+        g_settler.rewrite.rewrite(role, names, g_settler.lines, g_settler.layout.config_reader)) {
         case RewriteOutcome::done:
             return file_exists(names.saved);
         case RewriteOutcome::not_saved:
@@ -38,6 +32,12 @@ bool rewrite_start_file(StartRole role, const StartFileNames& names) {
 }
 
 }  // namespace
+
+TextSpan bare_name(TextSpan path) {
+    int at = path.size;
+    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
+    return TextSpan(path.data + at, path.size - at);
+}
 
 void settle_lock_lines() {
     LockLines& lines = g_settler.lines;

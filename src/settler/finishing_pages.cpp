@@ -13,12 +13,6 @@ namespace {
 
 constexpr int SUMMARY_ROW_ROOM = 79 - 37;  // what a row holds from column 38 to 79
 
-TextSpan bare_name(TextSpan path) {
-    int at = path.size;
-    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data + at, path.size - at);
-}
-
 // One file's words, then the lines added to it, each from column 38 or as far left as it needs to
 // fit in its row. Gives the rows it took.
 int show_file_lines(StartRole role, const StartFileNames& names, bool saved) {

@@ -26,9 +26,11 @@ void show_notice() {
     for (const char* line : settler_text::NOTICE_LINES) put_line(line);
     line_at(settler_text::NOTICE_CHOICES);
 
-    if (read_choice_key() == key::escape) {
-        cursor_restore();
-        cursor_to(1, 24);
-        end_program(1);
-    }
+    if (read_choice_key() == key::escape) quit_unchanged();
+}
+
+void quit_unchanged() {
+    cursor_restore();
+    cursor_to(1, 24);
+    end_program(1);
 }

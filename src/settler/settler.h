@@ -12,6 +12,8 @@ void settler_main();
 void show_banner();
 void show_notice();
 uint8_t read_choice_key();
+// Ends the run before anything has changed: the cursor back, at column 1 of row 24, exit code 1.
+[[noreturn]] void quit_unchanged();
 void check_package();
 // One lookup; gives where the file was found, and does not return when it is missing.
 LookupResult require_package_file(TextSpan name);
@@ -29,10 +31,12 @@ void draw_bar_end();
 void check_installed_package();
 [[noreturn]] void copy_failed_page(TextSpan name);
 
-// The start-up files: the lock's lines from the answers, the page for a start-up that no start
-// batch file starts (before anything changes), and the rewrite of the configuration file (where
-// DOS runs INSTALL= lines) and of the start batch.
+// The start-up files: the lock's lines from the answers, the pages for a start-up that no start
+// batch file starts and for a FreeDOS menu that has to be taken out (before anything changes), and
+// the rewrite of the configuration file (where DOS runs INSTALL= lines) and of the start batch.
 void settle_lock_lines();
+// The file's name without its directory, as the pages show it.
+TextSpan bare_name(TextSpan path);
 void check_start_layout();
 void rewrite_autoexec();
 [[noreturn]] void autoexec_error_page(TextSpan message);

@@ -45,6 +45,21 @@ constexpr const char* RELIES_ON_END = " alone.";
 constexpr const char* CANNOT_LOCK =
     "VELDRIX cannot be started by this start-up: nothing was changed.";
 
+// FreeDOS's start menu, which has to be taken out: shown before anything changes, under "Note!".
+// Rows 12 to 15 from column 1; the configuration file's path, the menu's default choice and the
+// saved file's name go between the parts:
+// "    C:\FDCONFIG.SYS holds a start menu. At its "Select from Menu" F5 skips",
+// "    every line of the file, those that start VELDRIX too. So the menu will",
+// "    be taken out: the lines of its default choice, 2, will run at every",
+// "    start without it. Your old file is kept as FDCONFIG.VDX."
+constexpr const char* MENU_HELD = " holds a start menu. At its \"Select from Menu\" F5 skips";
+constexpr const char* MENU_F5_SKIPS =
+    "    every line of the file, those that start VELDRIX too. So the menu will";
+constexpr const char* MENU_TAKEN_OUT = "    be taken out: the lines of its default choice, ";
+constexpr const char* MENU_TAKEN_OUT_END = ", will run at every";
+constexpr const char* MENU_KEPT_AS = "    start without it. Your old file is kept as ";
+constexpr PageLine MENU_CHOICES = {24, 20, colour::yellow, "Y = Take The Menu Out     N = Quit"};
+
 // Destination page.
 // Each question, then its default, in the answer column.
 constexpr int ANSWER_COLUMN = 51;

@@ -1,6 +1,7 @@
 #include "start_files/lock_lines.h"
 
 #include "common/settings.h"
+#include "start_files/boot_menu.h"
 #include "start_files/start_texts.h"
 
 namespace {
@@ -53,10 +54,12 @@ bool starts_lock_from_batch(const uint8_t* line, int size) {
     return false;
 }
 
-// "INSTALL=" (blanks allowed around the word) and a program path ending in VELDRIX.EXE followed
-// by " /BOOT": the line the installer writes into the configuration file.
+// "INSTALL=" (blanks allowed around the word, and a "!" before it as FreeDOS's menus allow) and a
+// program path ending in VELDRIX.EXE followed by " /BOOT": the line the installer writes into the
+// configuration file.
 bool starts_lock_from_config(const uint8_t* line, int size) {
     int at = skip_blanks(line, size, 0);
+    if (at < size && line[at] == '!') at = skip_blanks(line, size, at + 1);
     if (!word_at(line, size, at, INSTALL_NAME)) return false;
     at = skip_blanks(line, size, at + TextSpan(INSTALL_NAME).size);
     if (at == size || line[at] != '=') return false;
@@ -217,16 +220,8 @@ bool head_line_fits(LinePart part, StartRole role, TextSpan line, bool whole) {
 }
 
 bool is_switches_line(const uint8_t* line, int size, bool& needs_n) {
-    int at = skip_blanks(line, size, 0);
-    // A FreeDOS menu prefix: "!" (every choice) or the choices' digits and "?".
-    if (at < size && line[at] == '!') {
-        ++at;
-    } else {
-        int digits = at;
-        while (digits < size && line[digits] >= '0' && line[digits] <= '9') ++digits;
-        if (digits > at && digits < size && line[digits] == '?') at = digits + 1;
-    }
-    at = skip_blanks(line, size, at);
+    // The menu's prefixes first, in the kernel's order.
+    int at = config_word_start(TextSpan(reinterpret_cast<const char*>(line), size));
     const TextSpan word(SWITCHES_WORD);
     if (!word_at(line, size, at, word)) return false;
     at = skip_blanks(line, size, at + word.size);

@@ -43,7 +43,8 @@ struct LockLines {
     Text255 target_dir;         // as typed, default "VDX"
     Text255 boot_drive;         // as typed, default "C"
     bool with_install = false;  // the configuration file starts the lock too
-    bool own_switches = false;  // it gets SETTLER's SWITCHES=/N: it has no SWITCHES line
+    bool own_switches = false;  // it gets SETTLER's SWITCHES=/N: no SWITCHES line of the user's
+                                // is read before every choice of a menu
     int switches_given_n = 0;   // else its SWITCHES lines that got /N at their end
     Text255 install;            // the INSTALL= line
     Text255 install_shown;      // the same as the summary shows it: without the key
@@ -76,7 +77,8 @@ LineKind start_line_kind(StartRole role, const uint8_t* line, int size);
 // short; for the recogniser of an earlier installation's head.
 bool head_line_fits(LinePart part, StartRole role, TextSpan line, bool whole);
 
-// A SWITCHES line (after a menu prefix "!" or "12?"; the "=" may be left out, as FreeDOS allows):
+// A SWITCHES line (after a menu prefix "12?", "!" or both; the "=" may be left out, as FreeDOS
+// allows):
 // false for any other line. `needs_n` says whether its last switch is not /N, so that DOS, which
 // obeys the last of /F and /N, would let F5 and F8 through.
 bool is_switches_line(const uint8_t* line, int size, bool& needs_n);

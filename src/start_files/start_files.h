@@ -9,7 +9,9 @@
 // What goes into them: the lines of LOCK_LINES (lock_lines.h), built once from the answers: the
 // batch changes to the installation directory, starts VELDRIX and changes back; the configuration
 // file starts VELDRIX.EXE /BOOT from an INSTALL= line (DOS 4.00 and later) and switches F5 and F8
-// off with /N in every SWITCHES line (SETTLER's own SWITCHES=/N when there is none).
+// off with /N in every SWITCHES line (SETTLER's own SWITCHES=/N when none is read before every
+// choice of a menu). A FreeDOS menu, at which F5 would skip every line, is taken out for its
+// default choice (boot_menu.h); SETTLER asks before it does that.
 //
 // How: never in place. The new form is written under a work name (FDAUTO.LKN), flushed and closed;
 // then the old file is renamed to FDAUTO.LKO, the work file takes the file's name, and FDAUTO.LKO
@@ -21,6 +23,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
+#include "start_files/boot_menu.h"
 
 enum class StartRole : uint8_t { batch, config };
 
@@ -48,6 +51,7 @@ enum class BatchStart : uint8_t {
 // The start-up files of one boot drive.
 struct StartLayout {
     StartFileNames config;
+    ConfigReader config_reader = ConfigReader::any_dos;  // FDCONFIG.SYS: the FreeDOS kernel alone
     StartFileNames batch;
     BatchStart batch_start = BatchStart::runs;
     bool named_batch = false;  // the batch comes from a SHELL= line's /P=

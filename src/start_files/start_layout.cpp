@@ -132,7 +132,9 @@ void find_start_layout(TextSpan root, StartLayout& layout) {
     path.append(FDCONFIG_NAME);
     layout.config = start_file_names(path);
     finish_interrupted_rewrite(layout.config);
+    layout.config_reader = ConfigReader::freedos;
     if (!file_exists(layout.config.file)) {
+        layout.config_reader = ConfigReader::any_dos;
         path.assign(root);
         path.append(CONFIG_NAME);
         layout.config = start_file_names(path);

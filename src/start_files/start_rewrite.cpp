@@ -62,16 +62,20 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
             is_echo_off_line(held_)) {
             continue;
         }
-        out.put(held_);
+        // Without the menu: the prefix and the menu's own lines are in the held part.
+        MenuFreeLine form;
+        if (role == StartRole::config && menu_out_) form = line_without_menu(held_, menu_choice_);
+        if (form.form == MenuFreeLine::Form::remark) out.put(REMARK_START);
+        const TextSpan line(held_.data() + form.skip, held_.size() - form.skip);
+        out.put(line);
         if (!ended) {
             int byte = second_.next();
             for (; byte >= 0 && byte != CR; byte = second_.next())
                 out.put(static_cast<uint8_t>(byte));
             if (byte == CR && second_.peek() == LF) second_.next();
-        } else if (role == StartRole::config) {
+        } else if (role == StartRole::config && form.form != MenuFreeLine::Form::remark) {
             bool needs_n = false;
-            if (is_switches_line(reinterpret_cast<const uint8_t*>(held_.data()), held_.size(),
-                                 needs_n) &&
+            if (is_switches_line(reinterpret_cast<const uint8_t*>(line.data), line.size, needs_n) &&
                 needs_n) {
                 out.put(SWITCH_N_ADDED);
                 ++switches_given_n_;
@@ -81,6 +85,46 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         out.put(static_cast<uint8_t>(LF));
     }
     second_.close();
+}
+
+// Feeds the user's lines to `scan` as the rewrite writes them: without the menu when it is taken
+// out (its remarks left out: they are no lines for the kernel).
+void StartFileRewrite::scan_user_lines(const LineOrigin& origin, BootMenuScan& scan) {
+    if (origin.name == nullptr || !first_.open(*origin.name)) return;
+    first_.skip_lines(origin.skip_lines);
+    bool longer = false, ended = false;
+    while (first_.read_line(held_, longer, ended)) {
+        MenuFreeLine form;
+        if (menu_out_) form = line_without_menu(held_, menu_choice_);
+        if (form.form == MenuFreeLine::Form::remark) continue;
+        scan.line(TextSpan(held_.data() + form.skip, held_.size() - form.skip));
+    }
+    first_.close();
+}
+
+// Settles how the configuration file's user lines are written: a FreeDOS menu, at which F5 would
+// skip the lock's lines, is taken out for its default choice; then what the head needs in the
+// lines as written.
+LockLinePlan StartFileRewrite::plan_user_lines(const LineOrigin& origin) {
+    menu_out_ = false;
+    BootMenuScan as_found(reader_);
+    scan_user_lines(origin, as_found);
+    const LockLinePlan found = as_found.plan();
+    if (found.safe) return found;
+    menu_out_ = true;
+    menu_choice_ = found.default_choice;
+    BootMenuScan as_written(reader_);
+    scan_user_lines(origin, as_written);
+    return as_written.plan();
+}
+
+LockLinePlan StartFileRewrite::plan_of(TextSpan config_file, ConfigReader reader) {
+    reader_ = reader;
+    const PathText name(config_file);
+    menu_out_ = false;
+    BootMenuScan scan(reader_);
+    scan_user_lines(LineOrigin{&name, 0, true}, scan);
+    return scan.plan();
 }
 
 namespace {
@@ -160,6 +204,7 @@ StartFileRewrite::HeadFound StartFileRewrite::find_head(StartRole role, TextSpan
 // file gives: then the file was written from it, perhaps cut short.
 bool StartFileRewrite::rest_comes_from_saved(StartRole role, const StartFileNames& names,
                                              int head_lines) {
+    if (role == StartRole::config) plan_user_lines(LineOrigin{&names.saved, 0, true});
     if (!first_.open(names.file)) return false;
     first_.skip_lines(head_lines);
     CompareSink compare(first_);
@@ -175,18 +220,6 @@ bool StartFileRewrite::has_lines_after(TextSpan name, int skip_lines) {
     any = any && first_.peek() >= 0;
     first_.close();
     return any;
-}
-
-bool StartFileRewrite::any_switches_line(const LineOrigin& origin) {
-    if (origin.name == nullptr || !first_.open(*origin.name)) return false;
-    first_.skip_lines(origin.skip_lines);
-    bool longer = false, ended = false, needs_n = false, found = false;
-    while (!found && first_.read_line(held_, longer, ended)) {
-        found =
-            is_switches_line(reinterpret_cast<const uint8_t*>(held_.data()), held_.size(), needs_n);
-    }
-    first_.close();
-    return found;
 }
 
 // Whether the lines after `skip_lines` lines of `name` are the bytes of `copy_name`.
@@ -239,7 +272,9 @@ bool StartFileRewrite::save_user_file(const StartFileNames& names, int skip_line
 }
 
 RewriteOutcome StartFileRewrite::rewrite(StartRole role, const StartFileNames& names,
-                                         LockLines& lines) {
+                                         LockLines& lines, ConfigReader reader) {
+    reader_ = reader;
+    menu_out_ = false;
     finish_interrupted_rewrite(names);
     file_delete(names.saved_fresh);
 
@@ -261,7 +296,7 @@ RewriteOutcome StartFileRewrite::rewrite(StartRole role, const StartFileNames& n
         origin = LineOrigin{&names.file, head.lines, false};
         save_first = !saved_present && has_lines_after(names.file, head.lines);
     }
-    if (role == StartRole::config) lines.own_switches = !any_switches_line(origin);
+    if (role == StartRole::config) lines.own_switches = plan_user_lines(origin).head_switches;
 
     BlockWriter out(names.fresh);
     for (const LockLineRow& row : LOCK_LINES) {

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
+#include "start_files/boot_menu.h"
 #include "start_files/line_io.h"
 #include "start_files/lock_lines.h"
 #include "start_files/start_files.h"
@@ -21,8 +22,14 @@ class StartFileRewrite {
     // Rewrites the file of `names`. A run that finds the lock's lines at the head of the file,
     // from an earlier installation, puts its own in their place; one that finds the file missing,
     // or cut short by a crash, takes the user's lines from the saved file. For the configuration
-    // file it settles `lines.own_switches` first and counts the SWITCHES lines given /N.
-    RewriteOutcome rewrite(StartRole role, const StartFileNames& names, LockLines& lines);
+    // file (read by `reader`) it takes a FreeDOS menu out for its default choice, settles
+    // `lines.own_switches` first and counts the SWITCHES lines given /N.
+    RewriteOutcome rewrite(StartRole role, const StartFileNames& names, LockLines& lines,
+                           ConfigReader reader = ConfigReader::any_dos);
+    // The configuration file as it stands, read by `reader`: whether the lock's lines would be
+    // safe in it (false: a FreeDOS menu, which the rewrite takes out) and its menu's default
+    // choice. Nothing is changed.
+    LockLinePlan plan_of(TextSpan config_file, ConfigReader reader);
     // The lines of the user's that the last rewrite took, the left-out echo-off line among them.
     int user_lines() const { return user_lines_; }
 
@@ -55,7 +62,8 @@ class StartFileRewrite {
     HeadFound find_head(StartRole role, TextSpan name);
     bool rest_comes_from_saved(StartRole role, const StartFileNames& names, int head_lines);
     bool has_lines_after(TextSpan name, int skip_lines);
-    bool any_switches_line(const LineOrigin& origin);
+    LockLinePlan plan_user_lines(const LineOrigin& origin);
+    void scan_user_lines(const LineOrigin& origin, BootMenuScan& scan);
     bool same_rest(TextSpan name, int skip_lines, TextSpan copy_name);
     bool save_user_file(const StartFileNames& names, int skip_lines);
     void copy_user_lines(StartRole role, const LineOrigin& origin, LineSink& out);
@@ -66,4 +74,7 @@ class StartFileRewrite {
     uint8_t block_[512] = {};
     int user_lines_ = 0;
     int switches_given_n_ = 0;
+    ConfigReader reader_ = ConfigReader::any_dos;
+    bool menu_out_ = false;    // the user's lines are written without FreeDOS's menu
+    uint8_t menu_choice_ = 0;  // for this choice
 };

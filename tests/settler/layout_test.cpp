@@ -20,34 +20,84 @@ const std::string FDCONFIG =
     "1?DEVICE=C:\\FREEDOS\\BIN\\JEMMEX.EXE NOVME NOINVLPG\r\n"
     "234?DEVICE=C:\\FREEDOS\\BIN\\HIMEMX.EXE\r\n"
     "1234?SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /E:1024 /P=C:\\FDAUTO.BAT\r\n";
+// The same as the rewrite leaves it: choice 2's lines without their prefix, the rest as remarks.
+const std::string FDCONFIG_CHOICE_2 =
+    "!COUNTRY=001,858,C:\\FREEDOS\\BIN\\COUNTRY.SYS\r\n!LASTDRIVE=Z\r\n!BUFFERS=20\r\n"
+    "!FILES=40\r\nREM !MENUCOLOR=7,0\r\nREM MENUDEFAULT=2,5\r\n"
+    "REM MENU 1 - Load FreeDOS with JEMMEX\r\nREM MENU 2 - Load FreeDOS with JEMM386\r\n"
+    "DOS=HIGH\r\nREM 1?DEVICE=C:\\FREEDOS\\BIN\\JEMMEX.EXE NOVME NOINVLPG\r\n"
+    "DEVICE=C:\\FREEDOS\\BIN\\HIMEMX.EXE\r\n"
+    "SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /E:1024 /P=C:\\FDAUTO.BAT\r\n";
+// MS-DOS 6's menu: blocks, and a SWITCHES line in one of them.
+const std::string DOS6_MENU =
+    "[MENU]\r\nMENUITEM=WIN,Windows\r\nMENUITEM=DOS,DOS only\r\nMENUDEFAULT=WIN,10\r\n"
+    "[COMMON]\r\nFILES=40\r\n[WIN]\r\nDEVICE=C:\\DOS\\HIMEM.SYS\r\nSWITCHES=/F\r\n"
+    "[DOS]\r\nBUFFERS=20\r\n";
+const std::string DOS6_MENU_N =
+    "[MENU]\r\nMENUITEM=WIN,Windows\r\nMENUITEM=DOS,DOS only\r\nMENUDEFAULT=WIN,10\r\n"
+    "[COMMON]\r\nFILES=40\r\n[WIN]\r\nDEVICE=C:\\DOS\\HIMEM.SYS\r\nSWITCHES=/F /N\r\n"
+    "[DOS]\r\nBUFFERS=20\r\n";
+// A FreeDOS menu in CONFIG.SYS, a SWITCHES line of the other choice's.
+const std::string FREEDOS_MENU_CONFIG =
+    "MENUDEFAULT=1,3\r\nMENU 1 - Normal\r\nMENU 2 - Clean\r\n1?DEVICE=C:\\DOS\\HIMEM.SYS\r\n"
+    "2?SWITCHES=/F\r\nFILES=30\r\n";
 const std::string FDAUTO = "@ECHO OFF\r\nSET DOSDIR=C:\\FREEDOS\r\nPATH %DOSDIR%\\BIN\r\n";
 const std::string FDAUTO_LINES = "SET DOSDIR=C:\\FREEDOS\r\nPATH %DOSDIR%\\BIN\r\n";
 
 struct Layout {
     const char* what;
     uint16_t dos_version;
-    std::map<std::string, std::string> before;                // besides the rig's C:\AUTOEXEC.BAT
-    bool page;                                                // the page before the copy
+    std::map<std::string, std::string> before;  // besides the rig's C:\AUTOEXEC.BAT
+    const char* page_keys;  // at the pages before the copy: "\r" no start batch, "y" the menu
     std::map<std::string, std::optional<std::string>> after;  // files and what they hold
 };
 
 TEST(StartLayout, TheFilesDosReadsGetTheLockAndEveryUserLineIsKept) {
     const Layout cases[] = {
-        {"FreeDOS 1.3: FDCONFIG.SYS and FDAUTO.BAT",
+        {"FreeDOS 1.3: FDCONFIG.SYS and FDAUTO.BAT, the menu taken out for choice 2",
          710,
          {{"C:\\FDCONFIG.SYS", FDCONFIG}, {"C:\\FDAUTO.BAT", FDAUTO}},
-         false,
-         {{"C:\\FDCONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + FDCONFIG},
+         "y",
+         {{"C:\\FDCONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + FDCONFIG_CHOICE_2},
           {"C:\\FDCONFIG.VDX", FDCONFIG},
           {"C:\\FDAUTO.BAT", ADDED + FDAUTO_LINES},
           {"C:\\FDAUTO.VDX", FDAUTO},
           {"C:\\AUTOEXEC.BAT", OLD_AUTOEXEC},
           {"C:\\AUTOEXEC.VDX", std::nullopt},
           {"C:\\CONFIG.SYS", std::nullopt}}},
+        {"a FreeDOS menu in CONFIG.SYS, taken out for choice 1",
+         622,
+         {{"C:\\CONFIG.SYS", FREEDOS_MENU_CONFIG}},
+         "y",
+         {{"C:\\CONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL +
+                                 "REM MENUDEFAULT=1,3\r\nREM MENU 1 - Normal\r\n"
+                                 "REM MENU 2 - Clean\r\nDEVICE=C:\\DOS\\HIMEM.SYS\r\n"
+                                 "REM 2?SWITCHES=/F\r\nFILES=30\r\n"},
+          {"C:\\CONFIG.VDX", FREEDOS_MENU_CONFIG},
+          {"C:\\AUTOEXEC.BAT", ADDED + OLD_AUTOEXEC}}},
+        // Above the first block every choice runs the lock's lines; MS-DOS obeys the last SWITCHES
+        // line, so the block's gains /N, and the head's own is read before the menu.
+        {"an MS-DOS 6 menu",
+         622,
+         {{"C:\\CONFIG.SYS", DOS6_MENU}},
+         "",
+         {{"C:\\CONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + DOS6_MENU_N},
+          {"C:\\CONFIG.VDX", DOS6_MENU}}},
+        {"an MS-DOS 6 menu under a SWITCHES line of the common part",
+         622,
+         {{"C:\\CONFIG.SYS", "SWITCHES=/F\r\n" + DOS6_MENU}},
+         "",
+         {{"C:\\CONFIG.SYS", INSTALL + "SWITCHES=/F /N\r\n" + DOS6_MENU_N}}},
+        // FreeDOS knows no blocks and reads every SWITCHES line as one file's.
+        {"an MS-DOS 6 menu in FDCONFIG.SYS",
+         710,
+         {{"C:\\FDCONFIG.SYS", DOS6_MENU}},
+         "",
+         {{"C:\\FDCONFIG.SYS", INSTALL + DOS6_MENU_N}}},
         {"FDCONFIG.SYS wins over CONFIG.SYS",
          710,
          {{"C:\\FDCONFIG.SYS", "FILES=40\r\n"}, {"C:\\CONFIG.SYS", "FILES=20\r\n"}},
-         false,
+         "",
          {{"C:\\FDCONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + "FILES=40\r\n"},
           {"C:\\CONFIG.SYS", "FILES=20\r\n"},
           {"C:\\AUTOEXEC.BAT", ADDED + OLD_AUTOEXEC}}},
@@ -55,31 +105,31 @@ TEST(StartLayout, TheFilesDosReadsGetTheLockAndEveryUserLineIsKept) {
          622,
          {{"C:\\CONFIG.SYS", "SHELL=C:\\DOS\\COMMAND.COM C:\\DOS /E:512 /p=\\BOOT\\START.BAT\r\n"},
           {"C:\\BOOT\\START.BAT", "ECHO start\r\n"}},
-         false,
+         "",
          {{"C:\\BOOT\\START.BAT", ADDED + "ECHO start\r\n"},
           {"C:\\BOOT\\START.VDX", "ECHO start\r\n"},
           {"C:\\AUTOEXEC.BAT", OLD_AUTOEXEC}}},
         {"the last SHELL= line counts; /P alone runs AUTOEXEC.BAT",
          622,
          {{"C:\\CONFIG.SYS", "SHELL=COMMAND.COM /P=C:\\OTHER.BAT\r\nSHELL=C:\\COMMAND.COM /P\r\n"}},
-         false,
+         "",
          {{"C:\\AUTOEXEC.BAT", ADDED + OLD_AUTOEXEC}, {"C:\\OTHER.BAT", std::nullopt}}},
         {"a batch /P= names that is not there yet is written",
          710,
          {{"C:\\FDCONFIG.SYS", "SHELL=C:\\COMMAND.COM /P=C:\\FDAUTO.BAT\r\n"}},
-         false,
+         "",
          {{"C:\\FDAUTO.BAT", ADDED}, {"C:\\FDAUTO.VDX", std::nullopt}}},
         {"/D: no start batch runs",
          622,
          {{"C:\\CONFIG.SYS", "SHELL=C:\\COMMAND.COM /D /P\r\n"}},
-         true,
+         "\r",
          {{"C:\\CONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + "SHELL=C:\\COMMAND.COM /D /P\r\n"},
           {"C:\\AUTOEXEC.BAT", OLD_AUTOEXEC},
           {"C:\\AUTOEXEC.VDX", std::nullopt}}},
         {"a SHELL= line without /P runs no start batch",
          622,
          {{"C:\\CONFIG.SYS", "SHELL=C:\\COMMAND.COM C:\\ /E:512\r\n"}},
-         true,
+         "\r",
          {{"C:\\CONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + "SHELL=C:\\COMMAND.COM C:\\ /E:512\r\n"},
           {"C:\\AUTOEXEC.BAT", OLD_AUTOEXEC}}},
     };
@@ -89,7 +139,7 @@ TEST(StartLayout, TheFilesDosReadsGetTheLockAndEveryUserLineIsKept) {
         rig.machine.set_dos_version(c.dos_version);
         rig.machine.file_system().make_directory("C:\\BOOT");
         for (const auto& [path, bytes] : c.before) rig.machine.write_file(path, bytes);
-        rig.machine.type(c.page ? "\r\r\r\r\rn\r" : "\r\r\r\rn\r");
+        rig.machine.type(std::string("\r\r\r\r") + c.page_keys + "n\r");
         ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::rebooted);
         for (const auto& [path, bytes] : c.after) {
             SCOPED_TRACE(path);
@@ -149,6 +199,58 @@ TEST(StartLayout, NoStartBatchIsShownBeforeAnythingChanges) {
         EXPECT_EQ(rig.machine.read_file("C:\\AUTOEXEC.BAT"), OLD_AUTOEXEC);
         EXPECT_FALSE(rig.machine.file_exists("C:\\CONFIG.VDX"));
     }
+}
+
+// A FreeDOS menu, at whose "Select from Menu" F5 would skip the lock's lines, is shown before
+// anything changes. N or Esc quits with nothing changed; other keys are passed over; Y goes on and
+// the menu is taken out (the table above).
+TEST(StartLayout, FreeDosMenuIsTakenOutOnlyWhenTheUserAgrees) {
+    const std::vector<std::pair<int, std::string>> rows = {
+        {10, std::string(39, ' ') + "Note!"},
+        {12, "    C:\\FDCONFIG.SYS holds a start menu. At its \"Select from Menu\" F5 skips"},
+        {13, "    every line of the file, those that start VELDRIX too. So the menu will"},
+        {14, "    be taken out: the lines of its default choice, 2, will run at every"},
+        {15, "    start without it. Your old file is kept as FDCONFIG.VDX."},
+        {20, std::string(23, ' ') + "Y = Take The Menu Out     N = Quit"}};
+    // The last: an extended key whose second byte is the code of "1" is passed over too.
+    const std::string key_cases[] = {"n", "N", "\x1b", "x\r\x1b", std::string("\0\x31n", 3)};
+    for (const std::string& keys : key_cases) {
+        SCOPED_TRACE(testing::PrintToString(keys));
+        SettlerRig rig;
+        rig.machine.set_dos_version(710);
+        rig.machine.write_file("C:\\FDCONFIG.SYS", FDCONFIG);
+        rig.machine.type("\r\r\r\r" + keys);
+        testpc::Outcome outcome = rig.run_settler();
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 1);
+        for (const auto& [row, text] : rows) {
+            EXPECT_EQ(rig.text_at(1, row, static_cast<int>(text.size())), text) << "row " << row;
+        }
+        rig.expect_cells(24, 20, "Y = Take The Menu Out     N = Quit", attribute(14));
+        EXPECT_TRUE(rig.tails().empty()) << "no command ran, nothing was copied";
+        EXPECT_EQ(rig.machine.read_file("C:\\FDCONFIG.SYS"), FDCONFIG);
+        EXPECT_FALSE(rig.machine.file_exists("C:\\FDCONFIG.VDX"));
+        EXPECT_EQ(rig.machine.read_file("C:\\AUTOEXEC.BAT"), OLD_AUTOEXEC);
+    }
+}
+
+// A run over an installation whose menu was taken out asks nothing more: the lines are the same,
+// and FDCONFIG.VDX keeps the user's file with its menu.
+TEST(StartLayout, RunAgainOverATakenOutMenuLeavesTheFilesAsTheyAre) {
+    SettlerRig rig;
+    rig.machine.set_dos_version(710);
+    rig.machine.write_file("C:\\FDCONFIG.SYS", FDCONFIG);
+    rig.machine.write_file("C:\\FDAUTO.BAT", FDAUTO);
+    rig.machine.type("\r\r\r\ryn\r");
+    ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::rebooted);
+    const std::string config = "SWITCHES=/N\r\n" + INSTALL + FDCONFIG_CHOICE_2;
+    ASSERT_EQ(rig.machine.read_file("C:\\FDCONFIG.SYS"), config);
+    rig.machine.change_directory("A:\\");
+    rig.machine.type("\r\r\r\rn\r");
+    ASSERT_EQ(rig.run_settler().kind, testpc::Outcome::rebooted);
+    EXPECT_EQ(rig.machine.read_file("C:\\FDCONFIG.SYS"), config);
+    EXPECT_EQ(rig.machine.read_file("C:\\FDCONFIG.VDX"), FDCONFIG);
+    EXPECT_EQ(rig.machine.read_file("C:\\FDAUTO.BAT"), ADDED + FDAUTO_LINES);
 }
 
 }  // namespace

@@ -183,8 +183,16 @@ TEST(ConfigSys, LinesFollowTheDosVersionTheDirectoryAndTheKey) {
          install + "SWITCHES=/F /N\r\n"},
         {"/N before /F", 622, "FILES=30\r\nSWITCHES=/N /F /E\r\nswitches /k\r\n", nullptr, "\r\r\r",
          install + "FILES=30\r\nSWITCHES=/N /F /E /N\r\nswitches /k /N\r\n"},
-        {"FreeDOS menu prefixes", 622, "!SWITCHES=/F\r\n12?SWITCHES=/E\r\n", nullptr, "\r\r\r",
-         install + "!SWITCHES=/F /N\r\n12?SWITCHES=/E /N\r\n"},
+        // A FreeDOS menu is taken out (Y at its page) for its default choice: lines of other
+        // choices become remarks, and the choice digits come before "!" as the kernel reads them.
+        {"FreeDOS menu prefixes, no default: choice 0", 622, "!SWITCHES=/F\r\n12?SWITCHES=/E\r\n",
+         nullptr, "\r\r\ry", install + "!SWITCHES=/F /N\r\nREM 12?SWITCHES=/E\r\n"},
+        {"12?!SWITCHES=/F of the default choice", 622,
+         "MENUDEFAULT=1,5\r\nMENU 1 - One\r\n12?!SWITCHES=/F\r\n", nullptr, "\r\r\ry",
+         install + "REM MENUDEFAULT=1,5\r\nREM MENU 1 - One\r\n!SWITCHES=/F /N\r\n"},
+        {"12?!SWITCHES=/F of another choice", 622,
+         "MENUDEFAULT=3,5\r\n12?!SWITCHES=/F\r\n3?FILES=30\r\n", nullptr, "\r\r\ry",
+         CONFIG_ADDED + "REM MENUDEFAULT=3,5\r\nREM 12?!SWITCHES=/F\r\nFILES=30\r\n"},
         {"SWITCHESX is another word", 622, "SWITCHESX=/F\r\n", nullptr, "\r\r\r",
          CONFIG_ADDED + "SWITCHESX=/F\r\n"},
         {"REM SWITCHES=/N does not count", 622, "REM SWITCHES=/N\r\n", nullptr, "\r\r\r",

@@ -117,14 +117,16 @@ TEST_F(Installation, YesAtTheManualQuestionPrintsTheManual) {
 namespace {
 
 // A FreeDOS 1.x hard-disk start-up on the simulated PC, whose DOS reads FDCONFIG.SYS and whose
-// COMMAND.COM runs the batch that SHELL= names with /P=: SETTLER puts the lock into those two
-// files, and the next start holds on the INSTALL= line of FDCONFIG.SYS, then runs every line of
-// FDAUTO.BAT. C:\AUTOEXEC.BAT, which nothing reads, is left alone.
+// COMMAND.COM runs the batch that SHELL= names with /P=: SETTLER takes the menu out for its
+// default choice (the user agreed) and puts the lock into those two files, and the next start holds
+// on the INSTALL= line of FDCONFIG.SYS, then runs every line of FDAUTO.BAT. C:\AUTOEXEC.BAT, which
+// nothing reads, is left alone.
 TEST(InstallationLayouts, FreeDosStartUpIsLockedThroughFdconfigAndFdauto) {
     e2e::Pc pc;
     for (const std::string& name : PACKAGE) pc.install(name, "A:\\");
     const std::string fdconfig =
-        "!FILES=40\r\n!LASTDRIVE=Z\r\nSWITCHES=/F\r\n"
+        "!FILES=40\r\n!LASTDRIVE=Z\r\nSWITCHES=/F\r\nMENUDEFAULT=2,5\r\nMENU 2 - FreeDOS\r\n"
+        "1?FILES=20\r\n"
         "1234?SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /E:1024 /P=C:\\FDAUTO.BAT\r\n";
     const std::string fdauto =
         "@ECHO OFF\r\nSET DOSDIR=C:\\FREEDOS\r\nECHO FreeDOS start-up goes on\r\n";
@@ -132,17 +134,17 @@ TEST(InstallationLayouts, FreeDosStartUpIsLockedThroughFdconfigAndFdauto) {
     pc.write_file("C:\\FDAUTO.BAT", fdauto);
     pc.write_file("C:\\AUTOEXEC.BAT", "ECHO nothing reads this\r\n");
     // At start FDAUTO.BAT runs, not AUTOEXEC.BAT: SETTLER is started from that prompt.
-    std::string keys = "A:\rSETTLER\r\r\r\r\rN1" + PASSWORD + "\r" + PASSWORD + "\r\r";
+    // Y at the page that the menu will be taken out.
+    std::string keys = "A:\rSETTLER\r\r\r\r\rYN1" + PASSWORD + "\r" + PASSWORD + "\r\r";
     keys += "Wrong1\r" + PASSWORD + "\r";  // after the restart, at the lock
     e2e::RunResult result = pc.boot(keys);
     SCOPED_TRACE(result.errors);
     EXPECT_TRUE(result.powered_off);
 
-    EXPECT_EQ(
-        pc.read_file("C:\\FDCONFIG.SYS"),
-        "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n!FILES=40\r\n!LASTDRIVE=Z\r\n"
-        "SWITCHES=/F /N\r\n"
-        "1234?SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /E:1024 /P=C:\\FDAUTO.BAT\r\n");
+    EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"),
+              "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n!FILES=40\r\n!LASTDRIVE=Z\r\n"
+              "SWITCHES=/F /N\r\nREM MENUDEFAULT=2,5\r\nREM MENU 2 - FreeDOS\r\nREM 1?FILES=20\r\n"
+              "SHELL=C:\\FREEDOS\\BIN\\COMMAND.COM C:\\FREEDOS\\BIN /E:1024 /P=C:\\FDAUTO.BAT\r\n");
     EXPECT_EQ(pc.read_file("C:\\FDCONFIG.VDX"), fdconfig);
     EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"),
               ADDED_LINES + "SET DOSDIR=C:\\FREEDOS\r\nECHO FreeDOS start-up goes on\r\n");

@@ -1,0 +1,145 @@
+// Configuration lines read as the FreeDOS kernel reads them (blanks, a prefix of choice digits and
+// "?", "!", the word up to a blank or "="), and MS-DOS 6's block lines.
+#include "start_files/boot_menu.h"
+
+namespace {
+
+bool is_blank(uint8_t byte) {
+    return byte == ' ' || byte == '\t';
+}
+bool is_digit(uint8_t byte) {
+    return byte >= '0' && byte <= '9';
+}
+uint8_t upper(uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
+}
+
+int skip_blanks(TextSpan text, int at) {
+    while (at < text.size && is_blank(text[at])) ++at;
+    return at;
+}
+
+// The parts of one configuration line.
+struct ConfigLine {
+    uint16_t choices = 0;  // one bit per digit of a "12?" prefix; none: every choice
+    int after_prefix = 0;  // where the line goes on after the prefix and its blanks
+    int word_start = 0;    // after "!" and its blanks
+    int word_end = 0;      // the word ends at a blank, "=" or the line's end
+    bool block = false;    // "[name]": a block of MS-DOS 6's menu
+};
+
+ConfigLine read_line(TextSpan text) {
+    ConfigLine line;
+    int at = skip_blanks(text, 0);
+    if (at < text.size && text[at] == '[') {
+        line.block = true;
+        return line;
+    }
+    // Digits are a prefix only when "?" follows them at once.
+    int digits_end = at;
+    uint16_t choices = 0;
+    while (digits_end < text.size && is_digit(text[digits_end])) {
+        choices = static_cast<uint16_t>(choices | 1u << (text[digits_end] - '0'));
+        ++digits_end;
+    }
+    if (digits_end > at && digits_end < text.size && text[digits_end] == '?') {
+        line.choices = choices;
+        at = skip_blanks(text, digits_end + 1);
+    }
+    line.after_prefix = at;
+    if (at < text.size && text[at] == '!') at = skip_blanks(text, at + 1);
+    line.word_start = at;
+    if (at < text.size && text[at] == ';') {
+        line.word_end = at + 1;
+        return line;
+    }
+    while (at < text.size && !is_blank(text[at]) && text[at] != '=') ++at;
+    line.word_end = at;
+    return line;
+}
+
+// Whether the line's word is `word`, in any letter case; a "?" in it (DEVICE?=) asks for the line
+// and is no part of the word.
+bool word_is(TextSpan text, const ConfigLine& line, const char* word) {
+    int at = line.word_start;
+    for (const char* wanted = word; *wanted != '\0'; ++wanted) {
+        while (at < line.word_end && text[at] == '?') ++at;
+        if (at == line.word_end || upper(text[at]) != static_cast<uint8_t>(*wanted)) return false;
+        ++at;
+    }
+    while (at < line.word_end && text[at] == '?') ++at;
+    return at == line.word_end;
+}
+
+// MENUDEFAULT=n[,seconds]: the choice n, as FreeDOS reads it; a block name (MS-DOS) gives none.
+bool default_choice_of(TextSpan text, const ConfigLine& line, uint8_t& choice) {
+    int at = skip_blanks(text, line.word_end);
+    if (at == text.size || text[at] != '=') return false;
+    at = skip_blanks(text, at + 1);
+    if (at == text.size || !is_digit(text[at])) return false;
+    int value = 0;
+    while (at < text.size && is_digit(text[at]) && value < 10)
+        value = value * 10 + text[at++] - '0';
+    if (value > 9) return false;
+    choice = static_cast<uint8_t>(value);
+    return true;
+}
+
+}  // namespace
+
+void BootMenuScan::line(TextSpan text) {
+    ConfigLine line = read_line(text);
+    if (line.block) {
+        blocks_ = true;
+        return;
+    }
+    choices_ = static_cast<uint16_t>(choices_ | line.choices);
+    if (word_is(text, line, "SWITCHES")) {
+        switches_ = true;
+        if (!blocks_) switches_before_blocks_ = true;
+    } else if (word_is(text, line, "MENUDEFAULT")) {
+        uint8_t choice = 0;
+        default_choice_ = default_choice_of(text, line, choice) ? choice : 0;
+    }
+}
+
+LockLinePlan BootMenuScan::plan() const {
+    LockLinePlan plan;
+    if (choices_ != 0) {
+        plan.menu = BootMenu::freedos;
+        plan.safe = false;
+        plan.install_bang = true;
+        plan.default_choice = default_choice_;
+        // The kernel reads the first SWITCHES line before the menu, whatever choice it belongs to.
+        plan.head_switches = !switches_;
+        return plan;
+    }
+    if (blocks_) {
+        plan.menu = BootMenu::dos_blocks;
+        // FreeDOS runs every block's lines; MS-DOS needs the line above the blocks.
+        plan.head_switches =
+            reader_ == ConfigReader::freedos ? !switches_ : !switches_before_blocks_;
+        return plan;
+    }
+    plan.head_switches = !switches_;
+    return plan;
+}
+
+MenuFreeLine line_without_menu(TextSpan text, uint8_t choice) {
+    MenuFreeLine form;
+    ConfigLine line = read_line(text);
+    if (line.block) return form;
+    bool draws_menu = word_is(text, line, "MENU") || word_is(text, line, "MENUDEFAULT") ||
+                      word_is(text, line, "MENUCOLOR");
+    if (draws_menu || (line.choices != 0 && (line.choices & 1u << choice) == 0)) {
+        form.form = MenuFreeLine::Form::remark;
+    } else if (line.choices != 0) {
+        form.form = MenuFreeLine::Form::without_prefix;
+        form.skip = line.after_prefix;
+    }
+    return form;
+}
+
+int config_word_start(TextSpan text) {
+    return read_line(text).word_start;
+}
