@@ -10,9 +10,10 @@
 namespace {
 
 // One buffer for all file traffic: the file's bytes pass through it in pieces. On DOS, 16 KiB
-// halves the DOS calls of 8 KiB pieces (about 8 % faster on a large file) and still leaves a
-// cipher program that is one 64 KiB segment room for its code and stack; the Linux build takes
-// larger pieces (VELDRIX_CIPHER_IO_BUFFER_BYTES). A program may give a buffer of its own.
+// halves the DOS calls of 8 KiB pieces (about 8 % faster on a large file) and still leaves room
+// in a cipher program's 64 KiB data segment, which holds the buffer beside the other data, .bss
+// and the stack (the code has a segment of its own); the Linux build takes larger pieces
+// (VELDRIX_CIPHER_IO_BUFFER_BYTES). A program may give a buffer of its own.
 #ifdef VELDRIX_CIPHER_IO_BUFFER_BYTES
 constexpr int32_t DEFAULT_IO_BUFFER_BYTES = VELDRIX_CIPHER_IO_BUFFER_BYTES;
 #else
