@@ -21,7 +21,11 @@ void veldrix_main() {
     show_lock_banner();
     finish_interrupted_changes();
     check_lock_files();
-    const KeySlot key = read_key_count() == 1 ? '1' : choose_key();
+    const int key_count = read_key_count();
+    // The run from CONFIG.SYS that cannot read the files under its key hands over before it asks
+    // anything: the run from AUTOEXEC.BAT shows the key page, and the key is pressed once.
+    if (key_count == 2 && g_lock.started_from_config) read_stored_password('1');
+    const KeySlot key = key_count == 1 ? '1' : choose_key();
     unlock_with(key);
     finish_unlocked();
 }

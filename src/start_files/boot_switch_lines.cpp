@@ -2,6 +2,7 @@
 
 #include "common/platform.h"
 #include "common/settings.h"
+#include "start_files/install_key.h"
 #include "start_files/start_texts.h"
 
 void BootLineSwitch::take(uint8_t byte) {
@@ -30,20 +31,7 @@ void BootLineSwitch::set_install_key(TextSpan key, bool wanted) {
 // already or the result would not fit in what DOS hands to a program.
 bool BootLineSwitch::give_install_key() {
     const TextSpan variable(PASSWORD_FILE_KEY_VARIABLE);
-    int cut = held_size_;
-    for (int at = 0; at + variable.size < held_size_; ++at) {
-        if (held_[at] != ' ' || held_[at + variable.size + 1] != '=') continue;
-        bool same = true;
-        for (int i = 0; same && i < variable.size; ++i) {
-            uint8_t byte = held_[at + 1 + i];
-            if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 32);
-            same = byte == variable[i];
-        }
-        if (same) {
-            cut = at;
-            break;
-        }
-    }
+    const int cut = install_key_word_at(held_, held_size_);
     Text255 line(TextSpan(reinterpret_cast<const char*>(held_), cut));
     if (!key_.empty()) {
         line.append(" ");
@@ -77,7 +65,7 @@ void BootLineSwitch::end_line() {
         if (switches) ++found_->switches_without_n;
         // A line of the lock's that runs after this switch gets the key given.
         const bool runs_after = kind == LineKind::running || kind == LineKind::remarked;
-        if (set_key_ && role_ == StartRole::config && runs_after && direction_ == BootSwitch::on) {
+        if (set_key_ && role_ == StartRole::config && runs_after && direction_ != BootSwitch::off) {
             const int remark = kind == LineKind::remarked ? TextSpan(start_text::REMARK).size : 0;
             if (remark > 0) {
                 for (int i = remark; i < held_size_; ++i) held_[i - remark] = held_[i];

@@ -10,6 +10,8 @@
 enum class BootSwitch : uint8_t {
     off,  // "VELDRIX" becomes "REM VELDRIX"
     on,   // "REM VELDRIX" becomes "VELDRIX"
+    // KEYSET and WANDEL: every line stays as it is, only the INSTALL= line's key is given
+    key_only,
 };
 
 struct StartLines {
@@ -24,8 +26,9 @@ struct StartLines {
 // static storage.
 class BootLineSwitch {
   public:
-    // LOCKON: the INSTALL= line of the lock gets "VELDRIX_PWKEY=<key>" as its last word (none for
-    // an empty key, when the default holds), since DOS gives it no environment. Off by default.
+    // LOCKON, KEYSET, WANDEL: the INSTALL= line of the lock gets "VELDRIX_PWKEY=<key>" as its last
+    // word (none for an empty key, when the default holds), since DOS gives it no environment.
+    // Off by default.
     void set_install_key(TextSpan key, bool wanted);
     // What the file holds, and what the switch would change; false when it cannot be read.
     bool count(StartRole role, TextSpan file, BootSwitch direction, StartLines& found);

@@ -15,12 +15,23 @@
 namespace {
 
 using namespace std::string_literals;
+using lock_test::DEFAULT_KEY;
 using lock_test::LockRig;
 
 constexpr const char* CFG = "C:\\VDX\\VELDRIX.CFG";
 constexpr const char* PW1 = "C:\\VDX\\PW1.DAT";
 constexpr const char* PW2 = "C:\\VDX\\PW2.DAT";
+constexpr const char* CONFIG_SYS = "C:\\CONFIG.SYS";
 constexpr int MESSAGE_ROW = 16;
+// The lock's INSTALL= line as the installer writes it, without a key and with one.
+const std::string INSTALL_LINE = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
+std::string with_key(const std::string& key) {
+    return INSTALL_LINE + " VELDRIX_PWKEY=" + key;
+}
+// A configuration file around the lock's line.
+std::string config_sys(const std::string& install_line) {
+    return "FILES=30\r\n" + install_line + "\r\nSWITCHES=/F /N\r\nDEVICE=C:\\DOS\\ANSI.SYS\r\n";
+}
 
 // The plain text of a password file under `key` ("" when it does not decipher).
 std::string deciphered(const std::string& dos_path, const std::string& key = "KESTRA61") {
@@ -48,7 +59,7 @@ testpc::Outcome run_keyset(LockRig& rig, const std::string& keys) {
 // The configuration files as they lie on the disk.
 std::map<std::string, std::string> files_of(const LockRig& rig) {
     std::map<std::string, std::string> files;
-    for (const char* name : {CFG, PW1, PW2, "C:\\VDX\\VELDRIX.$$$"}) {
+    for (const char* name : {CFG, PW1, PW2, "C:\\VDX\\VELDRIX.$$$", CONFIG_SYS}) {
         files[name] = rig.machine.file_exists(name) ? rig.machine.read_file(name) : "(none)";
     }
     return files;
@@ -251,8 +262,9 @@ TEST(Keyset, AConfigurationInPlaceAsksForKeyOnesCurrentPasswordFirst) {
     for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(again.machine, row), "") << row;
 }
 
-// A PW1.DAT that the key setting cannot read holds a password KEYSET cannot ask for: it says so,
-// asks nothing and changes nothing, and the configuration still opens under its own key.
+// A PW1.DAT that neither the key setting nor the key of the INSTALL= line (the default when the
+// line names none) can read holds a password KEYSET cannot ask for: it says so, asks nothing and
+// changes nothing, and the configuration still opens under its own key.
 TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
     struct Case {
         const char* what;
@@ -260,8 +272,19 @@ TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
         bool opens_under_its_key;  // at the next start, with the key it was written with
     };
     const std::vector<Case> cases = {
-        {"the key setting changed since",
-         [](LockRig& rig) { rig.machine.set_env("VELDRIX_PWKEY", "NEWKEY22"); }, true},
+        {"a key that neither the setting nor the INSTALL= line holds",
+         [](LockRig& rig) {
+             rig.machine.set_env("VELDRIX_PWKEY", "NEWKEY22");
+             rig.write_password_file(PW1, "old\r\n", "OLDKEY33");
+             rig.write_password_file(PW2, "older\r\n", "OLDKEY33");
+         },
+         true},
+        {"the INSTALL= line names a key that is not the files'",
+         [](LockRig& rig) {
+             rig.machine.set_env("VELDRIX_PWKEY", "NEWKEY22");
+             rig.machine.write_file(CONFIG_SYS, config_sys(with_key("OTHER55")));
+         },
+         false},
         {"damaged",
          [](LockRig& rig) {
              std::string bytes = rig.machine.read_file(PW1);
@@ -316,7 +339,7 @@ TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
 
         // The next start, under the key the files were written with.
         if (!c.opens_under_its_key) continue;
-        rig.machine.unset_env("VELDRIX_PWKEY");
+        rig.machine.set_env("VELDRIX_PWKEY", "OLDKEY33");
         rig.machine.run([] {  // the keys typed at the refusal
             for (;;) read_key();
         });
@@ -395,6 +418,179 @@ TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheNextStartOpens) {
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(opened_by_new, 1);  // the crash points after the new PW1.DAT took its name
+}
+
+// A new key setting over a configuration under the old one: KEYSET reads key 1's password under
+// the key of the lock's INSTALL= line (the default when it names none), writes the files under
+// the setting and gives the line that key (none for the default); every other byte of the
+// configuration file stays. The next start asks once, in the run from the configuration file
+// when the line runs, and opens with the new passwords only.
+TEST(Keyset, ANewKeySettingRewritesTheFilesAndTheInstallLineFollows) {
+    struct Case {
+        const char* what;
+        const char* config_name;
+        std::string config_before;
+        const char* files_key;
+        const char* setting;  // "" for none
+        std::string config_after;
+        bool config_run_asks;
+    };
+    const std::string remarked = "REM " + with_key("OLDKEY33");
+    const std::vector<Case> cases = {
+        {"from the default to a key of its own", CONFIG_SYS, config_sys(INSTALL_LINE), DEFAULT_KEY,
+         "NEWKEY22", config_sys(with_key("NEWKEY22")), true},
+        {"from one key to another", CONFIG_SYS, config_sys(with_key("OLDKEY33")), "OLDKEY33",
+         "NEWKEY22", config_sys(with_key("NEWKEY22")), true},
+        {"back to the default: no key on the line", CONFIG_SYS, config_sys(with_key("OLDKEY33")),
+         "OLDKEY33", "", config_sys(INSTALL_LINE), true},
+        {"the default set by its name: no key on the line", CONFIG_SYS,
+         config_sys(with_key("OLDKEY33")), "OLDKEY33", DEFAULT_KEY, config_sys(INSTALL_LINE), true},
+        {"a line LOCKOFF turned off stays off", CONFIG_SYS, config_sys(remarked), "OLDKEY33",
+         "NEWKEY22", config_sys("REM " + with_key("NEWKEY22")), false},
+        {"the key the line holds already: the file as it was", CONFIG_SYS,
+         config_sys(with_key("NEWKEY22")), "NEWKEY22", "NEWKEY22", config_sys(with_key("NEWKEY22")),
+         true},
+        {"FDCONFIG.SYS, which FreeDOS reads instead", "C:\\FDCONFIG.SYS", config_sys(INSTALL_LINE),
+         DEFAULT_KEY, "NEWKEY22", config_sys(with_key("NEWKEY22")), false},
+        {"no configuration file: none is written", "", "", DEFAULT_KEY, "NEWKEY22", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockRig rig;
+        rig.write_password_file(PW1, "old\r\n", c.files_key);
+        rig.write_password_file(PW2, "older\r\n", c.files_key);
+        rig.machine.write_file(CFG, "2\r\n");
+        const std::string config_name = c.config_name;
+        const bool freedos = config_name == "C:\\FDCONFIG.SYS";
+        // Beside FDCONFIG.SYS a CONFIG.SYS that FreeDOS does not read, and that stays as it is.
+        if (freedos) rig.machine.write_file(CONFIG_SYS, config_sys(INSTALL_LINE));
+        if (!config_name.empty()) rig.machine.write_file(config_name, c.config_before);
+        const std::string setting = c.setting;
+        if (!setting.empty()) rig.machine.set_env("VELDRIX_PWKEY", setting);
+
+        testpc::Outcome outcome = run_keyset(rig, "old\r2new\rnew\rtwo\rtwo\r");
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Configured With Two Keys.");
+        EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW + 2), "");
+        const std::string files_key_now = setting.empty() ? DEFAULT_KEY : setting;
+        EXPECT_EQ(deciphered(PW1, files_key_now), "new\r\n");
+        EXPECT_EQ(deciphered(PW2, files_key_now), "two\r\n");
+        if (!config_name.empty()) {
+            EXPECT_EQ(rig.machine.read_file(config_name), c.config_after);
+        }
+        if (freedos) {
+            EXPECT_EQ(rig.machine.read_file(CONFIG_SYS), config_sys(INSTALL_LINE));
+        }
+        if (config_name.empty()) {
+            EXPECT_FALSE(rig.machine.file_exists(CONFIG_SYS));
+        }
+        for (const char* work : {"C:\\CONFIG.LKN", "C:\\CONFIG.LKO", "C:\\FDCONFIG.LKN"}) {
+            EXPECT_FALSE(rig.machine.file_exists(work)) << work;
+        }
+        // The key is a secret of sorts: it is on the line only, never on the screen.
+        for (int row = 1; row <= 25; ++row) {
+            EXPECT_EQ(rig.machine.row_text(row).find("KEY22"), std::string::npos) << row;
+        }
+
+        // The next start; the test machine's DOS reads CONFIG.SYS, so FDCONFIG.SYS's line is
+        // not run here: the run from AUTOEXEC.BAT asks then.
+        const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, setting);
+        ASSERT_EQ(boot.page, lock_test::StartPage::key);
+        EXPECT_EQ(boot.config_run_asked, c.config_run_asks);
+        EXPECT_TRUE(lock_test::boot_opens(rig.machine, setting, boot.page, '1', "new"));
+        EXPECT_TRUE(lock_test::boot_opens(rig.machine, setting, boot.page, '2', "two"));
+        EXPECT_FALSE(lock_test::boot_opens(rig.machine, setting, boot.page, '1', "old"));
+        EXPECT_FALSE(lock_test::boot_opens(rig.machine, setting, boot.page, '2', "older"));
+    }
+}
+
+// A configuration file that cannot be rewritten: the password files are written all the same,
+// and KEYSET says that the INSTALL= line keeps the old key and ends with exit code 1. The next
+// start asks in the run from AUTOEXEC.BAT.
+TEST(Keyset, AConfigurationFileThatCannotBeRewrittenIsSaid) {
+    LockRig rig;
+    rig.configure("1\r\n", "old");
+    rig.machine.write_file(CONFIG_SYS, config_sys(INSTALL_LINE));
+    rig.machine.set_env("VELDRIX_PWKEY", "NEWKEY22");
+    rig.machine.fail_opens_of("C:\\CONFIG.LKN");
+    testpc::Outcome outcome = run_keyset(rig, "old\r1new\rnew\r");
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Configured With One Key.");
+    EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW + 2),
+              "The INSTALL= Line Could Not Be Given The New Key.");
+    EXPECT_EQ(rig.machine.attr_at(16, MESSAGE_ROW + 2), 0x0E);
+    EXPECT_EQ(rig.machine.read_file(CONFIG_SYS), config_sys(INSTALL_LINE));
+    EXPECT_EQ(deciphered(PW1, "NEWKEY22"), "new\r\n");
+    const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, "NEWKEY22");
+    ASSERT_EQ(boot.page, lock_test::StartPage::password);
+    EXPECT_FALSE(boot.config_run_asked);
+    EXPECT_TRUE(lock_test::boot_opens(rig.machine, "NEWKEY22", boot.page, '1', "new"));
+}
+
+// A power loss at every file step of KEYSET under a new key setting (the password files,
+// VELDRIX.CFG, the configuration file), from one key and from two, then the next start of the
+// machine with both runs: it asks, exactly one of the old and the new password of each key
+// offered opens it, the key is pressed once, and the configuration file is whole in its old or
+// its new form.
+TEST(Keyset, APowerLossAtAnyPointOfAKeyChangeLeavesAStartThatAsks) {
+    struct Case {
+        const char* what;
+        const char* config;
+        const char* password_2;  // before
+    };
+    const std::vector<Case> cases = {
+        {"from one key", "1\r\n", ""},
+        {"from two keys", "2\r\n", "older"},
+    };
+    const std::string setting = "NEWKEY22";
+    const std::string old_config = config_sys(INSTALL_LINE);
+    const std::string new_config = config_sys(with_key(setting));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool finished = false;
+        int new_config_seen = 0;
+        for (int operations = 0; !finished && operations < 3000; ++operations) {
+            SCOPED_TRACE(operations);
+            LockRig rig;
+            rig.configure(c.config, "old", c.password_2);
+            rig.machine.write_file(CONFIG_SYS, old_config);
+            rig.machine.set_env("VELDRIX_PWKEY", setting);
+            rig.machine.power_loss_after(operations);
+            testpc::Outcome outcome = run_keyset(rig, "old\r2new\rnew\rtwo\rtwo\r");
+            rig.machine.power_loss_after(-1);
+            finished = outcome.kind == testpc::Outcome::ended;
+            if (finished) {
+                EXPECT_EQ(outcome.exit_code, 0);
+            } else {
+                ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+            }
+            for (const char* plain : {"old\r\n", "older\r\n", "new\r\n", "two\r\n"}) {
+                EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
+            }
+            const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, setting);
+            ASSERT_NE(boot.page, lock_test::StartPage::neither);
+            const bool old_opens =
+                lock_test::boot_opens(rig.machine, setting, boot.page, '1', "old");
+            const bool new_opens =
+                lock_test::boot_opens(rig.machine, setting, boot.page, '1', "new");
+            EXPECT_NE(old_opens, new_opens);
+            if (boot.page == lock_test::StartPage::key) {
+                const bool older_opens =
+                    *c.password_2 != 0 &&
+                    lock_test::boot_opens(rig.machine, setting, boot.page, '2', c.password_2);
+                EXPECT_NE(older_opens,
+                          lock_test::boot_opens(rig.machine, setting, boot.page, '2', "two"));
+            }
+            // The lock's start finished any rewrite of the configuration file the cut left.
+            const std::string config = rig.machine.read_file(CONFIG_SYS);
+            EXPECT_TRUE(config == old_config || config == new_config) << config;
+            new_config_seen += config == new_config ? 1 : 0;
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_GT(new_config_seen, 1);  // the cuts after the configuration file took its name
+    }
 }
 
 }  // namespace

@@ -181,8 +181,8 @@ TEST(ConfigSysStart, TheKeyComesFromTheTailElseTheDefault) {
 // The next start after the key setting changed (SET VELDRIX_PWKEY in AUTOEXEC.BAT, KEYSET again)
 // while the INSTALL= line still holds the old key, or with a password file the run from CONFIG.SYS
 // cannot read for any other reason: that run asks nothing, shows no page, logs nothing, sets no
-// mark and leaves the screen clear; the run from AUTOEXEC.BAT then is the lock, as its own
-// behaviour has it (the password under the setting, else not configured without asking).
+// mark and leaves the screen clear (no key page either); the run from AUTOEXEC.BAT then is the
+// lock, as its own behaviour has it (the password under the setting, else not configured).
 TEST(ConfigSysStart, AFileItCannotReadLeavesTheStartToTheAutoexecRun) {
     struct Case {
         const char* what;
@@ -217,7 +217,9 @@ TEST(ConfigSysStart, AFileItCannotReadLeavesTheStartToTheAutoexecRun) {
             testpc::Outcome config_run = rig.run();
             ASSERT_EQ(config_run.kind, testpc::Outcome::ended);
             EXPECT_EQ(config_run.exit_code, 1);
-            EXPECT_EQ(rig.machine.keys_left(), 6u);  // the entry was never taken
+            // Nothing was taken, the key page's choice neither: the run from AUTOEXEC.BAT asks
+            // for it, once.
+            EXPECT_EQ(rig.machine.keys_left(), key_choice.size() + 6u);
             EXPECT_EQ(rig.log(), "");
             EXPECT_EQ(mark_bytes(rig.machine), NO_MARK);
             EXPECT_EQ(directory_now(rig.machine), "C:\\");

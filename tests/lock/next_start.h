@@ -21,6 +21,21 @@ StartPage page_at_start(testpc::TestMachine& machine);
 // One start with the key (on the key page) and `password` typed: whether it ended with exit 0.
 bool opens(testpc::TestMachine& machine, StartPage page, char key, const std::string& password);
 
+// A whole start of the machine as DOS makes it: when C:\CONFIG.SYS holds a running INSTALL= line
+// of the lock, the run from there first (the line's command tail, the root current, no
+// environment); then the run from AUTOEXEC.BAT in `dir` under the key setting `setting` ("" for
+// none), which passes at once when the first one opened. The keys are typed once for both.
+struct Boot {
+    StartPage page = StartPage::neither;  // with no key typed: the page the start waits on
+    bool config_run_asked = false;        // that page was the run from CONFIG.SYS's
+};
+Boot boot_page_at_start(testpc::TestMachine& machine, const std::string& setting,
+                        const std::string& dir = "C:\\VDX");
+// Whether the start ends with both runs through (exit 0), the key (on the key page) and
+// `password` typed, and every key taken: a key page shown twice would be left waiting.
+bool boot_opens(testpc::TestMachine& machine, const std::string& setting, StartPage page, char key,
+                const std::string& password, const std::string& dir = "C:\\VDX");
+
 // Whether a file of the directory holds `text` as it lies on the disk.
 bool any_file_holds(const testpc::TestMachine& machine, const std::string& dir,
                     const std::string& text);

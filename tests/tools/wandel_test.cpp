@@ -292,5 +292,60 @@ TEST_F(WandelTest, APowerLossAtAnyPointLeavesAPasswordTheNextStartAccepts) {
     }
 }
 
+// WANDEL writes the key's file under the key setting; a lock's INSTALL= line that holds another
+// key is given that one (none for the default), every other byte of CONFIG.SYS kept, so that the
+// run from CONFIG.SYS reads the new file. A CONFIG.SYS that cannot be rewritten is said.
+TEST_F(WandelTest, TheInstallLineFollowsTheKeyTheFileWasWrittenUnder) {
+    const std::string line = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
+    const auto config_sys = [](const std::string& install) {
+        return "FILES=30\r\n" + install + "\r\nSWITCHES=/N\r\n";
+    };
+    struct Case {
+        const char* what;
+        const char* setting;  // "" for none; the files are under it
+        std::string before, after;
+        bool rewritable;
+    };
+    const std::vector<Case> cases = {
+        {"a line without the setting's key", "NEWKEY22", config_sys(line),
+         config_sys(line + " VELDRIX_PWKEY=NEWKEY22"), true},
+        {"a line with the key already", "NEWKEY22", config_sys(line + " VELDRIX_PWKEY=NEWKEY22"),
+         config_sys(line + " VELDRIX_PWKEY=NEWKEY22"), true},
+        {"the default and a line with an old key", "", config_sys(line + " VELDRIX_PWKEY=OLDKEY33"),
+         config_sys(line), true},
+        {"a CONFIG.SYS that cannot be rewritten", "NEWKEY22", config_sys(line), config_sys(line),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string setting = c.setting;
+        const std::string key = setting.empty() ? "KESTRA61" : setting;
+        pc.unset_env("VELDRIX_PWKEY");
+        if (!setting.empty()) pc.set_env("VELDRIX_PWKEY", setting);
+        pc.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+        write_password_file(PW1, std::string(PASSWORD_1) + "\r\n", key);
+        lock_test::install_lock_files(pc);
+        pc.write_file("C:\\CONFIG.SYS", c.before);
+        if (!c.rewritable) pc.fail_opens_of("C:\\CONFIG.LKN");
+
+        testpc::Outcome outcome = wandel(RIGHT_1 + "Gate 9\rGate 9\r");
+        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_EQ(outcome.exit_code, c.rewritable ? 0 : 1);
+        EXPECT_EQ(decipher(PW1, key), "Gate 9\r\n");
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), c.after);
+        EXPECT_EQ(row(16), centred("The Password Of Key 1 Has Been Changed."));
+        EXPECT_EQ(row(18),
+                  c.rewritable ? "" : centred("The INSTALL= Line Could Not Be Given The New Key."));
+        for (int at = 1; at <= 25; ++at) EXPECT_EQ(row(at).find("KEY22"), std::string::npos);
+
+        // The next start asks in the run from CONFIG.SYS once its line has the key.
+        const lock_test::Boot boot = lock_test::boot_page_at_start(pc, setting);
+        ASSERT_EQ(boot.page, lock_test::StartPage::password);
+        EXPECT_EQ(boot.config_run_asked, c.rewritable);
+        EXPECT_TRUE(lock_test::boot_opens(pc, setting, boot.page, '1', "Gate 9"));
+        EXPECT_FALSE(lock_test::boot_opens(pc, setting, boot.page, '1', PASSWORD_1));
+    }
+}
+
 }  // namespace
 }  // namespace tool_test

@@ -3,6 +3,7 @@
 #include "common/platform.h"
 #include "common/settings.h"
 #include "common/types.h"
+#include "start_files/install_key.h"
 #include "tools/common_tools/new_password.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/tool_screen.h"
@@ -21,12 +22,26 @@ void clear_questions() {
 
 namespace {
 
-// Key 1's password as the boot lock would read it from PW1.DAT under the key setting: deciphered,
-// or the first line of a file in the clear (which the lock enciphers at its next start).
+// Key 1's password as the boot lock would read it from PW1.DAT: deciphered, or the first line of
+// a file in the clear (which the lock enciphers at its next start). Under the key setting, else
+// under the key of the lock's INSTALL= line (the default when it names none): the key the files
+// were last written under, with which the run from the configuration file reads them, when the
+// setting has been changed since to have KEYSET write them under a new one.
 PasswordFileForm read_key_1_password() {
     Text255 key = password_file_key();
-    const PasswordFileForm form =
+    PasswordFileForm form =
         read_password_file(keyset_text::PASSWORD_FILE_1, key, g_keyset.stored_password);
+    if (form == PasswordFileForm::unreadable) {
+        Text255 line_key;
+        read_install_key(line_key);
+        if (line_key.empty()) line_key.assign(PASSWORD_FILE_KEY_DEFAULT);
+        if (!line_key.equals(key) && cipher_key_usable(line_key)) {
+            form = read_password_file(keyset_text::PASSWORD_FILE_1, line_key,
+                                      g_keyset.stored_password);
+            g_keyset.key_changes = form != PasswordFileForm::unreadable;
+        }
+        line_key.wipe();
+    }
     key.wipe();
     return form;
 }
@@ -43,9 +58,10 @@ PasswordFileForm read_key_1_password() {
 }  // namespace
 
 // A PW1.DAT that holds a password is a configuration in force: only who knows key 1's password
-// may replace it. One that the key setting cannot read (another key, damage, a file that does not
-// open) is never replaced: its password could not be asked for. Without PW1.DAT, or with an empty
-// first line, the boot lock has no password either, and there is nothing to prove.
+// may replace it. One that neither the key setting nor the INSTALL= line's key can read (another
+// key, damage, a file that does not open) is never replaced: its password could not be asked for.
+// Without PW1.DAT, or with an empty first line, the boot lock has no password either, and there is
+// nothing to prove.
 void require_current_password() {
     if (locate_file(keyset_text::PASSWORD_FILE_1, "").empty()) return;
     if (read_key_1_password() == PasswordFileForm::unreadable) refuse_unreadable_password_file();

@@ -4,6 +4,7 @@
 #include "common/platform.h"
 #include "common/settings.h"
 #include "common/types.h"
+#include "start_files/install_key.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/keyset/keyset.h"
 #include "tools/keyset/keyset_state.h"
@@ -43,8 +44,11 @@ void keyset_main() {
         OUTCOME_ROW,
         g_keyset.key_count == '2' ? keyset_text::CONFIGURED_2 : keyset_text::CONFIGURED_1,
         colour::light_cyan);
+    if (!g_keyset.install_key_given) {
+        show_tool_message(OUTCOME_ROW + 2, INSTALL_KEY_NOT_GIVEN, colour::yellow);
+    }
     disarm_break_guard();
-    end_keyset(0);
+    end_keyset(g_keyset.install_key_given ? 0 : 1);
 }
 
 void leave_unchanged() {

@@ -2,6 +2,7 @@
 #include "common/file_lookup.h"
 #include "common/platform.h"
 #include "common/settings.h"
+#include "start_files/install_key.h"
 #include "tools/common_tools/new_password.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/password_check.h"
@@ -68,4 +69,11 @@ void write_new_password(KeySlot key) {
     cipher_key.wipe();
     plain.wipe();
     if (result != CipherResult::enciphered) fail_tool(cipher_result_message(result));
+}
+
+bool give_install_line_the_key() {
+    Text255 key = password_file_key();
+    const bool given = give_install_key(key) != InstallKeyChange::failed;
+    key.wipe();
+    return given;
 }

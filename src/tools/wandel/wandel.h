@@ -16,3 +16,7 @@ void require_current_password(KeySlot key);
 void ask_new_password();
 // Writes the new password, enciphered, as the key's password file.
 void write_new_password(KeySlot key);
+// The lock's INSTALL= line then hands the run from the configuration file the key the file was
+// written under (none for the default), as the run from the start batch takes it from the
+// setting. False when the configuration file could not be rewritten.
+bool give_install_line_the_key();

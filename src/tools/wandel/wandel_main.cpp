@@ -1,3 +1,4 @@
+#include "start_files/install_key.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/common_tools/tool_secrets.h"
 #include "tools/wandel/wandel.h"
@@ -10,7 +11,9 @@ void wandel_main() {
     require_current_password(key);
     ask_new_password();
     write_new_password(key);
+    const bool key_given = give_install_line_the_key();
     show_tool_message(OUTCOME_ROW, key == '2' ? wandel_text::CHANGED_2 : wandel_text::CHANGED_1,
                       colour::light_cyan);
-    end_tool(0);
+    if (!key_given) show_tool_message(OUTCOME_ROW + 2, INSTALL_KEY_NOT_GIVEN, colour::yellow);
+    end_tool(key_given ? 0 : 1);
 }

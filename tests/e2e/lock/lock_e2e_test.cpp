@@ -206,6 +206,7 @@ class LockFromConfigSys : public LockE2e {
         ASSERT_EQ(pc.run("LOCK", PASSWORD + "\r").exit_code, 0);  // the first run's new log
     }
 
+  public:
     size_t accesses_logged() const {
         const std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
         size_t count = 0;
@@ -247,28 +248,30 @@ TEST_F(LockFromConfigSys, ABreakRightAfterEnterNeverReachesThePrompt) {
     }
 }
 
-// KEYSET under another key over a configuration it cannot read: it asks nothing and changes
-// nothing. The way that works: the old configuration deleted first, then KEYSET.
-void configure_under_other_key(e2e::Pc& pc) {
-    const std::string pw1 = pc.read_file("C:\\VDX\\PW1.DAT");
+const std::string NEW_PASSWORD = "Lily9";
+const std::string INSTALL_LINE = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
+
+// KEYSET under a new key setting: it asks for key 1's password, which it reads under the key of
+// the INSTALL= line (none: the default), writes the files under the new key, and gives the line
+// that key.
+void configure_under_other_key(e2e::Pc& pc, const std::string& keys) {
     pc.write_file("C:\\KEYS.BAT",
                   "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nKEYSET\r\n");
-    ASSERT_EQ(pc.run("KEYS", "1" + PASSWORD + "\r" + PASSWORD + "\r").exit_code, 1);
-    EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), pw1);
-    EXPECT_TRUE(pc.screen().shows(14, 16, "PW1.DAT Cannot Be Read With The Key In VELDRIX_PWKEY."));
-    pc.write_file("C:\\KEYS.BAT",
-                  "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nDEL PW1.DAT\r\n"
-                  "DEL VELDRIX.CFG\r\nKEYSET\r\n");
-}
-
-// The next starts after the key setting changed while the INSTALL= line kept the old key: the run
-// from CONFIG.SYS asks nothing and leaves the start to the run from AUTOEXEC.BAT, which asks under
-// the setting. No start opens without the password.
-TEST_F(LockFromConfigSys, AnInstallLineWithTheOldKeyLeavesTheStartToAutoexec) {
-    configure_under_other_key(pc);
-    ASSERT_EQ(pc.run("KEYS", "1" + PASSWORD + "\r" + PASSWORD + "\r").exit_code, 0);
+    e2e::RunResult result = pc.run("KEYS", PASSWORD + "\r" + keys);
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(pc.screen().row_text(row).find("Other77"), std::string::npos) << row;
+    }
     pc.write_file("C:\\AUTOEXEC.BAT",
                   "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n");
+}
+
+// The next starts after the key setting changed while the INSTALL= line kept the old key (a line
+// from before KEYSET gave it keys): the run from CONFIG.SYS asks nothing and leaves the start to
+// the run from AUTOEXEC.BAT, which asks under the setting. No start opens without the password.
+TEST_F(LockFromConfigSys, AnInstallLineWithTheOldKeyLeavesTheStartToAutoexec) {
+    configure_under_other_key(pc, "1" + PASSWORD + "\r" + PASSWORD + "\r");
+    pc.write_file("C:\\CONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL_LINE + "\r\n");
     const std::string log_before = pc.read_file("C:\\VDX\\VELDRIX.LOG");
 
     e2e::RunResult wrong = pc.boot("Anything\rECHO OPEN>C:\\OPEN.TXT\r");
@@ -282,6 +285,38 @@ TEST_F(LockFromConfigSys, AnInstallLineWithTheOldKeyLeavesTheStartToAutoexec) {
     EXPECT_EQ(log.find("PW.DAT Not Found", log_before.size()), std::string::npos);
     EXPECT_NE(log.find("Illegal Attempt Made", log_before.size()), std::string::npos);
     EXPECT_EQ(accesses_logged(), 2u);  // the set-up's run, then the AUTOEXEC.BAT run
+}
+
+// KEYSET with a new key and new passwords (`keyset_keys` after the current password): the
+// INSTALL= line carries the key, and the next start asks once, in the run from CONFIG.SYS (the key
+// pressed once with two keys), which opens with the new password only.
+void expect_new_key_start(LockFromConfigSys& test, e2e::Pc& pc, const std::string& keyset_keys,
+                          const std::string& key_choice) {
+    configure_under_other_key(pc, keyset_keys);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"),
+              "SWITCHES=/N\r\n" + INSTALL_LINE + " VELDRIX_PWKEY=Other77\r\n");
+    const size_t opened_before = test.accesses_logged();
+
+    e2e::RunResult old = pc.boot(key_choice + PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\r");
+    EXPECT_TRUE(old.powered_off) << old.errors;
+    EXPECT_FALSE(pc.file_exists("C:\\OPEN.TXT"));
+
+    // A second key page would take the password's letters as its keys and wait.
+    e2e::RunResult right = pc.boot(key_choice + NEW_PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
+    ASSERT_EQ(right.exit_code, 0) << right.errors;
+    EXPECT_TRUE(pc.file_exists("C:\\OPEN.TXT"));
+    EXPECT_EQ(test.accesses_logged(), opened_before + 1);
+    const std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+    EXPECT_EQ(log.find("PW.DAT Not Found"), std::string::npos);
+    EXPECT_EQ(log.find("Other77"), std::string::npos);
+}
+
+TEST_F(LockFromConfigSys, AfterKeysetWithANewKeyOneKeyOpensWithTheNewPasswordAtOnce) {
+    expect_new_key_start(*this, pc, "1" + NEW_PASSWORD + "\r" + NEW_PASSWORD + "\r", "");
+}
+
+TEST_F(LockFromConfigSys, AfterKeysetWithANewKeyTheKeyIsPressedOnce) {
+    expect_new_key_start(*this, pc, "2one\rone\r" + NEW_PASSWORD + "\r" + NEW_PASSWORD + "\r", "2");
 }
 
 // After the lock opens, the password is nowhere in the PC's memory: not in the BIOS keyboard
@@ -308,18 +343,4 @@ TEST_F(LockFromConfigSys, ThePasswordIsNowhereInMemoryOnceTheLockOpened) {
             ASSERT_LT(matched, secret.size()) << "as keyboard words at " << at;
         }
     }
-}
-
-TEST_F(LockFromConfigSys, TheKeyOnTheLineOpensFilesEncipheredUnderIt) {
-    // KEYSET under another key, and the same key on the INSTALL= line.
-    configure_under_other_key(pc);
-    ASSERT_EQ(pc.run("KEYS", "1" + PASSWORD + "\r" + PASSWORD + "\r").exit_code, 0);
-    pc.write_file("C:\\CONFIG.SYS",
-                  "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX VELDRIX_PWKEY=Other77\r\n");
-    pc.write_file("C:\\AUTOEXEC.BAT",
-                  "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n");
-    e2e::RunResult result = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
-    ASSERT_EQ(result.exit_code, 0) << result.errors;
-    EXPECT_TRUE(pc.file_exists("C:\\OPEN.TXT"));
-    EXPECT_EQ(accesses_logged(), 2u);
 }
