@@ -493,10 +493,12 @@ describe("the VELDRIX page", { concurrency: 4, timeout: START_RUN_TIMEOUT_MS + T
       }
       const image = await fetchedBytes(page, floppy);
       assert.equal(image.length, 1474560, "the floppy image is not 1.44 MB");
-      assert.ok(
-        image.equals(fs.readFileSync(path.join(ROOT, "build", "dos", "veldrix_144.img"))),
-        "the floppy image is not the package's",
-      );
+      // The release's floppy is the DOS build's image as the release was made from it; without a
+      // release the page offers the DOS build's own.
+      const packageFloppy = fs.existsSync(release)
+        ? path.join(ROOT, "build", "release", path.basename(floppy))
+        : path.join(ROOT, "build", "dos", "veldrix_144.img");
+      assert.ok(image.equals(fs.readFileSync(packageFloppy)), "the floppy image is not the package's");
     } finally {
       await page.close();
     }
@@ -675,10 +677,12 @@ describe("the VELDRIX page", { concurrency: 4, timeout: START_RUN_TIMEOUT_MS + T
       }
       await waitForTexts(page, CHECK_TIMEOUT_MS, "the summary", [
         [3, 7, "Your old AUTOEXEC.BAT file was renamed AUTOEXEC.VDX and the following lines"],
-        // DOSBox-X's DOS is 4.0 or later: the CONFIG.SYS lines follow the AUTOEXEC.BAT lines.
-        [38, 14, "SWITCHES=/N"],
-        [38, 15, "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"],
-        [26, 18, "Remove Any Floppies From Drives"],
+        // DOSBox-X's DOS is 4.0 or later: the CONFIG.SYS lines follow the AUTOEXEC.BAT lines. The
+        // Install PC has no CONFIG.SYS, so none was kept.
+        [3, 15, "No old CONFIG.SYS file was kept: the following lines were written into"],
+        [38, 17, "SWITCHES=/N"],
+        [38, 18, "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"],
+        [26, 20, "Remove Any Floppies From Drives"],
         [31, 21, "Hit Enter To Continue"],
       ]);
       await typeKeys(page, "\r");
