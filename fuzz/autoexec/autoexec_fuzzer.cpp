@@ -49,12 +49,14 @@ std::string after_lines(const std::string& bytes, size_t count) {
     return bytes.substr(at, end - at);
 }
 
-// The lines as DOS and the installer read them: CR (or CR LF) ends a line, Ctrl-Z the file.
-std::vector<std::string> lines_of(const std::string& bytes) {
+// The lines as DOS and the installer read them: CR (or CR LF) ends a line, Ctrl-Z the file; with
+// `lf_ends` (the configuration file, as the FreeDOS kernel reads it) a lone LF ends a line too.
+std::vector<std::string> lines_of(const std::string& bytes, bool lf_ends = false) {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < bytes.size() && bytes[at] != '\x1A') {
-        size_t end = bytes.find_first_of(std::string("\r\x1A", 2), at);
+        size_t end = bytes.find_first_of(
+            lf_ends ? std::string("\r\n\x1A", 3) : std::string("\r\x1A", 2), at);
         if (end == std::string::npos) end = bytes.size();
         lines.push_back(bytes.substr(at, end - at));
         at = end;
@@ -245,8 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string config_added =
             (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
         std::string kept =
-            check_lines(new_config, config_added, with_n(lines_of(config.value_or(""))), false,
-                        once.bytes[3], config);
+            check_lines(new_config, config_added, with_n(lines_of(config.value_or(""), true)),
+                        false, once.bytes[3], config);
         check(switches_first == !any_switches(lines_of(kept)),
               "SWITCHES=/N added although the old lines have a SWITCHES line, or left out");
     }

@@ -41,6 +41,9 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         return;
     }
     second_.skip_lines(origin.skip_lines);
+    // The configuration file's lines end at a lone LF too, as the FreeDOS kernel reads them; each
+    // is written with CR LF.
+    const bool lf_ends = role == StartRole::config;
     bool first = true;
     while (second_.peek() >= 0) {
         // The line is held as far as a line of the lock's could go; a longer one goes through.
@@ -49,7 +52,7 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         while (!held_.full()) {
             int byte = second_.next();
             if (byte == CR && second_.peek() == LF) second_.next();
-            if (byte < 0 || byte == CR) {
+            if (byte < 0 || byte == CR || (lf_ends && byte == LF)) {
                 ended = true;
                 break;
             }
@@ -70,7 +73,7 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         out.put(line);
         if (!ended) {
             int byte = second_.next();
-            for (; byte >= 0 && byte != CR; byte = second_.next())
+            for (; byte >= 0 && byte != CR && !(lf_ends && byte == LF); byte = second_.next())
                 out.put(static_cast<uint8_t>(byte));
             if (byte == CR && second_.peek() == LF) second_.next();
         } else if (role == StartRole::config && form.form != MenuFreeLine::Form::remark) {
@@ -93,7 +96,7 @@ void StartFileRewrite::scan_user_lines(const LineOrigin& origin, BootMenuScan& s
     if (origin.name == nullptr || !first_.open(*origin.name)) return;
     first_.skip_lines(origin.skip_lines);
     bool longer = false, ended = false;
-    while (first_.read_line(held_, longer, ended)) {
+    while (first_.read_line(held_, longer, ended, true)) {
         MenuFreeLine form;
         if (menu_out_) form = line_without_menu(held_, menu_choice_);
         if (form.form == MenuFreeLine::Form::remark) continue;

@@ -44,6 +44,13 @@ const std::string FREEDOS_MENU_CONFIG =
 const std::string FDAUTO = "@ECHO OFF\r\nSET DOSDIR=C:\\FREEDOS\r\nPATH %DOSDIR%\\BIN\r\n";
 const std::string FDAUTO_LINES = "SET DOSDIR=C:\\FREEDOS\r\nPATH %DOSDIR%\\BIN\r\n";
 
+// The same lines with LF alone at their ends.
+std::string lf_ends(std::string text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
 struct Layout {
     const char* what;
     uint16_t dos_version;
@@ -65,6 +72,13 @@ TEST(StartLayout, TheFilesDosReadsGetTheLockAndEveryUserLineIsKept) {
           {"C:\\AUTOEXEC.BAT", OLD_AUTOEXEC},
           {"C:\\AUTOEXEC.VDX", std::nullopt},
           {"C:\\CONFIG.SYS", std::nullopt}}},
+        // The FreeDOS kernel ends a line at a lone LF too: so does the rewrite of the file.
+        {"FDCONFIG.SYS with LF line ends",
+         710,
+         {{"C:\\FDCONFIG.SYS", lf_ends(FDCONFIG)}, {"C:\\FDAUTO.BAT", FDAUTO}},
+         "y",
+         {{"C:\\FDCONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + FDCONFIG_CHOICE_2},
+          {"C:\\FDCONFIG.VDX", lf_ends(FDCONFIG)}}},
         {"a FreeDOS menu in CONFIG.SYS, taken out for choice 1",
          622,
          {{"C:\\CONFIG.SYS", FREEDOS_MENU_CONFIG}},
