@@ -4,9 +4,9 @@
    that no object sits at offset 0 (a null pointer) and the segment is a whole paragraph. */
 /* The two segments overlap as offsets: the link runs with --no-check-sections. */
 ENTRY(_start)
-/* The deepest use measured in the DOS tests is about 3 KiB; the rest is room for the BIOS and DOS
-   handlers that run on the program's stack. */
-STACK_BYTES = 6144;
+/* The deepest use measured in the DOS tests is about 5 KiB (the start-up files' rewrite); the rest
+   is room for the BIOS, DOS and resident drivers' handlers that run on the program's stack. */
+STACK_BYTES = 8192;
 DATA_START = 0x10;
 SECTIONS
 {
