@@ -9,6 +9,14 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 
 jobs=$(nproc)
+# Each step is announced with "==" and, when the next begins, its time, so that a slow machine's
+# run shows where the time goes.
+step_name="" step_start=$SECONDS
+step() {
+  [ -z "$step_name" ] || echo "   ($step_name: $((SECONDS - step_start)) s)"
+  step_name=$1 step_start=$SECONDS
+  echo "== $1"
+}
 configure() {  # build-dir compiler extra-args...: warnings are errors here
   local dir=$1 c=$2; shift 2
   local cxx=clang++
@@ -17,34 +25,35 @@ configure() {  # build-dir compiler extra-args...: warnings are errors here
     -DCMAKE_C_COMPILER="$c" -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
 }
 
-echo "== format"
+step "format"
 ./scripts/format.sh --check
 
-echo "== build (Clang)"
+step "build (Clang)"
 configure build clang
 cmake --build build -j "$jobs"
-echo "== freestanding 16-bit check of the core"
+step "freestanding 16-bit check of the core"
 cmake --build build --target freestanding_check -j "$jobs"
-echo "== tests (Clang)"
+step "tests (Clang)"
 ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
 
-echo "== build and tests (GCC)"
+step "build and tests (GCC)"
 configure build-gcc gcc -DVELDRIX_BENCH=OFF
 cmake --build build-gcc -j "$jobs"
 ctest --test-dir build-gcc --output-on-failure -j "$jobs" -LE fuzz
 
-echo "== sanitizer build and tests"
+step "sanitizer build and tests"
 configure build-asan clang -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
-echo "== fuzzer coverage"
+step "fuzzer coverage"
 cat build-asan/fuzz-coverage/*.txt 2>/dev/null || echo "(no fuzzer ran)"
-echo "== DOS build and DOSBox tests"
+step "DOS build and DOSBox tests"
 ./scripts/dos-test.sh
-echo "== FreeDOS tests (QEMU)"
+step "FreeDOS tests (QEMU)"
 ./scripts/freedos-test.sh
-echo "== browser page and its test in headless chromium"
+step "browser page and its test in headless chromium"
 ./scripts/web-test.sh
-echo "== release files (build/release) and their checks"
+step "release files (build/release) and their checks"
 ./scripts/release.sh --check
-echo "== all tests passed"
+step "all tests passed"
+echo "   ($SECONDS s in all on $jobs cores)"

@@ -85,12 +85,15 @@ void expect_installed(const e2e::Pc& pc) {
     EXPECT_EQ(pc.read_file("C:\\CONFIG.VDX"), OLD_CONFIG);
 }
 
-void cut_at_every_step(bool over_an_installation) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the preloaded cut does not go with the address sanitizer";
+// Every file step is cut; the sanitizer build, where each start of the PC costs several times
+// as much, cuts every CUT_EVERY-th one (its ctest run would otherwise take most of CI's time).
+#ifndef CUT_EVERY
+#define CUT_EVERY 1
 #endif
+
+void cut_at_every_step(bool over_an_installation) {
     bool finished = false;
-    for (int step = 1; !finished && step < 2000; ++step) {
+    for (int step = 1; !finished && step < 2000; step += CUT_EVERY) {
         SCOPED_TRACE("power cut at file step " + std::to_string(step));
         e2e::Pc pc;
         arrange(pc);

@@ -50,9 +50,6 @@ int steps_counted(const std::string& counter) {
 }
 
 TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the preloaded cut does not go with the address sanitizer";
-#endif
     bool finished = false;
     int new_ones = 0;
     for (int step = 1; !finished && step < 1000; ++step) {
