@@ -13,6 +13,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
@@ -408,6 +409,10 @@ const TEST_TIMEOUT_MS = 120000;
 const STARTS = Number(process.env.VELDRIX_WEB_STARTS || 10);
 const BUILD_CHOICE = process.env.VELDRIX_WEB_JSPI === "0" ? "&jspi=0" : "";
 const START_RUN_TIMEOUT_MS = STARTS * 25000;
+// Each page's emulator and the screen polling take a core: as many pages at once as there are
+// two cores for, at most four (VELDRIX_WEB_PAGES for another number).
+const PAGES_AT_ONCE =
+  Number(process.env.VELDRIX_WEB_PAGES) || Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 2)));
 
 // The PC named in the page's address: waits for its emulator and gives the keyboard to it.
 async function startedPc(choice) {
@@ -443,7 +448,7 @@ async function fetchedBytes(page, href) {
   );
 }
 
-describe("the VELDRIX page", { concurrency: 4, timeout: START_RUN_TIMEOUT_MS + TEST_TIMEOUT_MS }, () => {
+describe("the VELDRIX page", { concurrency: PAGES_AT_ONCE, timeout: START_RUN_TIMEOUT_MS + TEST_TIMEOUT_MS }, () => {
   for (const choice of ["locked", "install"]) {
     test(`${choice} PC: ${STARTS} starts in a row, none freezes`, { timeout: START_RUN_TIMEOUT_MS }, async () => {
       for (let start = 1; start <= STARTS; start++) {
