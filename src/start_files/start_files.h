@@ -17,7 +17,9 @@
 // then the old file is renamed to FDAUTO.LKO, the work file takes the file's name, and FDAUTO.LKO
 // is deleted. DOS cannot rename over a file, so the only moment without the file is between the
 // two renames; the next run of any of the programs finishes what was begun
-// (finish_interrupted_rewrite). The user's own file is kept as FDAUTO.VDX (CONFIG.VDX, ...).
+// (finish_interrupted_rewrite). For that moment of FDCONFIG.SYS, when the FreeDOS kernel would
+// read CONFIG.SYS instead, a stand-in CONFIG.SYS holds the new form (the user's own CONFIG.SYS
+// waits as CONFIG.LKU). The user's own file is kept as FDAUTO.VDX (CONFIG.VDX, ...).
 #pragma once
 
 #include <stdint.h>

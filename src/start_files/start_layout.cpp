@@ -13,6 +13,10 @@ constexpr const char* FRESH_EXTENSION = ".LKN";
 constexpr const char* OLD_EXTENSION = ".LKO";
 constexpr const char* SAVED_EXTENSION = ".VDX";
 constexpr const char* SAVED_FRESH_EXTENSION = ".LKV";
+// While a stand-in CONFIG.SYS covers the replacement of FDCONFIG.SYS: the user's own CONFIG.SYS,
+// kept aside, or (when there was none) an empty mark.
+constexpr const char* KEPT_EXTENSION = ".LKU";
+constexpr const char* MARK_EXTENSION = ".LKS";
 
 uint8_t upper(uint8_t byte) {
     return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
@@ -161,6 +165,91 @@ void finish_interrupted_rewrites(TextSpan root, StartLayout& layout) {
     finish_interrupted_rewrite(layout.batch);
 }
 
+namespace {
+
+// The FreeDOS kernel reads CONFIG.SYS when there is no FDCONFIG.SYS, so for the moment between
+// FDCONFIG.SYS's two renames a stand-in CONFIG.SYS holds the new form: the start in that moment
+// runs the same lines. The user's own CONFIG.SYS waits as CONFIG.LKU meanwhile; without one an
+// empty CONFIG.LKS marks the CONFIG.SYS that follows as the stand-in.
+struct StandIn {
+    StartFileNames config;  // CONFIG.SYS beside FDCONFIG.SYS, CONFIG.LKN while it is written
+    PathText kept;
+    PathText mark;
+};
+
+bool ends_with_name(TextSpan path, const char* name) {
+    int length = 0;
+    while (name[length] != 0) ++length;
+    if (path.size < length + 1 || path[path.size - length - 1] != '\\') return false;
+    for (int i = 0; i < length; ++i) {
+        if (upper(path[path.size - length + i]) != static_cast<uint8_t>(name[i])) return false;
+    }
+    return true;
+}
+
+// The stand-in of FDCONFIG.SYS's names; false for any other file.
+bool stand_in_of(const StartFileNames& names, StandIn& stand_in) {
+    if (!ends_with_name(names.file, FDCONFIG_NAME)) return false;
+    PathText path(TextSpan(names.file.data(), names.file.size() - 12));
+    path.append(CONFIG_NAME);
+    stand_in.config = start_file_names(path);
+    const PathText base = without_extension(path);
+    stand_in.kept = with_extension(base, KEPT_EXTENSION);
+    stand_in.mark = with_extension(base, MARK_EXTENSION);
+    return true;
+}
+
+// Takes the stand-in away and gives the user's CONFIG.SYS back; each step can be cut and taken
+// again.
+void remove_stand_in(const StandIn& stand_in) {
+    if (file_exists(stand_in.kept)) {
+        file_delete(stand_in.config.file);
+        file_delete(stand_in.config.fresh);
+        file_rename(stand_in.kept, stand_in.config.file);
+    } else if (file_exists(stand_in.mark)) {
+        file_delete(stand_in.config.file);
+        file_delete(stand_in.config.fresh);
+        file_delete(stand_in.mark);
+    }
+}
+
+// Copies the file `from`, every byte, to the new file `to`, flushed and closed.
+bool copy_whole(TextSpan from, TextSpan to) {
+    const int in = file_open(from, FileMode::read);
+    if (in == no_file) return false;
+    BlockWriter out(to);
+    uint8_t block[128];
+    int32_t got = 0;
+    while ((got = file_read(in, block, sizeof block)) > 0) {
+        for (int32_t i = 0; i < got; ++i) out.put(block[i]);
+    }
+    file_close(in);
+    return got == 0 && out.finish();
+}
+
+// Puts the stand-in in place, a copy of `fresh`: first the user's CONFIG.SYS aside (or the
+// mark), then the copy under its work name, then under CONFIG.SYS. False, with nothing changed,
+// when a step fails.
+bool place_stand_in(const StandIn& stand_in, TextSpan fresh) {
+    if (file_exists(stand_in.config.file)) {
+        if (!file_rename(stand_in.config.file, stand_in.kept)) return false;
+    } else {
+        BlockWriter mark(stand_in.mark);
+        if (!mark.finish()) {
+            file_delete(stand_in.mark);
+            return false;
+        }
+    }
+    if (copy_whole(fresh, stand_in.config.fresh) &&
+        file_rename(stand_in.config.fresh, stand_in.config.file)) {
+        return true;
+    }
+    remove_stand_in(stand_in);
+    return false;
+}
+
+}  // namespace
+
 bool put_fresh_in_place(const StartFileNames& names) {
     file_delete(names.old);
     if (!file_exists(names.file)) {
@@ -168,18 +257,25 @@ bool put_fresh_in_place(const StartFileNames& names) {
         file_delete(names.fresh);
         return false;
     }
-    if (!file_rename(names.file, names.old)) {
+    StandIn stand_in;
+    const bool covered = stand_in_of(names, stand_in);
+    if (covered && !place_stand_in(stand_in, names.fresh)) {
         file_delete(names.fresh);
         return false;
     }
-    // The one moment without the file: the next run finds both work files and finishes.
-    if (!file_rename(names.fresh, names.file)) {
-        file_rename(names.old, names.file);
-        file_delete(names.fresh);
-        return false;
+    bool done = false;
+    if (file_rename(names.file, names.old)) {
+        // The one moment without the file: the next run finds both work files and finishes.
+        done = file_rename(names.fresh, names.file);
+        if (!done) file_rename(names.old, names.file);
     }
-    file_delete(names.old);
-    return true;
+    if (covered) remove_stand_in(stand_in);
+    if (done) {
+        file_delete(names.old);
+    } else {
+        file_delete(names.fresh);
+    }
+    return done;
 }
 
 void finish_interrupted_rewrite(const StartFileNames& names) {
@@ -193,6 +289,9 @@ void finish_interrupted_rewrite(const StartFileNames& names) {
             file_rename(names.old, names.file);
         }
     }
+    // A stand-in goes once the file it stood for is back.
+    StandIn stand_in;
+    if (stand_in_of(names, stand_in) && file_exists(names.file)) remove_stand_in(stand_in);
     // Whatever is left is a new form never put in place, or an old one already replaced.
     if (file_exists(names.file)) {
         file_delete(names.fresh);

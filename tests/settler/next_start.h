@@ -45,25 +45,56 @@ struct NextStart {
     bool lock_runs() const { return autoexec_starts_lock || config_starts_lock; }
 };
 
+// A VELDRIX line of a batch that is not remarked.
+inline bool batch_starts_lock(const std::string& bytes) {
+    for (const std::string& line : dos_lines(bytes)) {
+        std::string command = upper(trimmed(line));
+        if (!command.empty() && command[0] == '@') command = trimmed(command.substr(1));
+        if (command == "VELDRIX" || command == "VELDRIX.EXE") return true;
+    }
+    return false;
+}
+
+// An INSTALL= line of VELDRIX.EXE /BOOT in a configuration file.
+inline bool config_line_starts_lock(const std::string& line) {
+    const std::string setting = upper(trimmed(line));
+    return setting.rfind("INSTALL=", 0) == 0 &&
+           setting.find("\\VELDRIX.EXE /BOOT ") != std::string::npos;
+}
+
 inline NextStart next_start(const testpc::TestMachine& pc, char drive, int dos_version) {
     const std::string root = std::string(1, drive) + ":\\";
     NextStart start;
     start.autoexec_present = pc.file_exists(root + "AUTOEXEC.BAT");
     start.autoexec = pc.read_file(root + "AUTOEXEC.BAT");
-    for (const std::string& line : dos_lines(start.autoexec)) {
-        std::string command = upper(trimmed(line));
-        if (!command.empty() && command[0] == '@') command = trimmed(command.substr(1));
-        if (command == "VELDRIX" || command == "VELDRIX.EXE") start.autoexec_starts_lock = true;
-    }
+    start.autoexec_starts_lock = batch_starts_lock(start.autoexec);
     if (dos_version >= 400) {
         for (const std::string& line : dos_lines(pc.read_file(root + "CONFIG.SYS"))) {
-            std::string setting = upper(trimmed(line));
-            if (setting.rfind("INSTALL=", 0) == 0 &&
-                setting.find("\\VELDRIX.EXE /BOOT ") != std::string::npos) {
-                start.config_starts_lock = true;
-            }
+            if (config_line_starts_lock(line)) start.config_starts_lock = true;
         }
     }
+    return start;
+}
+
+// The same as the FreeDOS kernel and FreeCOM read it: FDCONFIG.SYS, else CONFIG.SYS; the batch
+// that its last SHELL= line names with /P=, else AUTOEXEC.BAT (here "autoexec" is that batch).
+inline NextStart freedos_next_start(const testpc::TestMachine& pc, char drive) {
+    const std::string root = std::string(1, drive) + ":\\";
+    const std::string config =
+        pc.file_exists(root + "FDCONFIG.SYS") ? root + "FDCONFIG.SYS" : root + "CONFIG.SYS";
+    NextStart start;
+    std::string batch = root + "AUTOEXEC.BAT";
+    for (const std::string& line : dos_lines(pc.read_file(config))) {
+        if (config_line_starts_lock(line)) start.config_starts_lock = true;
+        const std::string setting = upper(trimmed(line));
+        const size_t named = setting.find("/P=");
+        if (setting.rfind("SHELL=", 0) == 0 && named != std::string::npos) {
+            batch = setting.substr(named + 3, setting.find_first_of(" \t", named) - named - 3);
+        }
+    }
+    start.autoexec_present = pc.file_exists(batch);
+    start.autoexec = pc.read_file(batch);
+    start.autoexec_starts_lock = batch_starts_lock(start.autoexec);
     return start;
 }
 

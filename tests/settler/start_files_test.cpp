@@ -357,6 +357,64 @@ INSTANTIATE_TEST_SUITE_P(Sweep, StartFilesPowerLoss, ::testing::Range(0, 4),
                              return std::string(POWER_LOSS_CASE_NAMES[info.param]);
                          });
 
+// The same on a FreeDOS 1.x layout, over an installation: FDCONFIG.SYS names FDAUTO.BAT, and a
+// CONFIG.SYS of the user's beside it or none. At every power loss the next start, as FreeDOS
+// reads the files, starts the lock, also in the moment between FDCONFIG.SYS's renames (when the
+// kernel reads CONFIG.SYS); the user's CONFIG.SYS is never lost, and a run again leaves it as it
+// was.
+TEST(StartFilesPowerLoss, FreeDosLayoutOverAnInstallationAlwaysStartsTheLock) {
+    const std::string fdconfig = "FILES=40\r\nSHELL=C:\\COMMAND.COM /E:1024 /P=C:\\FDAUTO.BAT\r\n";
+    const std::string fdauto = "@ECHO OFF\r\nSET DOSDIR=C:\\FREEDOS\r\n";
+    const std::string installed_fdconfig = CONFIG_ADDED + fdconfig;
+    // An earlier installation's lines with a cipher key setting that is no longer set.
+    const std::string earlier_fdconfig =
+        "SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX VELDRIX_PWKEY=Other77\r\n" +
+        fdconfig;
+    const std::string installed_fdauto = ADDED + "SET DOSDIR=C:\\FREEDOS\r\n";
+    for (const std::optional<std::string>& user_config :
+         {std::optional<std::string>(), std::optional<std::string>("FILES=20\r\n")}) {
+        SCOPED_TRACE(user_config ? "a CONFIG.SYS of the user's" : "no CONFIG.SYS");
+        bool finished = false;
+        bool gap_seen = false;
+        for (int operations = 0; !finished && operations < 2000; ++operations) {
+            SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+            SettlerRig rig;
+            testpc::TestMachine& pc = rig.machine;
+            pc.set_dos_version(710);
+            pc.file_system().delete_file("C:\\AUTOEXEC.BAT");
+            pc.write_file("C:\\FDCONFIG.SYS", earlier_fdconfig);
+            pc.write_file("C:\\FDCONFIG.VDX", fdconfig);
+            pc.write_file("C:\\FDAUTO.BAT", installed_fdauto);
+            pc.write_file("C:\\FDAUTO.VDX", fdauto);
+            if (user_config) pc.write_file("C:\\CONFIG.SYS", *user_config);
+            pc.power_loss_after(operations);
+            rig.type_default_installation();
+            testpc::Outcome outcome = rig.run_settler();
+            pc.power_loss_after(-1);
+            finished = outcome.kind != testpc::Outcome::power_lost;
+            gap_seen = gap_seen || !pc.file_exists("C:\\FDCONFIG.SYS");
+            const start_model::NextStart start = start_model::freedos_next_start(pc, 'C');
+            EXPECT_TRUE(start.config_starts_lock && start.autoexec_starts_lock);
+            EXPECT_TRUE(!user_config || pc.read_file("C:\\CONFIG.SYS") == *user_config ||
+                        pc.read_file("C:\\CONFIG.LKU") == *user_config);
+            if (!finished) ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+
+            EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), installed_fdconfig);
+            EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"), installed_fdauto);
+            EXPECT_EQ(pc.file_exists("C:\\CONFIG.SYS"), user_config.has_value());
+            if (user_config) EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), *user_config);
+            for (const char* work :
+                 {"C:\\FDCONFIG.LKN", "C:\\FDCONFIG.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKU",
+                  "C:\\CONFIG.LKS", "C:\\FDAUTO.LKN", "C:\\FDAUTO.LKO"}) {
+                EXPECT_FALSE(pc.file_exists(work)) << work;
+            }
+            if (::testing::Test::HasFailure()) return;  // one power loss's report is enough
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_TRUE(gap_seen) << "no power loss fell between FDCONFIG.SYS's renames";
+    }
+}
+
 }  // namespace
 }  // namespace settler_test
 
