@@ -7,11 +7,9 @@ in A: (its start-up files there, the package on C:)."""
 import re
 
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
-                          SWITCHES_LINE, installed_autoexec, installed_config, lines,
-                          package_files, wait_for_password_page, unlock)
+                          SWITCHES_LINE, answer_settler, installed_autoexec, installed_config,
+                          lines, package_files, wait_for_password_page, unlock)
 from qemu_session import KERNEL_BANNER, Machine, cases, prompt_ready, prompt_shown
-
-COPY_S = 180  # the floppy is slow to read
 
 
 @cases(("boot from C:", "C"), ("boot from floppy A:", "A"))
@@ -24,25 +22,8 @@ def test_install_from_floppy_then_lock(work, boot):
         m.start()
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
         m.commands("B:", "SETTLER", timeout_s=COMMAND_S)
-        m.wait_for("Enter = Continue", timeout_s=COPY_S)  # SETTLER first reads the whole floppy
-        m.type("\r")
-        answers = [("Copy Program Files To Drive: C", "\r"), ("Directory Name: VDX", "\r"),
-                   ("Drive Your Computer Boots From: " + boot, "\r")]
-        for shown, key in answers:
-            m.wait_for(shown, timeout_s=COMMAND_S)
-            m.type(key)
-        m.wait_for("Do You Want To Print Users Manual?", timeout_s=COPY_S)
-        m.type("N")
-        m.wait_for("Number Of Keys (1 Or 2)", timeout_s=COMMAND_S)
-        m.type("1")
-        m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
-        m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
-        summary, _ = m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
+        summary = answer_settler(m, boot=boot)
         assert summary.shows("INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"), summary.dump()
-        m.type("\r")
-        m.wait_for("Your PC Will Be Rebooted At This Time", timeout_s=COMMAND_S)
         # The warm restart: the machine starts again and the lock holds the start-up.
         m.wait_for(KERNEL_BANNER, timeout_s=COMMAND_S)
         wait_for_password_page(m, timeout_s=BOOT_S)

@@ -24,6 +24,8 @@ ALARM_PAGE = "─╥─ ╥    ╥    ╥──┐ ╓──┐ ╓──┐ ╥
 NOT_CONFIGURED = "Program Has Not Been Configured"
 ALARM_S = 60         # a wrong password to the password page again (the alarm lasts 18 s)
 COMMAND_S = 60       # one program at the prompt
+COPY_S = 180         # SETTLER reads every file of the package first; a floppy is slow to read
+MENU_PAGE = "Y = Take The Menu Out"  # SETTLER's page before it takes a FreeDOS menu out
 
 
 def lines(data):
@@ -171,3 +173,29 @@ def secrets_on_disk(m, passwords=(PASSWORD,)):
         if any(password.encode() in data for password in passwords):
             found.append(name)
     return found
+
+
+def answer_settler(m, boot="C", menu=False):
+    """SETTLER's pages, from its notice, with the offered answers (C:\\VDX, the boot drive
+    `boot`), Y at the page of a FreeDOS menu when `menu`, no manual printed and one key with
+    PASSWORD, up to the restart it ends with. Gives the summary page's screen."""
+    m.wait_for("Enter = Continue", timeout_s=COPY_S)
+    m.type("\r")
+    for shown in ("Copy Program Files To Drive: C", "Directory Name: VDX",
+                  "Drive Your Computer Boots From: " + boot):
+        m.wait_for(shown, timeout_s=COMMAND_S)
+        m.type("\r")
+    if menu:
+        m.wait_for(MENU_PAGE, timeout_s=COMMAND_S)
+        m.type("Y")
+    m.wait_for("Do You Want To Print Users Manual?", timeout_s=COPY_S)
+    m.type("N")
+    m.wait_for("Number Of Keys (1 Or 2)", timeout_s=COMMAND_S)
+    m.type("1")
+    for shown in ("New Password Of Key 1", "Key 1 Password Again"):
+        m.wait_for(shown, timeout_s=COMMAND_S)
+        m.type(PASSWORD + "\r")
+    summary, _ = m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
+    m.type("\r")
+    m.wait_for("Your PC Will Be Rebooted At This Time", timeout_s=COMMAND_S)
+    return summary

@@ -11,15 +11,14 @@ import sys
 import threading
 import zipfile
 
-from installed_pc import (BOOT_S, COMMAND_S, PASSWORD, TARGET_DIR, installed_autoexec, lines,
-                          unlock, wait_for_password_page)
+from installed_pc import (BOOT_S, COMMAND_S, PASSWORD, TARGET_DIR, answer_settler,
+                          installed_autoexec, lines, unlock, wait_for_password_page)
 from qemu_session import DOS_BUILD, KERNEL_BANNER, PACKAGE_FLOPPY, ROOT, Machine, prompt_ready
 
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import make_release  # noqa: E402  the names of the release files
 
 RELEASE = os.environ.get("VELDRIX_RELEASE", os.path.join(ROOT, "build", "release"))
-COPY_S = 180  # SETTLER reads every file of the package first; the floppy is slow
 
 
 _release_lock = threading.Lock()
@@ -52,22 +51,7 @@ def install_with_offered_answers(m, start_lines):
     m.start()
     m.wait_for(prompt_ready, timeout_s=BOOT_S)
     m.commands(*start_lines, timeout_s=COMMAND_S)
-    m.wait_for("Enter = Continue", timeout_s=COPY_S)
-    m.type("\r")
-    for shown in ("Copy Program Files To Drive: C", "Directory Name: VDX",
-                  "Drive Your Computer Boots From: C"):
-        m.wait_for(shown, timeout_s=COMMAND_S)
-        m.type("\r")
-    m.wait_for("Do You Want To Print Users Manual?", timeout_s=COPY_S)
-    m.type("N")
-    m.wait_for("Number Of Keys (1 Or 2)", timeout_s=COMMAND_S)
-    m.type("1")
-    for shown in ("New Password Of Key 1", "Key 1 Password Again"):
-        m.wait_for(shown, timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
-    m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
-    m.type("\r")
-    m.wait_for("Your PC Will Be Rebooted At This Time", timeout_s=COMMAND_S)
+    answer_settler(m)
     m.wait_for(KERNEL_BANNER, timeout_s=COMMAND_S)
     wait_for_password_page(m, timeout_s=BOOT_S)
     unlock(m)

@@ -16,15 +16,13 @@ INSTALL= line of the user's appends one too."""
 import time
 
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD,
-                          PASSWORD_PAGE, lines, password_page_again, unlock,
+                          PASSWORD_PAGE, answer_settler, lines, password_page_again, unlock,
                           wait_for_password_page)
 from qemu_session import Machine, cases, prompt_ready, prompt_shown
 
-COPY_S = 180  # SETTLER reads the whole package floppy first
 RUNS = "C:\\RUNS.TXT"
 SHELL = "C:\\COMMAND.COM C:\\ /E:1024"
 MENU_PROMPT = "Select from Menu"
-MENU_PAGE = "Y = Take The Menu Out"  # SETTLER's page before it takes a FreeDOS menu out
 KERNEL_STEP = "[Y,N]?"                  # the kernel asks for a configuration line (F8)
 BATCH_STEP = "[Yes=ENTER, No=ESC]"      # FreeCOM asks for the start batch (F8: /Y)
 FKEY_STORM_KEYS = 200                   # about 15 s of F5 or F8: the kernel's moment and beyond
@@ -97,25 +95,7 @@ def install(m, layout):
     m.start()
     go_to_prompt(m)
     m.commands("B:", "SETTLER", timeout_s=COMMAND_S)
-    m.wait_for("Enter = Continue", timeout_s=COPY_S)
-    m.type("\r")
-    for shown in ("Copy Program Files To Drive: C", "Directory Name: VDX",
-                  "Drive Your Computer Boots From: C"):
-        m.wait_for(shown, timeout_s=COMMAND_S)
-        m.type("\r")
-    if layout.menu:
-        m.wait_for(MENU_PAGE, timeout_s=COMMAND_S)
-        m.type("Y")
-    m.wait_for("Do You Want To Print Users Manual?", timeout_s=COPY_S)
-    m.type("N")
-    m.wait_for("Number Of Keys (1 Or 2)", timeout_s=COMMAND_S)
-    m.type("1")
-    for shown in ("New Password Of Key 1", "Key 1 Password Again"):
-        m.wait_for(shown, timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
-    m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
-    m.type("\r")
-    m.wait_for("Your PC Will Be Rebooted At This Time", timeout_s=COMMAND_S)
+    answer_settler(m, menu=layout.menu)
     starts, _ = m.bios_boots()
     m.wait_for_new_boot(starts)
 
