@@ -55,6 +55,17 @@ LSM_FIELDS = [
     ("Copying-policy", "Not yet stated: ask the VELDRIX developers"),
 ]
 
+# The machine DOSBox-X gives VELDRIX, in the release's set-up and on the browser page alike.
+DOSBOX_X_MACHINE = """[sdl]
+autolock=false
+[dosbox]
+machine=svga_s3
+memsize=16
+[cpu]
+core=normal
+cycles=max
+"""
+
 # DOSBox-X, started from the release folder: the floppy as A:, C: a folder VELDRIXC made beside
 # it on the first start (through D:, the release folder, for that moment), then C:\AUTOEXEC.BAT
 # once SETTLER has written one, so the restart at the end of the installation starts into the
@@ -64,15 +75,7 @@ DOSBOX_X_CONF = """# DOSBox-X set-up for trying VELDRIX @VERSION@. Keep this fil
 #     dosbox-x -conf @CONF@
 # A: is the package floppy; C: is the folder VELDRIXC, made there on the first start.
 # At the prompt type A: and then SETTLER.
-[sdl]
-autolock=false
-[dosbox]
-machine=svga_s3
-memsize=16
-[cpu]
-core=normal
-cycles=max
-[autoexec]
+""" + DOSBOX_X_MACHINE + """[autoexec]
 @ECHO OFF
 MOUNT D . >NUL
 MD D:\\VELDRIXC >NUL

@@ -27,6 +27,8 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from make_release import DOSBOX_X_MACHINE  # noqa: E402  the same machine as the release's
 
 DEMO_PASSWORD = "VELDRIX"
 # What the page copies as it is; index.html names the demo password and the backend in place of
@@ -44,15 +46,7 @@ KEYSET_OUTPUTS = ["VELDRIX.CFG", "PW1.DAT", "PW2.DAT"]
 # DOSBox-X as the emulator runs it. The bundle's files are C: (locked) or C\\ (install); the
 # emulator's own messages are cleared before the machine's start-up file runs. (Without its
 # banner and that CLS, the emulator's asyncify build stopped more often at the start, not less.)
-DOSBOX_CONF = """[sdl]
-autolock=false
-[dosbox]
-machine=svga_s3
-memsize=16
-[cpu]
-core=normal
-cycles=max
-[autoexec]
+DOSBOX_CONF = DOSBOX_X_MACHINE + """[autoexec]
 @ECHO OFF
 {mounts}
 C:
