@@ -402,6 +402,12 @@ class Machine:
         drive, rest = dos_path.split(":", 1)
         mtools_put(self.image(drive), rest, data, self.folder)
 
+    def delete(self, dos_path):
+        """Deletes a file; nothing when it is absent."""
+        assert self.process is None, "files are deleted while the machine is off"
+        image, path = self._mtools_path(dos_path)
+        subprocess.run(["mdel", "-i", image, path], capture_output=True, env=mtools_env())
+
     def names(self, dos_dir):
         """The file names in a directory, upper case, CP437 text."""
         assert self.process is None

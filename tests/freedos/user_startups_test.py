@@ -16,8 +16,8 @@ INSTALL= line of the user's appends one too."""
 import time
 
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD,
-                          PASSWORD_PAGE, answer_settler, lines, password_page_again, unlock,
-                          wait_for_password_page)
+                          PASSWORD_PAGE, answer_settler, installed_machine, lines,
+                          password_page_again, unlock, wait_for_password_page)
 from qemu_session import Machine, cases, prompt_ready, prompt_shown
 
 RUNS = "C:\\RUNS.TXT"
@@ -244,3 +244,51 @@ def test_user_startup_locked(work, layout):
         if layout.menu:
             with m:
                 start_with_fkey_at_menu(m, key)
+
+
+def variables_set(m):
+    """The environment as SET shows it at the prompt."""
+    m.commands("SET", timeout_s=COMMAND_S)
+    shown, _ = m.wait_for(prompt_ready, timeout_s=COMMAND_S)
+    return shown
+
+
+def test_power_cut_between_the_renames_of_fdconfig_sys(work):
+    """A FreeDOS 1.x PC as a power cut leaves it between FDCONFIG.SYS's two renames: no
+    FDCONFIG.SYS, its old and new forms under their work names, the stand-in CONFIG.SYS (the new
+    form) and the user's own CONFIG.SYS kept aside as CONFIG.LKU. The kernel reads the stand-in:
+    the lock asks before any prompt and sounds the alarm after a wrong password; the start runs
+    the new form and FDAUTO.BAT. The lock puts FDCONFIG.SYS in place and the user's CONFIG.SYS
+    back, and the next start runs from FDCONFIG.SYS again."""
+    def form(word):
+        return ("SWITCHES=/N\r\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nSET FORM=%s\r\n"
+                "SHELL=%s /P=C:\\FDAUTO.BAT\r\n" % (word, SHELL))
+    user_config = "SET CONFIGLINE=USER\r\nSHELL=" + SHELL + " /P\r\n"
+    m = installed_machine(work)
+    for path, text in (("C:\\FDCONFIG.LKO", form("OLD")), ("C:\\FDCONFIG.LKN", form("NEW")),
+                       ("C:\\CONFIG.SYS", form("NEW")), ("C:\\CONFIG.LKU", user_config),
+                       ("C:\\FDAUTO.BAT", "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n"
+                                          "SET FDAUTO=RAN\r\n"),
+                       ("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nSET AUTOEXEC=WRONG\r\n")):
+        m.write(path, text)
+    with m:
+        m.start()
+        wait_for_password_page(m)
+        m.type("Wrong1\r")
+        m.wait_for(ALARM_PAGE, timeout_s=COMMAND_S, rejected=[prompt_shown])
+        wait_for_password_page(m, timeout_s=ALARM_S)
+        unlock(m)
+        shown = variables_set(m)
+        assert shown.shows("FORM=NEW") and shown.shows("FDAUTO=RAN"), shown.dump()
+        assert not shown.shows("AUTOEXEC=WRONG"), shown.dump()
+
+    assert m.read("C:\\FDCONFIG.SYS") == form("NEW").encode()
+    assert m.read("C:\\CONFIG.SYS") == user_config.encode()
+    for work_file in ("FDCONFIG.LKN", "FDCONFIG.LKO", "CONFIG.LKN", "CONFIG.LKU", "CONFIG.LKS"):
+        assert not m.exists("C:\\" + work_file), work_file
+    with m:
+        m.start()
+        wait_for_password_page(m)
+        unlock(m)
+        shown = variables_set(m)
+        assert shown.shows("FORM=NEW") and not shown.shows("CONFIGLINE"), shown.dump()
