@@ -177,23 +177,20 @@ struct StandIn {
     PathText mark;
 };
 
-bool ends_with_name(TextSpan path, const char* name) {
-    int length = 0;
-    while (name[length] != 0) ++length;
-    if (path.size < length + 1 || path[path.size - length - 1] != '\\') return false;
-    for (int i = 0; i < length; ++i) {
-        if (upper(path[path.size - length + i]) != static_cast<uint8_t>(name[i])) return false;
-    }
-    return true;
-}
-
 // The stand-in of FDCONFIG.SYS's names; false for any other file.
 bool stand_in_of(const StartFileNames& names, StandIn& stand_in) {
-    if (!ends_with_name(names.file, FDCONFIG_NAME)) return false;
-    PathText path(TextSpan(names.file.data(), names.file.size() - 12));
-    path.append(CONFIG_NAME);
-    stand_in.config = start_file_names(path);
-    const PathText base = without_extension(path);
+    const TextSpan path = names.file;
+    const TextSpan name = FDCONFIG_NAME;
+    const int length = name.size;
+    const int directory = path.size - length;  // up to the backslash before the name
+    if (directory < 1 || path[directory - 1] != '\\') return false;
+    for (int i = 0; i < length; ++i) {
+        if (upper(path[directory + i]) != name[i]) return false;
+    }
+    PathText config(TextSpan(path.data, directory));
+    config.append(CONFIG_NAME);
+    stand_in.config = start_file_names(config);
+    const PathText base = without_extension(config);
     stand_in.kept = with_extension(base, KEPT_EXTENSION);
     stand_in.mark = with_extension(base, MARK_EXTENSION);
     return true;
