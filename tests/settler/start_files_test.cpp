@@ -397,12 +397,16 @@ TEST(StartFilesPowerLoss, FreeDosLayoutOverAnInstallationAlwaysStartsTheLock) {
             EXPECT_TRUE(start.config_starts_lock && start.autoexec_starts_lock);
             EXPECT_TRUE(!user_config || pc.read_file("C:\\CONFIG.SYS") == *user_config ||
                         pc.read_file("C:\\CONFIG.LKU") == *user_config);
-            if (!finished) ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+            if (!finished) {
+                ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+            }
 
             EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), installed_fdconfig);
             EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"), installed_fdauto);
             EXPECT_EQ(pc.file_exists("C:\\CONFIG.SYS"), user_config.has_value());
-            if (user_config) EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), *user_config);
+            if (user_config) {
+                EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), *user_config);
+            }
             for (const char* work :
                  {"C:\\FDCONFIG.LKN", "C:\\FDCONFIG.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKU",
                   "C:\\CONFIG.LKS", "C:\\FDAUTO.LKN", "C:\\FDAUTO.LKO"}) {
