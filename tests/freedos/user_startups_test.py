@@ -160,17 +160,29 @@ def unlock_after_keys(m):
         m.wait_for(prompt_ready, timeout_s=COMMAND_S, rejected=[ALARM_PAGE])
 
 
-def start_with_wrong_password(m, layout):
-    """A start without keys: a wrong password sounds the alarm, the right one opens; every
-    variable of the user's lines is set as the start batch left it."""
+def open_after_a_wrong_password(m):
+    """A start without keys: a wrong password sounds the alarm, the right one opens. Gives the
+    environment as SET shows it at the prompt then."""
     m.start()
     wait_for_password_page(m)
     m.type("Wrong1\r")
     m.wait_for(ALARM_PAGE, timeout_s=COMMAND_S, rejected=[prompt_shown])
     wait_for_password_page(m, timeout_s=ALARM_S)
     unlock(m)
+    return variables_set(m)
+
+
+def variables_set(m):
+    """The environment as SET shows it at the prompt."""
     m.commands("SET", timeout_s=COMMAND_S)
     shown, _ = m.wait_for(prompt_ready, timeout_s=COMMAND_S)
+    return shown
+
+
+def start_with_wrong_password(m, layout):
+    """open_after_a_wrong_password, and every variable of the user's lines is set as the start
+    batch left it."""
+    shown = open_after_a_wrong_password(m)
     for name, value in layout.variables.items():
         assert shown.shows("%s=%s" % (name, value)), "%s not set:\n%s" % (name, shown.dump())
 
@@ -246,13 +258,6 @@ def test_user_startup_locked(work, layout):
                 start_with_fkey_at_menu(m, key)
 
 
-def variables_set(m):
-    """The environment as SET shows it at the prompt."""
-    m.commands("SET", timeout_s=COMMAND_S)
-    shown, _ = m.wait_for(prompt_ready, timeout_s=COMMAND_S)
-    return shown
-
-
 def test_power_cut_between_the_renames_of_fdconfig_sys(work):
     """A FreeDOS 1.x PC as a power cut leaves it between FDCONFIG.SYS's two renames: no
     FDCONFIG.SYS, its old and new forms under their work names, the stand-in CONFIG.SYS (the new
@@ -272,13 +277,7 @@ def test_power_cut_between_the_renames_of_fdconfig_sys(work):
                        ("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nSET AUTOEXEC=WRONG\r\n")):
         m.write(path, text)
     with m:
-        m.start()
-        wait_for_password_page(m)
-        m.type("Wrong1\r")
-        m.wait_for(ALARM_PAGE, timeout_s=COMMAND_S, rejected=[prompt_shown])
-        wait_for_password_page(m, timeout_s=ALARM_S)
-        unlock(m)
-        shown = variables_set(m)
+        shown = open_after_a_wrong_password(m)
         assert shown.shows("FORM=NEW") and shown.shows("FDAUTO=RAN"), shown.dump()
         assert not shown.shows("AUTOEXEC=WRONG"), shown.dump()
 
