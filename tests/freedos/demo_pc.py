@@ -78,8 +78,10 @@ def boot():
         m.stop()
         raise DemoFailure("%s; is another ./run.sh --freedos running?" % first_line(failure))
     try:
-        # Up to the kernel's banner, resetting the PC when SeaBIOS could not read the disk.
-        m.wait_for(qemu_session.KERNEL_BANNER, timeout_s=qemu_session.BOOT_S)
+        # Up to the kernel's banner or, on a start fast enough to clear it before a look at
+        # the screen, the lock's page; the PC is reset when SeaBIOS could not read the disk.
+        m.wait_for(qemu_session.KERNEL_BANNER, installed_pc.LOCK_BANNER,
+                   timeout_s=qemu_session.BOOT_S)
     except (AssertionError, OSError) as failure:
         if m.process.poll() is not None:  # the user quit QEMU during the boot
             m.stop()

@@ -9,7 +9,7 @@ import re
 from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
                           SWITCHES_LINE, answer_settler, installed_autoexec, installed_config,
                           lines, package_files, wait_for_password_page, unlock)
-from qemu_session import KERNEL_BANNER, Machine, cases, prompt_ready, prompt_shown
+from qemu_session import Machine, cases, prompt_ready, prompt_shown
 
 
 @cases(("boot from C:", "C"), ("boot from floppy A:", "A"))
@@ -25,7 +25,6 @@ def test_install_from_floppy_then_lock(work, boot):
         summary = answer_settler(m, boot=boot)
         assert summary.shows("INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX"), summary.dump()
         # The warm restart: the machine starts again and the lock holds the start-up.
-        m.wait_for(KERNEL_BANNER, timeout_s=COMMAND_S)
         wait_for_password_page(m, timeout_s=BOOT_S)
         m.type("Wrong1\r")
         m.wait_for(ALARM_PAGE, timeout_s=COMMAND_S, rejected=[prompt_shown])

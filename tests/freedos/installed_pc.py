@@ -178,7 +178,8 @@ def secrets_on_disk(m, passwords=(PASSWORD,)):
 def answer_settler(m, boot="C", menu=False):
     """SETTLER's pages, from its notice, with the offered answers (C:\\VDX, the boot drive
     `boot`), Y at the page of a FreeDOS menu when `menu`, no manual printed and one key with
-    PASSWORD, up to the restart it ends with. Gives the summary page's screen."""
+    PASSWORD, up to the BIOS's boot of the restart it ends with. Gives the summary page's
+    screen."""
     m.wait_for("Enter = Continue", timeout_s=COPY_S)
     m.type("\r")
     for shown in ("Copy Program Files To Drive: C", "Directory Name: VDX",
@@ -196,6 +197,8 @@ def answer_settler(m, boot="C", menu=False):
         m.wait_for(shown, timeout_s=COMMAND_S)
         m.type(PASSWORD + "\r")
     summary, _ = m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
+    starts, _ = m.bios_boots()
     m.type("\r")
     m.wait_for("Your PC Will Be Rebooted At This Time", timeout_s=COMMAND_S)
+    m.wait_for_new_boot(starts)
     return summary

@@ -34,7 +34,7 @@ A scenario builds its PC from start-up files given as text and boots it from C::
 - `m.boot_drive` ("C" or "A"), `m.read(path)`, `m.write(path, data)`, `m.exists(path)`,
   `m.names(dir)`: files by DOS path while the machine is off.
 - `m.start()` (`terminal=True`: in this terminal, for a person), `m.stop()`, `m.reset()` (the
-  reset button), `m.restart()` (the reset button, then up to the kernel's banner of the new
+  reset button), `m.restart()` (the reset button, then up to the BIOS's boot of the new
   start), `m.type(keys)`, `m.key(name)`, `m.command_line(text)`, `m.commands(*lines)`,
   `m.screen()`, `m.wait_for(*wanted, timeout_s=..., rejected=[...])`; tests of a screen:
   prompt_ready, prompt_shown.
@@ -609,12 +609,12 @@ class Machine:
         self.command("system_reset")
 
     def restart(self):
-        """The reset button, then up to the kernel's banner of the new start, so that what the
-        screen showed before is gone."""
+        """The reset button, then up to the BIOS's boot of a drive in the new start, so that what
+        the screen showed before is gone. (Not up to the kernel's banner: on a fast start the lock
+        clears it before a look at the screen can catch it.)"""
         starts, _ = self.bios_boots()
         self.reset()
         self.wait_for_new_boot(starts)
-        self.wait_for(KERNEL_BANNER, timeout_s=BOOT_S)
 
     def stop(self):
         """Powers the PC off (QEMU ends; the disks are whole)."""

@@ -13,7 +13,7 @@ import zipfile
 
 from installed_pc import (BOOT_S, COMMAND_S, PASSWORD, TARGET_DIR, answer_settler,
                           installed_autoexec, lines, unlock, wait_for_password_page)
-from qemu_session import DOS_BUILD, KERNEL_BANNER, PACKAGE_FLOPPY, ROOT, Machine, prompt_ready
+from qemu_session import DOS_BUILD, PACKAGE_FLOPPY, ROOT, Machine, prompt_ready
 
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import make_release  # noqa: E402  the names of the release files
@@ -52,7 +52,6 @@ def install_with_offered_answers(m, start_lines):
     m.wait_for(prompt_ready, timeout_s=BOOT_S)
     m.commands(*start_lines, timeout_s=COMMAND_S)
     answer_settler(m)
-    m.wait_for(KERNEL_BANNER, timeout_s=COMMAND_S)
     wait_for_password_page(m, timeout_s=BOOT_S)
     unlock(m)
 

@@ -96,8 +96,6 @@ def install(m, layout):
     go_to_prompt(m)
     m.commands("B:", "SETTLER", timeout_s=COMMAND_S)
     answer_settler(m, menu=layout.menu)
-    starts, _ = m.bios_boots()
-    m.wait_for_new_boot(starts)
 
 
 def go_to_prompt(m):
