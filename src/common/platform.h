@@ -160,6 +160,11 @@ int file_open(TextSpan name, FileMode mode);                   // a handle, or n
 int32_t file_read(int handle, void* into, int32_t max_bytes);  // bytes read, 0 at the end, -1 error
 int32_t file_write(int handle, const void* bytes, int32_t count);  // bytes written, -1 error
 bool file_commit(int handle);  // flushes the file's data to the disk
+// Has DOS write every buffer out (INT 21h 0Dh) and asks a disk cache that writes behind to write
+// everything it holds (INT 2Fh AX=4A10h BX=0001h, answered by SMARTDRV 4 and the caches that
+// speak its interface). Called after each change that the lock depends on, so that a power cut
+// afterwards cannot take it back.
+void disks_flush();
 bool file_close(int handle);
 bool file_delete(TextSpan name);
 bool file_rename(TextSpan old_name, TextSpan new_name);  // within one directory of one drive

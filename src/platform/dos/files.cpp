@@ -96,6 +96,16 @@ bool file_commit(int handle) {
     return file_close(r.ax);
 }
 
+void disks_flush() {
+    dos::Registers r;
+    r.ax = 0x0D00;  // DOS writes its buffers out
+    dos::call_dos(r);
+    r = dos::Registers();
+    r.ax = 0x4A10;  // a write-behind cache commits its dirty buffers
+    r.bx = 0x0001;
+    dos::interrupt<0x2F>(r);
+}
+
 bool file_close(int handle) {
     if (handle < 0) return false;
     dos::Registers r;

@@ -84,6 +84,11 @@ bool file_commit(int handle) {
     return known_handle(handle) && ::fsync(handle) == 0;
 }
 
+void disks_flush() {
+    testpc::count_file_operation();
+    ++machine().disk_flushes;
+}
+
 bool file_close(int handle) {
     testpc::count_file_operation();
     auto& state = machine();

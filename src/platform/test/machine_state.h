@@ -37,6 +37,7 @@ struct TestMachine::State {
     std::set<std::string> failing_opens;  // full DOS paths
     int power_loss_countdown = -1;
     int64_t disk_space_left = -1;
+    int disk_flushes = 0;                            // calls of disks_flush()
     std::map<int, dosfs::WriteBehind> open_handles;  // host descriptor: its write-out
     std::string command_tail;
     char boot_drive = 'C';       // the drive DOS started from

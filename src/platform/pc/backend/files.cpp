@@ -99,6 +99,13 @@ bool file_commit(int handle) {
     return fd != nullptr && fsync(*fd) == 0;
 }
 
+// Every change through a handle is written out; renames and deletes are flushed as they are done.
+void disks_flush() {
+    for (int index = 0; index < HANDLE_COUNT; ++index) {
+        if (host_fds[index] >= 0) fsync(host_fds[index]);
+    }
+}
+
 bool file_close(int handle) {
     int* fd = host_fd_of(handle);
     if (fd == nullptr) return false;
