@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the release files of VELDRIX from the DOS build and the version in VERSION:
 
-  veldrix-<version>.img               the 1.44 MB package floppy (build/dos/veldrix_144.img)
+  veldrix-<version>.img               the 1.44 MB package floppy, made as the DOS build makes
+                                      build/dos/veldrix_144.img
   veldrix-<version>-dos.zip           the package as DOS sees it, CP437 names at the top
   veldrix.zip                         the FreeDOS package: APPINFO\\VELDRIX.LSM, the programs in
                                       APPS\\VELDRIX\\, the manual in DOC\\VELDRIX\\
@@ -11,19 +12,29 @@
   make_release.py --dos-build build/dos --out build/release
 
 The zip files are made by Info-ZIP's zip with -k: each name is stored as its CP437 bytes, marked
-as made under MS-DOS and without the UTF-8 flag, which is what DOS unzippers read. Every file
-carries the release date (the date of the last commit), so the same tree gives the same bytes."""
+as made under MS-DOS and without the UTF-8 flag, which is what DOS unzippers and FreeDOS's package
+tools read. Each name outside ASCII (the cipher tools' line characters) also goes into an Info-ZIP
+Unicode Path extra field in UTF-8, which Info-ZIP's unzip on Linux and other UTF-8 systems takes
+instead, so that they write the files under the same names; DOS unzippers pass the field over.
+Every file, the floppy's too, carries the release date (the date of the last commit), so the
+same commit gives the same bytes."""
 import argparse
 import datetime
 import hashlib
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "src", "platform", "dos", "tools"))
+import make_package  # noqa: E402  the floppy and the time its files carry
+
 VERSION_FILE = os.path.join(ROOT, "VERSION")
 PACKAGE_NAME = "VELDRIX"  # the FreeDOS package's name: its LSM file and its folders
 MANUAL = "VELDRIX.DOC"
@@ -52,7 +63,7 @@ LSM_FIELDS = [
     ("Primary-site", "The VELDRIX release files (veldrix.zip)"),
     ("Original-site", "The VELDRIX release files (veldrix.zip)"),
     ("Platforms", "DOS 3.3 or later on a 386 or later PC; FreeDOS, MS-DOS, PC DOS, DOSBox-X"),
-    ("Copying-policy", "Not yet stated: ask the VELDRIX developers"),
+    ("Copying-policy", "MIT License (its text: VELDRIX.DOC, section 14)"),
 ]
 
 # The machine DOSBox-X gives VELDRIX, in the release's set-up and on the browser page alike.
@@ -99,14 +110,8 @@ def read_version(path=VERSION_FILE):
 
 def release_date():
     """The date of the last commit (SOURCE_DATE_EPOCH when set), else today, in UTC."""
-    epoch = os.environ.get("SOURCE_DATE_EPOCH")
-    if not epoch:
-        done = subprocess.run(["git", "-C", ROOT, "log", "-1", "--format=%ct"],
-                              capture_output=True, text=True)
-        epoch = done.stdout.strip() if done.returncode == 0 else ""
-    if epoch:
-        return datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc).date()
-    return datetime.datetime.now(datetime.timezone.utc).date()
+    return datetime.datetime.fromtimestamp(make_package.package_stamp(),
+                                           datetime.timezone.utc).date()
 
 
 def release_names(version):
@@ -143,8 +148,9 @@ def package_files(package):
 
 def make_zip(target, tree, stamp):
     """Zips the folder `tree` (names as CP437 bytes) with Info-ZIP's zip, FreeDOS's way:
-    -9 -r, -k for MS-DOS names and attributes, -X without extra fields; each entry carries
-    `stamp`. Entries go in sorted order."""
+    -9 -r, -k for MS-DOS names and attributes, -X without zip's own extra fields; each entry
+    carries `stamp`. Entries go in sorted order. Then each name outside ASCII gets its UTF-8
+    form beside it."""
     for folder, dirs, files in os.walk(tree):
         for name in dirs + files:
             os.utime(os.path.join(folder, name), (stamp, stamp))
@@ -159,6 +165,67 @@ def make_zip(target, tree, stamp):
     # The C locale keeps zip from adding a UTF-8 form of each name; DOS times in UTC.
     subprocess.run([b"zip", b"-q", b"-9", b"-k", b"-X", b"-D", os.fsencode(target)] + entries,
                    cwd=tree, check=True, env=dict(os.environ, LC_ALL="C", TZ="UTC"))
+    add_unicode_paths(target)
+
+
+# Info-ZIP's Unicode Path extra field: its header ID, then version 1, the CRC-32 of the name as
+# the entry's header stores it (so that an unzipper can tell whether the two still agree), and the
+# name in UTF-8.
+UNICODE_PATH_ID = 0x7075
+UNICODE_PATH_VERSION = 1
+LOCAL_HEADER = struct.Struct("<IHHHHHIIIHH")      # up to the name's and the extra's lengths
+CENTRAL_HEADER = struct.Struct("<IHHHHHHIIIHHHHHII")
+END_RECORD = struct.Struct("<IHHHHIIH")
+LOCAL_SIGNATURE, CENTRAL_SIGNATURE, END_SIGNATURE = 0x04034B50, 0x02014B50, 0x06054B50
+DATA_DESCRIPTOR_FLAG = 0x8
+
+
+def unicode_path_field(name):
+    """The extra field that gives the CP437 name `name` (bytes) in UTF-8; empty for ASCII."""
+    if all(byte < 0x80 for byte in name):
+        return b""
+    body = struct.pack("<BI", UNICODE_PATH_VERSION, zlib.crc32(name)) + \
+        name.decode("cp437").encode("utf-8")
+    return struct.pack("<HH", UNICODE_PATH_ID, len(body)) + body
+
+
+def add_unicode_paths(path):
+    """Rewrites the zip file `path` with a Unicode Path extra field in the local and the central
+    header of each entry whose name is not ASCII; everything else is kept byte for byte."""
+    with open(path, "rb") as f:
+        data = f.read()
+    end_at = data.rindex(struct.pack("<I", END_SIGNATURE))
+    end = list(END_RECORD.unpack_from(data, end_at))
+    count, central_at = end[4], end[6]
+    out, central = bytearray(), bytearray()
+    at = central_at
+    for _ in range(count):
+        fields = list(CENTRAL_HEADER.unpack_from(data, at))
+        assert fields[0] == CENTRAL_SIGNATURE and not fields[3] & DATA_DESCRIPTOR_FLAG
+        name_size, extra_size, comment_size, local_at = fields[10], fields[11], fields[12], fields[16]
+        tail_at = at + CENTRAL_HEADER.size
+        name = data[tail_at:tail_at + name_size]
+        extra = data[tail_at + name_size:tail_at + name_size + extra_size]
+        comment = data[tail_at + name_size + extra_size:
+                       tail_at + name_size + extra_size + comment_size]
+        at = tail_at + name_size + extra_size + comment_size
+        field = unicode_path_field(name)
+
+        local = list(LOCAL_HEADER.unpack_from(data, local_at))
+        assert local[0] == LOCAL_SIGNATURE and local[9] == name_size
+        body_at = local_at + LOCAL_HEADER.size + name_size
+        local_extra = data[body_at:body_at + local[10]]
+        body_at += local[10]
+        local[10] += len(field)
+        fields[11] += len(field)
+        fields[16] = len(out)
+        out += LOCAL_HEADER.pack(*local) + name + local_extra + field
+        out += data[body_at:body_at + fields[8]]  # the compressed bytes
+        central += CENTRAL_HEADER.pack(*fields) + name + extra + field + comment
+    end[5], end[6] = len(central), len(out)
+    out += central + END_RECORD.pack(*end) + data[end_at + END_RECORD.size:]
+    with open(path, "wb") as f:
+        f.write(out)
 
 
 def write(path, data):
@@ -180,26 +247,26 @@ def main():
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     package = os.path.join(args.dos_build, "package")
-    floppy = os.path.join(args.dos_build, "veldrix_144.img")
-    for needed in (package, floppy):
-        if not os.path.exists(needed):
-            sys.exit("make_release: %s is missing (scripts/dos-test.sh builds it)" % needed)
-    if os.path.getsize(floppy) != FLOPPY_BYTES:
-        sys.exit("make_release: %s is not a 1.44 MB floppy image" % floppy)
+    if not os.path.exists(package):
+        sys.exit("make_release: %s is missing (scripts/dos-test.sh builds it)" % package)
     if shutil.which("zip") is None:
         sys.exit("make_release: zip is missing (scripts/setup.sh release)")
 
     version = read_version()
+    stamp = make_package.package_stamp()
     date = release_date()
-    stamp = datetime.datetime(date.year, date.month, date.day, 12, 0,
-                              tzinfo=datetime.timezone.utc).timestamp()
     names = release_names(version)
     files = package_files(package)
     shutil.rmtree(args.out, ignore_errors=True)
     os.makedirs(args.out)
     out = lambda key: os.path.join(args.out, names[key])  # noqa: E731
 
-    shutil.copyfile(floppy, out("floppy"))
+    # The floppy is made again here rather than copied, so that it carries this commit's date
+    # even when the DOS build's own floppy is older than the last commit.
+    make_package.write_floppy(package, sorted(name.decode("cp437") for name, _ in files),
+                              out("floppy"), stamp)
+    if os.path.getsize(out("floppy")) != FLOPPY_BYTES:
+        sys.exit("make_release: %s is not a 1.44 MB floppy image" % out("floppy"))
     with tempfile.TemporaryDirectory() as work:
         dos_tree = os.path.join(work, "dos")
         os.makedirs(dos_tree)

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in cmake ninja clang++ ld.lld llvm-objcopy mformat mcopy zip python3; do
+for tool in cmake ninja clang++ ld.lld llvm-objcopy mformat mcopy zip unzip python3; do
   command -v "$tool" >/dev/null ||
     { echo "release: $tool is missing (scripts/setup.sh release)"; exit 1; }
 done

@@ -21,7 +21,7 @@ group_packages() {  # group: its Debian packages, one a line
     dos) printf '%s\n' cmake ninja-build clang lld llvm python3 mtools ;;
     dosbox) group_packages dos; echo dosbox ;;
     freedos) group_packages release; printf '%s\n' qemu-system-x86 syslinux syslinux-common ;;
-    release) group_packages dos; echo zip ;;
+    release) group_packages dos; printf '%s\n' zip unzip ;;
     web)  # the page's KEYSET runs in DOSBox; Node.js and npm: any installation of them will do
       group_packages dosbox
       command -v node >/dev/null || echo nodejs

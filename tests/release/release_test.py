@@ -1,26 +1,31 @@
 #!/usr/bin/env python3
 """Checks the release files in build/release (scripts/release.sh makes them) against the DOS
 build they come from: the FreeDOS package's APPINFO\\VELDRIX.LSM field by field, the names and
-bytes in both zip files as DOS reads them, the floppy, the DOSBox-X set-up, SHA256SUMS, and that
-the same tree makes the same bytes again."""
+bytes in both zip files as DOS reads them and as Info-ZIP's unzip writes them on Linux, the
+floppy's files, label and times, the DOSBox-X set-up, SHA256SUMS, and that the same commit makes
+the same bytes again."""
 import datetime
 import hashlib
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
 import zipfile
+import zlib
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import make_release  # noqa: E402
+import make_package  # noqa: E402  (make_release puts its folder on the path)
 
 DOS_BUILD = os.environ.get("VELDRIX_DOS_BUILD", os.path.join(ROOT, "build", "dos"))
 RELEASE = os.environ.get("VELDRIX_RELEASE", os.path.join(ROOT, "build", "release"))
 UTF8_NAME_FLAG = 0x800
+UNICODE_PATH_ID = 0x7075  # Info-ZIP's Unicode Path extra field
 MS_DOS_HOST = 0
 # The fields FreeDOS's package tools read, in the order of FreeDOS's own LSM files; Summary is
 # the one more field that FreeDOS's package list editor shows.
@@ -54,14 +59,67 @@ def package():
 
 
 def zip_entries(path):
-    """{name bytes as stored: (ZipInfo, bytes)}; names without the UTF-8 flag are CP437."""
+    """{name bytes as the entry's local header stores them: (ZipInfo, bytes, the local
+    header's extra field)}."""
+    with open(path, "rb") as f:
+        whole = f.read()
     with zipfile.ZipFile(path) as archive:
         entries = {}
         for info in archive.infolist():
-            raw = (info.orig_filename.encode("utf-8") if info.flag_bits & UTF8_NAME_FLAG
-                   else info.orig_filename.encode("cp437"))
-            entries[raw] = (info, archive.read(info))
+            at = info.header_offset
+            name_size, extra_size = struct.unpack_from("<HH", whole, at + 26)
+            raw = whole[at + 30:at + 30 + name_size]
+            local_extra = whole[at + 30 + name_size:at + 30 + name_size + extra_size]
+            entries[raw] = (info, archive.read(info), local_extra)
         return entries
+
+
+def extra_fields(extra):
+    """{header ID: body} of an extra field block."""
+    fields = {}
+    while extra:
+        field_id, size = struct.unpack_from("<HH", extra)
+        fields[field_id] = extra[4:4 + size]
+        extra = extra[4 + size:]
+    return fields
+
+
+class ZipNamesCheck:
+    """What every entry of both zip files holds: its CP437 name in its headers, made under
+    MS-DOS, without the UTF-8 flag; and, for a name outside ASCII, nothing but Info-ZIP's
+    Unicode Path field in both headers: version 1, the CRC-32 of the stored name, the name in
+    UTF-8."""
+
+    def check_names(self, entries):
+        for raw, (info, _, local_extra) in entries.items():
+            with self.subTest(name=raw):
+                self.assertFalse(info.flag_bits & UTF8_NAME_FLAG)
+                self.assertEqual(info.create_system, MS_DOS_HOST)
+                if all(byte < 0x80 for byte in raw):
+                    self.assertEqual(info.extra, b"")
+                    self.assertEqual(local_extra, b"")
+                    continue
+                expected = struct.pack("<BI", 1, zlib.crc32(raw)) + \
+                    raw.decode("cp437").encode("utf-8")
+                for extra in (info.extra, local_extra):
+                    self.assertEqual(extra_fields(extra), {UNICODE_PATH_ID: expected})
+
+    def check_unzipped_on_linux(self, path, expected):
+        """Debian's unzip, in a UTF-8 locale, writes exactly the files `expected` ({CP437 path
+        bytes: bytes}) under their names in UTF-8, each with its bytes."""
+        with tempfile.TemporaryDirectory() as folder:
+            subprocess.run(["unzip", "-q", path, "-d", folder], check=True,
+                           env=dict(os.environ, LC_ALL="C.UTF-8"))
+            written = {}
+            for top, _, files in os.walk(folder):
+                for name in files:
+                    full = os.path.join(top, name)
+                    with open(full, "rb") as f:
+                        written[os.path.relpath(full, folder)] = f.read()
+        wanted = {raw.decode("cp437"): data for raw, data in expected.items()}
+        self.assertEqual(sorted(written), sorted(wanted))
+        for name, data in wanted.items():
+            self.assertEqual(written[name], data, name)
 
 
 def lsm_fields(data):
@@ -79,7 +137,7 @@ def lsm_fields(data):
     return pairs
 
 
-class FreeDosPackageTest(unittest.TestCase):
+class FreeDosPackageTest(unittest.TestCase, ZipNamesCheck):
     def setUp(self):
         self.entries = zip_entries(release_path("freedos_zip"))
         self.fields = lsm_fields(self.entries[b"APPINFO/VELDRIX.LSM"][1])
@@ -99,6 +157,7 @@ class FreeDosPackageTest(unittest.TestCase):
             ("Description", lambda v: len(v) <= 70),
             ("Keywords", lambda v: all(word.strip() for word in v.split(","))),
             ("Platforms", lambda v: "DOS" in v and "386" in v),
+            ("Copying-policy", lambda v: v.startswith("MIT License")),
         ]
         for field, check in cases:
             with self.subTest(field=field):
@@ -116,19 +175,23 @@ class FreeDosPackageTest(unittest.TestCase):
             for part in path.split(b"/"):
                 self.assertRegex(part, DOS_NAME, path)
 
-    def test_names_as_dos_reads_them(self):
-        for path, (info, _) in self.entries.items():
-            with self.subTest(path=path):
-                self.assertFalse(info.flag_bits & UTF8_NAME_FLAG)
-                self.assertEqual(info.create_system, MS_DOS_HOST)
-                self.assertEqual(info.extra, b"")
+    def test_lsm_holds_no_placeholder(self):
+        for field, value in self.fields:
+            with self.subTest(field=field):
+                for word in ("not yet", "ask ", "tbd", "todo", "@"):
+                    self.assertNotIn(word, value.lower())
+
+    def test_names_as_dos_and_linux_read_them(self):
+        self.check_names(self.entries)
+        self.check_unzipped_on_linux(release_path("freedos_zip"),
+                                     {path: data for path, (_, data, _) in self.entries.items()})
 
     def test_manual_title_carries_the_version(self):
         first = self.entries[b"DOC/VELDRIX/VELDRIX.DOC"][1].split(b"\r\n", 1)[0]
         self.assertIn(b"V " + version().encode(), first)
 
 
-class DosZipTest(unittest.TestCase):
+class DosZipTest(unittest.TestCase, ZipNamesCheck):
     def test_package_at_the_top_with_cp437_names(self):
         entries = zip_entries(release_path("dos_zip"))
         files = package()
@@ -137,18 +200,60 @@ class DosZipTest(unittest.TestCase):
         for name in (b"\xfe" * 8 + b".BAT", b"\xc4\xc4\xc4Q7\xc4\xc4\xc4.COM",
                      b"\xcd\xcd\xcdQ7\xcd\xcd\xcd.COM"):
             self.assertIn(name, entries)
-        for name, (info, data) in entries.items():
-            with self.subTest(name=name):
-                self.assertEqual(data, files[name])
-                self.assertFalse(info.flag_bits & UTF8_NAME_FLAG)
-                self.assertEqual(info.create_system, MS_DOS_HOST)
+        for name, (_, data, _) in entries.items():
+            self.assertEqual(data, files[name], name)
+        self.check_names(entries)
+
+    def test_linux_unzip_writes_all_twelve_files(self):
+        files = package()
+        self.assertEqual(len(files), 12)
+        self.check_unzipped_on_linux(release_path("dos_zip"), files)
 
 
 class FloppyAndSetupTest(unittest.TestCase):
-    def test_floppy_is_the_dos_build(self):
-        with open(release_path("floppy"), "rb") as f, \
-                open(os.path.join(DOS_BUILD, "veldrix_144.img"), "rb") as g:
-            self.assertEqual(f.read(), g.read())
+    def test_floppy_holds_the_package_dated_by_the_commit(self):
+        with open(release_path("floppy"), "rb") as f:
+            image = f.read()
+        self.assertEqual(len(image), 1474560)
+        stamp = make_package.package_stamp()
+        self.assertEqual(struct.unpack_from("<I", image, 39)[0], make_package.volume_serial(stamp))
+        self.assertEqual(image[43:54], b"VELDRIX    ")
+        # Every entry of the root directory, the volume label's too, carries the stamp (FAT
+        # times in UTC, to two seconds).
+        moment = datetime.datetime.fromtimestamp(stamp, datetime.timezone.utc)
+        dos_date = (moment.year - 1980) << 9 | moment.month << 5 | moment.day
+        dos_time = moment.hour << 11 | moment.minute << 5 | moment.second // 2
+        sector, reserved, fats, root_entries, fat_sectors = (
+            struct.unpack_from("<H", image, 11)[0], struct.unpack_from("<H", image, 14)[0],
+            image[16], struct.unpack_from("<H", image, 17)[0],
+            struct.unpack_from("<H", image, 22)[0])
+        root = (reserved + fats * fat_sectors) * sector
+        dated = 0
+        for at in range(root, root + root_entries * 32, 32):
+            if image[at] in (0, 0xE5):
+                continue
+            times = struct.unpack_from("<HHHHH", image, at + 14)  # made, made, read, -, -
+            written = struct.unpack_from("<HH", image, at + 22)
+            self.assertEqual((times[0], times[1], times[2]), (dos_time, dos_date, dos_date),
+                             image[at:at + 11])
+            self.assertEqual(written, (dos_time, dos_date), image[at:at + 11])
+            dated += 1
+        self.assertEqual(dated, 1 + len(package()))
+        # The files, read back with mtools in code page 437.
+        with tempfile.TemporaryDirectory() as folder:
+            config = os.path.join(folder, "mtoolsrc")
+            with open(config, "w") as f:
+                f.write('drive a: file="%s"\nDEFAULT_CODEPAGE=437\nmtools_skip_check=1\n'
+                        % release_path("floppy"))
+            out = os.path.join(folder, "files")
+            os.makedirs(out)
+            subprocess.run(["mcopy", "-n", "a:*", out], check=True,
+                           env=dict(os.environ, MTOOLSRC=config, LC_ALL="C.UTF-8"))
+            found = {}
+            for name in os.listdir(out):
+                with open(os.path.join(out, name), "rb") as f:
+                    found[name.encode("cp437")] = f.read()
+        self.assertEqual(found, package())
 
     def test_dosbox_x_setup_mounts_the_floppy_beside_it(self):
         with open(release_path("dosbox_x"), encoding="ascii") as f:

@@ -4,6 +4,7 @@ them (mtools), and a table of each program's size, the memory it needs and the r
 Fails when a program leaves less room in either of its two 64 KiB segments than it must keep for
 the work still to come (ROOM_KEPT)."""
 import argparse
+import datetime
 import os
 import shutil
 import subprocess
@@ -54,6 +55,55 @@ def print_table(rows):
     return over
 
 
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..", ".."))
+
+
+def package_stamp():
+    """The time every file of the package carries on the floppy and in the release's zips: noon,
+    UTC, of the day of the last commit (SOURCE_DATE_EPOCH when set), so that one commit gives one
+    floppy; today's noon outside a git tree."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if not epoch:
+        done = subprocess.run(["git", "-C", ROOT, "log", "-1", "--format=%ct"],
+                              capture_output=True, text=True)
+        epoch = done.stdout.strip() if done.returncode == 0 else ""
+    moment = (datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc) if epoch
+              else datetime.datetime.now(datetime.timezone.utc))
+    return int(datetime.datetime(moment.year, moment.month, moment.day, 12,
+                                 tzinfo=datetime.timezone.utc).timestamp())
+
+
+def volume_serial(stamp):
+    """The floppy's volume serial number, which mformat would otherwise draw at random."""
+    return stamp & 0xFFFFFFFF
+
+
+def write_floppy(package, names, floppy, stamp):
+    """The 1.44 MB floppy image `floppy` holding the files `names` (str, in this order) of the
+    folder `package`, where each lies under its CP437 name; the volume serial and every time on
+    it come from `stamp` (mtools takes its clock from SOURCE_DATE_EPOCH), so the same files and
+    stamp give the same bytes."""
+    with tempfile.TemporaryDirectory() as config_dir:
+        config = os.path.join(config_dir, "mtoolsrc")
+        with open(config, "w") as f:
+            f.write('drive a: file="%s"\nDEFAULT_CODEPAGE=437\nmtools_skip_check=1\n' % floppy)
+        # mtools takes the names in UTF-8 and stores them in code page 437.
+        env = dict(os.environ, MTOOLSRC=config, LC_ALL="C.UTF-8", TZ="UTC",
+                   SOURCE_DATE_EPOCH=str(stamp))
+        if os.path.exists(floppy):
+            os.remove(floppy)
+        subprocess.run(["mformat", "-C", "-f", "1440", "-v", "VELDRIX",
+                        "-N", "%08X" % volume_serial(stamp), "a:"], env=env, check=True)
+        for name in names:
+            source = os.path.join(os.fsencode(package), name.encode("cp437"))
+            with open(source, "rb") as f:
+                data = f.read()
+            staged = os.path.join(config_dir, "file")
+            with open(staged, "wb") as f:
+                f.write(data)
+            subprocess.run(["mcopy", "-o", staged, "a:" + name], env=env, check=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--package", required=True)
@@ -86,23 +136,7 @@ def main():
         print("make_package: %s over the limit of memory" % ", ".join(over), file=sys.stderr)
         return 1
 
-    # The floppy: mtools takes the names in UTF-8 and stores them in code page 437.
-    with tempfile.TemporaryDirectory() as config_dir:
-        config = os.path.join(config_dir, "mtoolsrc")
-        with open(config, "w") as f:
-            f.write('drive a: file="%s"\nDEFAULT_CODEPAGE=437\nmtools_skip_check=1\n' % args.floppy)
-        env = dict(os.environ, MTOOLSRC=config, LC_ALL="C.UTF-8")
-        if os.path.exists(args.floppy):
-            os.remove(args.floppy)
-        subprocess.run(["mformat", "-C", "-f", "1440", "-v", "VELDRIX", "a:"], env=env, check=True)
-        for name, _, _ in sorted(rows):
-            source = os.path.join(os.fsencode(args.package), name.encode("cp437"))
-            with open(source, "rb") as f:
-                data = f.read()
-            staged = os.path.join(config_dir, "file")
-            with open(staged, "wb") as f:
-                f.write(data)
-            subprocess.run(["mcopy", "-o", staged, "a:" + name], env=env, check=True)
+    write_floppy(args.package, [name for name, _, _ in sorted(rows)], args.floppy, package_stamp())
     return 0
 
 
