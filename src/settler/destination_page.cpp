@@ -66,6 +66,12 @@ bool answer_is_safe(TextSpan answer) {
     return true;
 }
 
+char default_boot_drive() {
+    const uint8_t boot_number = dos_boot_drive();  // 1 = A:
+    return boot_number >= 1 && boot_number <= 26 ? static_cast<char>('A' + boot_number - 1)
+                                                 : settler_text::DEFAULT_DRIVE[0];
+}
+
 void ask_destination() {
     cursor_restore();
     text_at(settler_text::ASK_DRIVE);
@@ -85,12 +91,7 @@ void ask_destination() {
     if (g_settler.lines.target_dir.empty())
         g_settler.lines.target_dir.assign(settler_text::DEFAULT_DIRECTORY);
 
-    // The boot drive's default is the drive DOS started from.
-    uint8_t boot_number = dos_boot_drive();  // 1 = A:
-    char boot_letter[2] = {boot_number >= 1 && boot_number <= 26
-                               ? static_cast<char>('A' + boot_number - 1)
-                               : settler_text::DEFAULT_DRIVE[0],
-                           0};
+    const char boot_letter[2] = {default_boot_drive(), 0};
     text_at(settler_text::ASK_BOOT_DRIVE);
     set_fore(colour::white);
     put_text(boot_letter);

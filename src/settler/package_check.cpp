@@ -23,8 +23,9 @@ LookupResult require_package_file(TextSpan name) {
     return path;
 }
 
-// Drawn over the notice page: "Error!" covers "Note!", the file line the first notice line.
+// On a page of its own, under the title, as every error page is: nothing of the notice is left.
 void missing_file_page(TextSpan name) {
+    show_banner();
     line_at(settler_text::ERROR_LINE);
     line_at(1, 12, colour::white,
             after_blanks(9, joined(settler_text::PROGRAM_FILE, name, settler_text::IS_MISSING)));

@@ -21,6 +21,8 @@ LookupResult require_package_file(TextSpan name);
 
 // Destination questions.
 void ask_destination();
+// The boot drive's default answer: the drive DOS started from (C when DOS does not say).
+char default_boot_drive();
 // Whether an answer can go into a command tail unchanged: no <, > or | and no control character.
 bool answer_is_safe(TextSpan answer);
 

@@ -13,12 +13,30 @@ constexpr PageLine TITLE_PAGE = {36, 4, colour::white, "Installation"};
 
 // Notice page.
 constexpr PageLine NOTE = {40, 10, colour::yellow + colour::blink, "Note!"};
-constexpr const char* NOTICE_LINES[] = {
-    "    This installation program will make changes to your AUTOEXEC.BAT file.",
-    "    These changes  are necessary for  VELDRIX  to work properly.  Your old",
-    "    AUTOEXEC.BAT file will be renamed AUTOEXEC.VDX.  Press Esc to quit and",
-    "    back up your AUTOEXEC.BAT file or hit Enter to continue.",
-};
+// Rows 12 to 15 from column 1, with the names of the start-up files that will change and of
+// their saved forms put between the parts. One file (AUTOEXEC.BAT, which CONFIG.SYS starts):
+// "    This installation program will make changes to your AUTOEXEC.BAT file.",
+// "    These changes  are necessary for  VELDRIX  to work properly.  Your old",
+// "    AUTOEXEC.BAT file will be renamed AUTOEXEC.VDX.  Press Esc to quit and",
+// "    back up your AUTOEXEC.BAT file or hit Enter to continue."
+constexpr const char* NOTICE_CHANGES = "    This installation program will make changes to your ";
+constexpr const char* NOTICE_ONE_END = " file.";
+constexpr const char* NOTICE_ONE_WHY =
+    "    These changes  are necessary for  VELDRIX  to work properly.  Your old";
+constexpr const char* NOTICE_ONE_RENAMED = " file will be renamed ";
+constexpr const char* NOTICE_ONE_QUIT = ".  Press Esc to quit and";
+constexpr const char* NOTICE_ONE_BACK_UP = "    back up your ";
+constexpr const char* NOTICE_ONE_CONTINUE = " file or hit Enter to continue.";
+// Two files, the configuration file first (FreeDOS):
+// "    This installation program will make changes to your FDCONFIG.SYS and",
+// "    FDAUTO.BAT files.  These changes are necessary for VELDRIX to work.",
+// "    Your old files will be renamed FDCONFIG.VDX and FDAUTO.VDX.",
+// "    Press Esc to quit and back up these files or hit Enter to continue."
+constexpr const char* NOTICE_AND = " and";
+constexpr const char* NOTICE_TWO_WHY = " files.  These changes are necessary for VELDRIX to work.";
+constexpr const char* NOTICE_TWO_RENAMED = "    Your old files will be renamed ";
+constexpr const char* NOTICE_TWO_QUIT =
+    "    Press Esc to quit and back up these files or hit Enter to continue.";
 constexpr PageLine NOTICE_CHOICES = {26, 20, colour::yellow, "Enter = Continue     Esc = Quit"};
 
 // Error pages.

@@ -1,4 +1,8 @@
 // The title, the notice page with its way out, and the package check with its error page.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "common/types.h"
 #include "settler_fixture.h"
 
@@ -74,7 +78,79 @@ TEST(NoticeKeys, OnlyEscOrAnExtendedKeyFoldingToEscQuits) {
     }
 }
 
-TEST_F(NoticeTest, MissingFilePageCoversTheNoticeAsFarAsItReaches) {
+// The notice names the start-up files of the drive DOS started from that the installation will
+// change: AUTOEXEC.BAT alone beside CONFIG.SYS, in the installer's own words, else the files
+// themselves, the configuration file first where DOS runs INSTALL= lines.
+TEST(NoticeFiles, TheNoticeNamesTheFilesThatWillChange) {
+    const std::string FDCONFIG =
+        "FILES=40\r\nSHELL=C:\\FREEDOS\\BIN\\COMMAND.COM /E:1024 /P=C:\\FDAUTO.BAT\r\n";
+    const std::vector<std::string> AUTOEXEC_ALONE = {
+        "    " + NOTICE_1,
+        "    These changes  are necessary for  VELDRIX  to work properly.  Your old",
+        "    AUTOEXEC.BAT file will be renamed AUTOEXEC.VDX.  Press Esc to quit and",
+        "    back up your AUTOEXEC.BAT file or hit Enter to continue."};
+    struct Case {
+        const char* what;
+        uint16_t dos_version;
+        std::map<std::string, std::string> files;  // besides the rig's C:\AUTOEXEC.BAT
+        std::vector<std::string> rows;             // rows 12 to 15
+    };
+    const std::vector<Case> cases = {
+        {"no CONFIG.SYS", 622, {}, AUTOEXEC_ALONE},
+        {"CONFIG.SYS, AUTOEXEC.BAT named by its /P=",
+         622,
+         {{"C:\\CONFIG.SYS", "SHELL=C:\\COMMAND.COM /P=c:\\autoexec.bat\r\n"}},
+         AUTOEXEC_ALONE},
+        {"DOS 3.30", 330, {{"C:\\CONFIG.SYS", "FILES=20\r\n"}}, AUTOEXEC_ALONE},
+        {"FreeDOS: FDCONFIG.SYS and FDAUTO.BAT",
+         710,
+         {{"C:\\FDCONFIG.SYS", FDCONFIG}, {"C:\\FDAUTO.BAT", "@ECHO OFF\r\n"}},
+         {"    This installation program will make changes to your FDCONFIG.SYS and",
+          "    FDAUTO.BAT files.  These changes are necessary for VELDRIX to work.",
+          "    Your old files will be renamed FDCONFIG.VDX and FDAUTO.VDX.",
+          "    Press Esc to quit and back up these files or hit Enter to continue."}},
+        {"FDCONFIG.SYS with AUTOEXEC.BAT",
+         710,
+         {{"C:\\FDCONFIG.SYS", "FILES=40\r\n"}},
+         {"    This installation program will make changes to your FDCONFIG.SYS and",
+          "    AUTOEXEC.BAT files.  These changes are necessary for VELDRIX to work.",
+          "    Your old files will be renamed FDCONFIG.VDX and AUTOEXEC.VDX.",
+          "    Press Esc to quit and back up these files or hit Enter to continue."}},
+        {"CONFIG.SYS whose SHELL= line runs no batch",
+         622,
+         {{"C:\\CONFIG.SYS", "SHELL=C:\\COMMAND.COM C:\\ /E:512\r\n"}},
+         {"    This installation program will make changes to your CONFIG.SYS file.",
+          "    These changes  are necessary for  VELDRIX  to work properly.  Your old",
+          "    CONFIG.SYS file will be renamed CONFIG.VDX.  Press Esc to quit and",
+          "    back up your CONFIG.SYS file or hit Enter to continue."}},
+        {"DOS 3.30 with another batch",
+         330,
+         {{"C:\\CONFIG.SYS", "SHELL=C:\\COMMAND.COM /P=C:\\DOS\\START.BAT\r\n"}},
+         {"    This installation program will make changes to your START.BAT file.",
+          "    These changes  are necessary for  VELDRIX  to work properly.  Your old",
+          "    START.BAT file will be renamed START.VDX.  Press Esc to quit and",
+          "    back up your START.BAT file or hit Enter to continue."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        rig.machine.set_dos_version(c.dos_version);
+        for (const auto& [path, bytes] : c.files) rig.machine.write_file(path, bytes);
+        rig.machine.type("\x1b");
+        ASSERT_EQ(rig.run_settler().exit_code, 1);
+        for (int row = 12; row <= 15; ++row) {
+            const std::string& line = c.rows[static_cast<size_t>(row - 12)];
+            rig.expect_cells(1, row, line, attribute(15));
+            EXPECT_EQ(rig.machine.row_text(row).substr(line.size()),
+                      std::string(80 - line.size(), ' '));
+        }
+        rig.expect_cells(26, 20, "Enter = Continue     Esc = Quit", attribute(14));
+        for (const auto& [path, bytes] : c.files) EXPECT_EQ(rig.machine.read_file(path), bytes);
+    }
+}
+
+// The error page stands on a cleared page under the title: nothing of the notice stays.
+TEST_F(NoticeTest, MissingFilePageStandsOnAPageOfItsOwn) {
     machine.file_system().delete_file("A:\\MORVANE.EXE");
     machine.type("\r");
     testpc::Outcome outcome = run_settler();
@@ -83,15 +159,18 @@ TEST_F(NoticeTest, MissingFilePageCoversTheNoticeAsFarAsItReaches) {
 
     expect_title();
     expect_cells(1, 10, std::string(38, ' ') + "Error!", attribute(30));
-    // The 11-character name ends the line in column 70; "ile." of the notice stays behind it.
-    expect_cells(1, 12, "         Program file MORVANE.EXE is missing. Program has been halted.",
-                 attribute(15));
-    expect_cells(71, 12, "ile.", attribute(15));
-    for (int column = 1; column <= 80; ++column) {
-        EXPECT_EQ(machine.char_at(column, 13), ' ');
-        EXPECT_EQ(machine.attr_at(column, 13), 0x00) << column;
+    const std::string message =
+        "         Program file MORVANE.EXE is missing. Program has been halted.";
+    expect_cells(1, 12, message, attribute(15));
+    for (int row = 5; row <= 25; ++row) {
+        const int from = row == 10 ? 45 : row == 12 ? static_cast<int>(message.size()) + 1 : 1;
+        for (int column = from; column <= 80; ++column) {
+            EXPECT_EQ(machine.char_at(column, row), ' ') << column << "," << row;
+        }
     }
-    expect_notice_below_row_13();
+    for (int column = 1; column <= 80; ++column) {
+        EXPECT_EQ(machine.attr_at(column, 13), 0x00) << column;  // black, as the page ends
+    }
     EXPECT_EQ(machine.cursor_row(), 24);
     EXPECT_EQ(machine.cursor_column(), 1);
     EXPECT_EQ(machine.cursor_start_line(), 32);  // stays hidden
