@@ -380,3 +380,30 @@ TEST_F(DosfsTest, ListingFindsFilesAndDirectoriesThatMatch) {
 }
 
 }  // namespace
+
+// The simulated PC's A: is a 1.44 MB floppy: its files and directories take whole 512-byte
+// clusters of the disk's 2,847, whatever room the host folder has; other drives keep the host's.
+TEST_F(DosfsTest, FloppyAHasTheRoomOfA144MbDisk) {
+    FileSystem floppy(root_, state_, true);
+    uint32_t clusters = 0, bytes = 0;
+    ASSERT_TRUE(floppy.drive_room(0, &clusters, &bytes));
+    EXPECT_EQ(clusters, 2847u);
+    EXPECT_EQ(bytes, 512u);
+
+    host_file("A/ONE.TXT", std::string(513, 'x'));  // 2 clusters
+    host_file("A/EMPTY.TXT", "");                   // none
+    fs::create_directories(root_ + "/A/SUB");       // 1
+    host_file("A/SUB/FULL.TXT", std::string(512, 'x'));
+    ASSERT_TRUE(floppy.drive_room(0, &clusters, &bytes));
+    EXPECT_EQ(clusters, 2847u - 4u);
+
+    host_file("A/BIG.EXE", std::string(1474560, 'x'));  // more than the disk holds
+    ASSERT_TRUE(floppy.drive_room(0, &clusters, &bytes));
+    EXPECT_EQ(clusters, 0u);
+
+    uint32_t host_clusters = 0, host_bytes = 0;
+    ASSERT_TRUE(files_->drive_room(0, &host_clusters, &host_bytes));  // A: of the host's
+    ASSERT_TRUE(floppy.drive_room(2, &clusters, &bytes));
+    EXPECT_EQ(bytes, host_bytes);
+    EXPECT_FALSE(floppy.drive_room(1, &clusters, &bytes));  // no B:
+}

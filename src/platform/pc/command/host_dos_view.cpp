@@ -20,11 +20,9 @@ dosfs::FileSystem& HostDosView::files() {
 }
 
 uint64_t HostDosView::free_bytes(int drive) {
-    std::error_code error;
-    const std::string folder =
-        pc::file_system().machine_dir() + "/" + static_cast<char>('A' + drive);
-    const std::filesystem::space_info space = std::filesystem::space(folder, error);
-    return error ? 0 : std::min<uint64_t>(space.available, LARGEST_DOS_FREE_BYTES);
+    uint32_t clusters = 0, cluster_bytes = 0;
+    if (!pc::file_system().drive_room(drive, &clusters, &cluster_bytes)) return 0;
+    return std::min<uint64_t>(uint64_t{clusters} * cluster_bytes, LARGEST_DOS_FREE_BYTES);
 }
 
 std::string HostDosView::env_get(std::string_view name) {

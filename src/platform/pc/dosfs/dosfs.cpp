@@ -213,8 +213,8 @@ std::string joined(const std::vector<std::string>& names, size_t count) {
 
 }  // namespace
 
-FileSystem::FileSystem(std::string machine_dir, DriveState& state)
-    : machine_dir_(std::move(machine_dir)), state_(state) {}
+FileSystem::FileSystem(std::string machine_dir, DriveState& state, bool floppy_a)
+    : machine_dir_(std::move(machine_dir)), state_(state), floppy_a_(floppy_a) {}
 
 bool FileSystem::drive_exists(int drive) const {
     std::error_code error;
@@ -222,6 +222,20 @@ bool FileSystem::drive_exists(int drive) const {
 }
 
 bool FileSystem::drive_room(int drive, uint32_t* free_clusters, uint32_t* cluster_bytes) const {
+    if (drive == 0 && floppy_a_ && drive_exists(drive)) {
+        // Each file takes whole clusters, each directory below the root one.
+        uint64_t used = 0;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(drive_folder(machine_dir_, drive), error), end;
+             !error && it != end; it.increment(error)) {
+            const bool directory = it->is_directory(error);
+            const uint64_t bytes = directory || error ? 0 : it->file_size(error);
+            used += directory ? 1 : (bytes + FLOPPY_CLUSTER_BYTES - 1) / FLOPPY_CLUSTER_BYTES;
+        }
+        *free_clusters = used < FLOPPY_CLUSTERS ? static_cast<uint32_t>(FLOPPY_CLUSTERS - used) : 0;
+        *cluster_bytes = FLOPPY_CLUSTER_BYTES;
+        return true;
+    }
     struct statvfs host;
     if (!drive_exists(drive) || statvfs(drive_folder(machine_dir_, drive).c_str(), &host) != 0 ||
         host.f_frsize == 0) {

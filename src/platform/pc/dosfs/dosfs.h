@@ -66,14 +66,21 @@ bool valid_name(std::string_view name);
 // matches only names without an extension ("*.*" matches every name).
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
+// A 1.44 MB floppy as DOS formats it: 2,847 clusters of one 512-byte sector for files.
+constexpr uint32_t FLOPPY_CLUSTERS = 2847;
+constexpr uint32_t FLOPPY_CLUSTER_BYTES = 512;
+
 class FileSystem {
   public:
-    FileSystem(std::string machine_dir, DriveState& state);
+    // `floppy_a`: drive A: is a 1.44 MB floppy, whatever room its folder has on the host.
+    FileSystem(std::string machine_dir, DriveState& state, bool floppy_a = false);
 
     const std::string& machine_dir() const { return machine_dir_; }
     bool drive_exists(int drive) const;
     // The room the host gives a drive's folder: free clusters (host blocks) of `cluster_bytes`,
-    // at most 2 GiB in all, as DOS counts a drive. False when there is no such drive.
+    // at most 2 GiB in all, as DOS counts a drive; on a floppy A: the clusters of a 1.44 MB disk
+    // that its files and directories leave (none when they hold more). False when there is no
+    // such drive.
     bool drive_room(int drive, uint32_t* free_clusters, uint32_t* cluster_bytes) const;
     int current_drive() const;
     bool select_drive(int drive);
@@ -113,6 +120,7 @@ class FileSystem {
   private:
     std::string machine_dir_;
     DriveState& state_;
+    bool floppy_a_;
 };
 
 }  // namespace dosfs

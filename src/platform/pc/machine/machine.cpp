@@ -55,7 +55,8 @@ bool machine_attached() {
 void attach_machine(const std::string& machine_dir, Image* image) {
     the_machine.image = image;
     the_machine.machine_dir = machine_dir;
-    the_machine.file_system = new dosfs::FileSystem(machine_dir, image->host.drives);
+    // A: is the PC's floppy drive, the package disk of the demo and of the installer's PC.
+    the_machine.file_system = new dosfs::FileSystem(machine_dir, image->host.drives, true);
     the_machine.terminal = image->host.shadow.active && isatty(1);
     const char* colour_term = std::getenv("COLORTERM");
     the_machine.truecolor = colour_term && (std::strcmp(colour_term, "truecolor") == 0 ||
