@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the browser page and runs its test in Debian's chromium, headless. The screenshots of
+# Builds the browser page, checks the types its server (web/serve.py) gives each file, and runs
+# its test in Debian's chromium, headless. The screenshots of
 # the pages it passes through are kept in build/web/test-artefacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/web-build.sh
+echo "== the page's server"
+python3 tests/web/serve_test.py
 command -v chromium >/dev/null || { echo "web-test: chromium is missing (scripts/setup.sh)"; exit 1; }
 rm -rf build/web/test-artefacts
 echo "== browser test (headless chromium)"
