@@ -32,8 +32,8 @@ class DemoFailure(Exception):
 
 def made_of():
     """What the installed disks are made of: the layout and a digest of the package's files on
-    the floppy (the DOS build writes the floppy image anew each time, with new dates and serial
-    number, so neither its time nor its bytes say whether the package changed)."""
+    the floppy (the DOS build writes the floppy image anew each time, so its time does not say
+    whether the package changed)."""
     digest = hashlib.sha256()
     with tempfile.TemporaryDirectory(prefix="veldrix-demo-") as folder:
         for name in installed_pc.package_files(folder):
@@ -70,8 +70,8 @@ def install():
 def boot():
     """Powers the installed PC on in this terminal and stays until QEMU ends."""
     m = qemu_session.Machine.open(FOLDER)
-    print("FreeDOS boots from C:; the lock's password is %s. Alt-2 (or Esc, 2) opens QEMU's "
-          "monitor, where quit powers the PC off." % DEMO_PASSWORD)
+    print("FreeDOS boots from C:; the lock's password is %s. Alt-2 opens QEMU's monitor "
+          "(Alt-1 goes back), where quit powers the PC off." % DEMO_PASSWORD)
     try:
         m.start(terminal=True)
     except (AssertionError, OSError) as failure:
