@@ -2,8 +2,13 @@
 #include "common/settings.h"
 
 #include "common/platform.h"
+#include "common/text_file.h"
 
 namespace {
+uint8_t upper(uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+}
+
 Text255 setting(const char* variable, const char* fallback) {
     Text255 value = env_lookup(variable);
     if (value.empty()) value.assign(fallback);
@@ -28,4 +33,31 @@ bool cipher_key_usable(TextSpan key) {
         }
     }
     return true;
+}
+
+bool key_setting_word(TextSpan word, TextSpan& key) {
+    const TextSpan name(PASSWORD_FILE_KEY_VARIABLE);
+    if (word.size <= name.size || word[name.size] != '=') return false;
+    for (int i = 0; i < name.size; ++i) {
+        if (upper(word[i]) != name[i]) return false;
+    }
+    key = TextSpan(word.data + name.size + 1, word.size - name.size - 1);
+    return true;
+}
+
+// Only the lines right after the count are read: KEYSET writes nothing else there.
+bool recorded_password_key(TextSpan config_path, int index, Text255& key) {
+    key.clear();
+    TextFile config;
+    if (!config.open_read(config_path)) return false;
+    config.skip_line();
+    Text255 line;
+    TextSpan value;
+    for (int at = 0; at <= index; ++at) {
+        if (!config.read_line(line) || !key_setting_word(line, value)) break;
+        if (at == index) key.assign(value);
+    }
+    line.wipe();
+    config.close();
+    return !key.empty();
 }

@@ -132,6 +132,23 @@ TEST(LockPages, NotConfiguredEndsOnAClearedScreenWithTheCursorRestored) {
     EXPECT_EQ(rig.machine.now_ms(), 5100u);
 }
 
+// The page of a password file that no key reads: one short beep, then it waits for ever; Enter,
+// Esc, Ctrl-C, Ctrl-Break and extended keys are taken and dropped, and nothing on it changes.
+TEST(LockPages, UnreadablePasswordFilePageHoldsWhateverIsTyped) {
+    LockRig rig;
+    rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+    rig.machine.write_file("C:\\VDX\\PW1.DAT", "\x1aQ7CIPH\x01 cut short");
+    rig.machine.type("secret\r\x1b\x03");
+    rig.machine.ctrl_break();
+    rig.machine.type_extended(0x3B);
+    rig.machine.type("\r");
+    testpc::Outcome outcome = rig.run();
+    EXPECT_EQ(held_on_unreadable_file(rig.machine, outcome), "");
+    EXPECT_EQ(rig.machine.tones(), (std::vector<testpc::Tone>{{3000, 100}}));
+    EXPECT_EQ(rig.machine.now_ms(), 100u);
+    EXPECT_TRUE(g_lock.stored_password_1.empty());
+}
+
 TEST(LockPages, StartingNewLogScreen) {
     LockRig rig;
     rig.machine.run([] {
