@@ -351,6 +351,30 @@ TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
     }
 }
 
+// The owner's way back from a damaged PW1.DAT, which holds every start: with VELDRIX.CFG deleted
+// (from a boot floppy) the start is not configured and goes on, and KEYSET then sets new passwords
+// without asking for the unreadable one; the next start asks and opens with the new password.
+TEST(Keyset, WithoutVeldrixCfgAPasswordFileNoKeyReadsIsReplaced) {
+    LockRig rig;
+    rig.configure("1\r\n", "old");
+    std::string bytes = rig.machine.read_file(PW1);
+    bytes[20] ^= 0x08;
+    rig.machine.write_file(PW1, bytes);
+    rig.machine.write_file(CONFIG_SYS, config_sys(INSTALL_LINE));
+    EXPECT_EQ(lock_test::boot_page_at_start(rig.machine, "").page, lock_test::StartPage::held);
+
+    rig.remove(CFG);
+    EXPECT_EQ(lock_test::boot_page_at_start(rig.machine, "").page, lock_test::StartPage::neither);
+    testpc::Outcome outcome = run_keyset(rig, "1fresh\rfresh\r");
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(deciphered(PW1), "fresh\r\n");
+    const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, "");
+    ASSERT_EQ(boot.page, lock_test::StartPage::password);
+    EXPECT_TRUE(boot.config_run_asked);
+    EXPECT_TRUE(lock_test::boot_opens(rig.machine, "", boot.page, '1', "fresh"));
+}
+
 // A PW1.DAT in the clear (written by hand, or by an earlier version) is a password the boot lock
 // takes: KEYSET asks for it like any other. An empty first line is no password at all.
 TEST(Keyset, APasswordFileInTheClearIsAConfigurationAnEmptyOneIsNone) {

@@ -1,8 +1,12 @@
 // The boot lock's pages, cell by cell: character and colour of all 2000 cells.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "common/platform.h"
 #include "lock/lock_state.h"
+#include "lock/lock_texts.h"
 #include "lock/splash_image.h"
 #include "lock/veldrix.h"
 #include "lock_rig.h"
@@ -147,6 +151,17 @@ TEST(LockPages, UnreadablePasswordFilePageHoldsWhateverIsTyped) {
     EXPECT_EQ(rig.machine.tones(), (std::vector<testpc::Tone>{{3000, 100}}));
     EXPECT_EQ(rig.machine.now_ms(), 100u);
     EXPECT_TRUE(g_lock.stored_password_1.empty());
+}
+
+// The page sends the owner to the manual, which quotes it and says how to get back in.
+TEST(LockPages, TheManualQuotesTheUnreadablePasswordFilePage) {
+    std::ifstream in(VELDRIX_MANUAL_SOURCE, std::ios::binary);
+    const std::string manual{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const PageLine& line : lock_text::UNREADABLE_PASSWORD_FILE_LINES) {
+        EXPECT_NE(manual.find(std::string("\"") + line.text + "\""), std::string::npos)
+            << line.text;
+    }
+    EXPECT_NE(manual.find("When A Password File Cannot Be Read"), std::string::npos);
 }
 
 TEST(LockPages, StartingNewLogScreen) {

@@ -69,12 +69,18 @@ PasswordFileForm read_key_1_password() {
 
 // A PW1.DAT that holds a password is a configuration in force: only who knows key 1's password
 // may replace it. One that no key the lock knows can read (another key, damage, a file that does
-// not open) is never replaced: its password could not be asked for.
+// not open) is never replaced while VELDRIX.CFG is there: its password could not be asked for.
 // Without PW1.DAT, or with an empty first line, the boot lock has no password either, and there is
 // nothing to prove.
 void require_current_password() {
     if (locate_file(keyset_text::PASSWORD_FILE_1, "").empty()) return;
-    if (read_key_1_password() == PasswordFileForm::unreadable) refuse_unreadable_password_file();
+    // Without VELDRIX.CFG the lock asks for nothing (the owner's way back from a password file no
+    // key reads): there is no configuration in force to guard, and the file is replaced.
+    const bool configured = !locate_file(keyset_text::CONFIG_NAME, "").empty();
+    if (read_key_1_password() == PasswordFileForm::unreadable) {
+        if (configured) refuse_unreadable_password_file();
+        return;
+    }
     if (g_keyset.stored_password.empty()) return;
     for (;;) {
         EntryEnd end = read_password_entry(keyset_text::ASK_CURRENT, g_keyset.current_password);
