@@ -2,7 +2,6 @@
 #include "common/settings.h"
 
 #include "common/platform.h"
-#include "common/text_file.h"
 
 namespace {
 uint8_t upper(uint8_t c) {
@@ -45,19 +44,23 @@ bool key_setting_word(TextSpan word, TextSpan& key) {
     return true;
 }
 
-// Only the lines right after the count are read: KEYSET writes nothing else there.
+// The lines right after the count, read from the file's first bytes (KEYSET writes no more).
 bool recorded_password_key(TextSpan config_path, int index, Text255& key) {
     key.clear();
-    TextFile config;
-    if (!config.open_read(config_path)) return false;
-    config.skip_line();
-    Text255 line;
-    TextSpan value;
-    for (int at = 0; at <= index; ++at) {
-        if (!config.read_line(line) || !key_setting_word(line, value)) break;
-        if (at == index) key.assign(value);
+    char bytes[CONFIG_FILE_MAX_BYTES];
+    const int handle = file_open(config_path, FileMode::read);
+    if (handle == no_file) return false;
+    const int32_t size = file_read(handle, bytes, CONFIG_FILE_MAX_BYTES);
+    file_close(handle);
+    int32_t at = 0;
+    for (int line = -1; line <= index && at < size; ++line) {
+        const int32_t start = at;
+        while (at < size && bytes[at] != CR && bytes[at] != LF) ++at;
+        TextSpan value;
+        if (line == index && key_setting_word(TextSpan(bytes + start, at - start), value))
+            key.assign(value);
+        if (at < size && bytes[at] == CR) ++at;
+        if (at < size && bytes[at] == LF) ++at;
     }
-    line.wipe();
-    config.close();
     return !key.empty();
 }

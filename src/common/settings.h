@@ -34,3 +34,8 @@ constexpr const char* PASSWORD_FILE_KEY_VARIABLE = "VELDRIX_PWKEY";
 constexpr const char* PASSWORD_FILE_KEY_DEFAULT = "KESTRA61";
 constexpr const char* FILE_KEY_VARIABLE = "FILEWARD_KEY";
 constexpr const char* FILE_KEY_DEFAULT = "38";
+
+// The most that VELDRIX.CFG holds: the count line, then the longest key on each recorded line.
+constexpr int CONFIG_FILE_MAX_BYTES =
+    3 +
+    RECORDED_KEYS_MAX * (TextSpan(PASSWORD_FILE_KEY_VARIABLE).size + 1 + CIPHER_KEY_MAX_SIZE + 2);

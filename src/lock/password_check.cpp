@@ -20,24 +20,18 @@ bool typed_matches(const PasswordText& stored) {
     return equal && !g_lock.typed_too_long;
 }
 
-// One key's reading of the file; a key that the package's tools refuse reads nothing.
-PasswordFileForm read_under(TextSpan path, TextSpan key, PasswordText& stored) {
-    if (!cipher_key_usable(key)) return PasswordFileForm::unreadable;
-    return read_password_file(path, key, stored);
-}
-
 // Every key the lock knows, in turn, until one reads the file: the run's own (its INSTALL=
 // line's, or the setting), the default, then those that VELDRIX.CFG records while a key change
-// is under way. A file in the clear reads under the first usable key.
+// is under way. A key that the package's tools refuse reads nothing; a file in the clear reads
+// under the first usable key.
 PasswordFileForm read_under_known_keys(TextSpan path, PasswordText& stored) {
-    PasswordFileForm form = read_under(path, g_lock.password_key, stored);
-    if (form == PasswordFileForm::unreadable)
-        form = read_under(path, PASSWORD_FILE_KEY_DEFAULT, stored);
-    Text255 key;
-    for (int index = 0; form == PasswordFileForm::unreadable && index < RECORDED_KEYS_MAX;
-         ++index) {
-        if (recorded_password_key(g_lock.config_path, index, key))
-            form = read_under(path, key, stored);
+    Text255 key(g_lock.password_key);
+    PasswordFileForm form = PasswordFileForm::unreadable;
+    for (int turn = 0; form == PasswordFileForm::unreadable && turn < 2 + RECORDED_KEYS_MAX;
+         ++turn) {
+        if (turn == 1) key.assign(PASSWORD_FILE_KEY_DEFAULT);
+        if (turn >= 2) recorded_password_key(g_lock.config_path, turn - 2, key);
+        if (cipher_key_usable(key)) form = read_password_file(path, key, stored);
     }
     key.wipe();
     return form;

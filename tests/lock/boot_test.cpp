@@ -215,7 +215,7 @@ TEST(ConfigSysStart, AFileNoKeyReadsHoldsTheStartThereRecordedKeysReadIt) {
          true},
         {"one key recorded", "VELDRIX_PWKEY=NEWKEY22\r\n", "NEWKEY22", "NEWKEY22", false, true},
         {"the key changed, nothing recorded", "", "NEWKEY22", "NEWKEY22", false, false},
-        {"a record that is not the first lines", "\r\nVELDRIX_PWKEY=NEWKEY22\r\n", "NEWKEY22",
+        {"a record past the lines KEYSET writes", "\r\n\r\nVELDRIX_PWKEY=NEWKEY22\r\n", "NEWKEY22",
          "NEWKEY22", false, false},
         {"a damaged file", "", DEFAULT_KEY, DEFAULT_KEY, true, false},
     };

@@ -39,8 +39,7 @@ void write_password_file(TextSpan name, const PasswordText& password) {
 // VELDRIX.CFG: the count line, then a line for each key it records (neither empty nor the
 // default, which the lock always tries, and each once). Written to a work file, flushed, then
 // put in the place of the old one.
-constexpr int32_t CONFIG_CAPACITY = 3 + RECORDED_KEYS_MAX * (14 + CIPHER_KEY_MAX_SIZE + 2);
-uint8_t config_bytes[CONFIG_CAPACITY];
+uint8_t config_bytes[CONFIG_FILE_MAX_BYTES];
 
 bool worth_recording(TextSpan key) {
     return !key.empty() && !key.equals(PASSWORD_FILE_KEY_DEFAULT);
@@ -66,7 +65,7 @@ void write_config_file(KeySlot count, TextSpan key_a, TextSpan key_b) {
     int handle = file_open(keyset_text::CONFIG_WORK_NAME, FileMode::create);
     bool written =
         handle != no_file && file_write(handle, config_bytes, size) == size && file_commit(handle);
-    wipe_bytes(config_bytes, CONFIG_CAPACITY);
+    wipe_bytes(config_bytes, CONFIG_FILE_MAX_BYTES);
     if (handle != no_file && !file_close(handle)) written = false;
     if (written) {
         file_delete(keyset_text::CONFIG_NAME);
