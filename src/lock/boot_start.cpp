@@ -48,9 +48,9 @@ bool is_word(TextSpan word, TextSpan expected) {
 
 // The run from CONFIG.SYS: the mark of an earlier start goes first, whatever follows. Its key
 // comes from the tail, else the default (there is no environment yet); the check tries the
-// others it knows after it. A tail that names no
-// usable directory never opens anything: the run stops as not configured, in the directory it
-// was started in, and the run from AUTOEXEC.BAT is the lock.
+// others it knows after it. A tail that names no usable directory never opens anything: the run
+// stops as not configured, in the directory it was started in, and the run from AUTOEXEC.BAT is
+// the lock.
 void start_from_config(const TailWords& words) {
     clear_boot_mark();
     g_lock.started_from_config = true;
