@@ -63,7 +63,7 @@ LSM_FIELDS = [
     ("Primary-site", "The VELDRIX release files (veldrix.zip)"),
     ("Original-site", "The VELDRIX release files (veldrix.zip)"),
     ("Platforms", "DOS 3.3 or later on a 386 or later PC; FreeDOS, MS-DOS, PC DOS, DOSBox-X"),
-    ("Copying-policy", "MIT License (its text: VELDRIX.DOC, section 14)"),
+    ("Copying-policy", "MIT License (its text: VELDRIX.DOC, section 15)"),
 ]
 
 # The machine DOSBox-X gives VELDRIX, in the release's set-up and on the browser page alike.

@@ -10,6 +10,32 @@ namespace {
 constexpr int32_t PLAIN_CAPACITY = 64;
 uint8_t plain[PLAIN_CAPACITY];
 
+// A byte a password box can give as a character of a password: any but NUL and the line and file
+// ends (Enter ends the entry; Ctrl-J and Ctrl-Z would read as a line or file end here).
+bool password_byte(uint8_t byte) {
+    return byte != 0 && byte != CR && byte != LF && byte != CTRL_Z;
+}
+
+// A file in the clear is a password only when it is nothing else: 1 to 21 password bytes, then
+// CR LF, a lone CR or a lone LF, then at most a Ctrl-Z, then its end. Anything longer, shorter or
+// with bytes behind the line is damage, not a password. The length of the line, 0 for none.
+int32_t plain_password_length(int32_t size) {
+    int32_t length = 0;
+    while (length < size && password_byte(plain[length])) ++length;
+    if (length == 0 || length > PasswordText::capacity || length == size) return 0;
+    int32_t at = length;
+    if (plain[at] == CR) {
+        ++at;
+        if (at < size && plain[at] == LF) ++at;
+    } else if (plain[at] == LF) {
+        ++at;
+    } else {
+        return 0;
+    }
+    if (at < size && plain[at] == CTRL_Z) ++at;
+    return at == size ? length : 0;
+}
+
 // The first line: up to CR or Ctrl-Z (a LF after the CR belongs to the line end), cut to 21.
 void take_first_line(int32_t size, PasswordText& into) {
     for (int32_t i = 0; i < size; ++i) {
@@ -18,7 +44,8 @@ void take_first_line(int32_t size, PasswordText& into) {
     }
 }
 
-// The first bytes of a file in the clear; -1 when it cannot be opened or read.
+// The first bytes of a file in the clear; -1 when it cannot be opened or read, PLAIN_CAPACITY
+// when it holds that many or more.
 int32_t read_plain_start(TextSpan file_name) {
     const int handle = file_open(file_name, FileMode::read);
     if (handle == no_file) return -1;
@@ -43,12 +70,14 @@ PasswordFileForm read_password_file(TextSpan file_name, TextSpan key_text, Passw
         decipher_file_to_memory(file_name, key_text, plain, PLAIN_CAPACITY, &size);
     if (result == CipherResult::deciphered) {
         form = PasswordFileForm::enciphered;
+        take_first_line(size < PLAIN_CAPACITY ? size : PLAIN_CAPACITY, into);
     } else if (result == CipherResult::not_enciphered) {
         size = read_plain_start(file_name);
-        if (size >= 0) form = PasswordFileForm::plain;
-    }
-    if (form != PasswordFileForm::unreadable) {
-        take_first_line(size < PLAIN_CAPACITY ? size : PLAIN_CAPACITY, into);
+        const int32_t length = size > 0 ? plain_password_length(size) : 0;
+        if (length > 0) {
+            form = PasswordFileForm::plain;
+            for (int32_t i = 0; i < length; ++i) into.push_back(static_cast<char>(plain[i]));
+        }
     }
     wipe_bytes(plain, PLAIN_CAPACITY);
     return form;

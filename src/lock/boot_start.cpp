@@ -46,18 +46,11 @@ bool is_word(TextSpan word, TextSpan expected) {
     return word.size == expected.size && begins_with(word, expected);
 }
 
-// "VELDRIX_PWKEY=<key>" (the name in any case): the key after the "=".
-bool key_setting(TextSpan word, TextSpan& key) {
-    const TextSpan name(PASSWORD_FILE_KEY_VARIABLE);
-    if (!begins_with(word, name) || word.size == name.size || word[name.size] != '=') return false;
-    key = TextSpan(word.data + name.size + 1, word.size - name.size - 1);
-    return true;
-}
-
-// The run from CONFIG.SYS: the mark of an earlier start goes first, whatever follows. The key
-// comes from the tail, else the default (there is no environment yet). A tail that names no
-// usable directory never opens anything: the run stops as not configured, in the directory it
-// was started in, and the run from AUTOEXEC.BAT is the lock.
+// The run from CONFIG.SYS: the mark of an earlier start goes first, whatever follows. Its key
+// comes from the tail, else the default (there is no environment yet); the check tries the
+// others it knows after it. A tail that names no usable directory never opens anything: the run
+// stops as not configured, in the directory it was started in, and the run from AUTOEXEC.BAT is
+// the lock.
 void start_from_config(const TailWords& words) {
     clear_boot_mark();
     g_lock.started_from_config = true;
@@ -65,7 +58,7 @@ void start_from_config(const TailWords& words) {
     g_lock.password_key.assign(PASSWORD_FILE_KEY_DEFAULT);
     bool well_formed = words.count == 2;
     TextSpan key;
-    if (words.count == 3 && key_setting(words.word[2], key)) {
+    if (words.count == 3 && key_setting_word(words.word[2], key)) {
         if (!key.empty()) g_lock.password_key.assign(key);
         well_formed = true;
     }

@@ -21,11 +21,7 @@ void veldrix_main() {
     show_lock_banner();
     finish_interrupted_changes();
     check_lock_files();
-    const int key_count = read_key_count();
-    // The run from CONFIG.SYS that cannot read the files under its key hands over before it asks
-    // anything: the run from AUTOEXEC.BAT shows the key page, and the key is pressed once.
-    if (key_count == 2 && g_lock.started_from_config) read_stored_password('1');
-    const KeySlot key = key_count == 1 ? '1' : choose_key();
+    const KeySlot key = read_key_count() == 1 ? '1' : choose_key();
     unlock_with(key);
     finish_unlocked();
 }
@@ -62,16 +58,14 @@ void check_lock_files() {
     }
 }
 
-// The number of keys from VELDRIX.CFG: 1 or 2. Anything else, the 0 of an empty or unreadable
-// file among them, is no configuration at all.
+// The number of keys from VELDRIX.CFG: 1 or 2. With PW1.DAT there, anything else (the 0 of an
+// empty, damaged or unreadable file among them) is one key: the lock asks for key 1's password.
 int read_key_count() {
     TextFile config;
     config.open_read(g_lock.config_path);
     const int key_count = config.read_number();
-    config.skip_line();
     config.close();
-    if (key_count != 1 && key_count != 2) stop_not_configured();
-    return key_count;
+    return key_count == 2 ? 2 : 1;
 }
 
 // The title, the stored password, the first entry, then the check, which returns only after a
@@ -79,7 +73,6 @@ int read_key_count() {
 void unlock_with(KeySlot slot) {
     g_lock.key_number = slot;
     show_lock_banner();
-    encipher_plain_password_file(slot);
     read_stored_password(slot);
     read_password();
     check_password(slot);

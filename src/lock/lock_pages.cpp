@@ -62,3 +62,14 @@ void stop_not_configured() {
     cursor_to(1, 1);
     end_lock(1);
 }
+
+// Nothing is logged, waited for or ended: the page stays, every key is taken and dropped, and
+// only a restart (Ctrl-Alt-Del, the reset button, the power) leaves it, to the same page until the
+// owner mends the files (the manual says how).
+void hold_unreadable_password_file() {
+    wipe_passwords();
+    screen_clear();
+    draw_lines(lock_text::UNREADABLE_PASSWORD_FILE_LINES);
+    beep();
+    for (;;) read_key();
+}

@@ -41,6 +41,12 @@ constexpr PageLine NOT_CONFIGURED_LINES[] = {
 };
 constexpr int NOT_CONFIGURED_WAIT_MS = 5000;
 
+// Held page: a password file that is there but that no key reads.
+constexpr PageLine UNREADABLE_PASSWORD_FILE_LINES[] = {
+    {38, 10, colour::yellow + colour::blink, "Error!"},
+    {18, 12, colour::white, "Password File Cannot Be Read. See VELDRIX.DOC"},
+};
+
 // Required files, in the order of the start-up checks.
 constexpr const char* TOOL_FILES[] = {CIPHER_BATCH_NAME, KEYSET_EXE, CIPHER_PROGRAM_A_NAME,
                                       CIPHER_PROGRAM_B_NAME};

@@ -20,16 +20,21 @@ bool typed_matches(const PasswordText& stored) {
     return equal && !g_lock.typed_too_long;
 }
 
-// The run from CONFIG.SYS holds the key of its INSTALL= line, which may not be the setting that
-// KEYSET wrote the files with: when it cannot read the file it leaves the start-up to the run
-// from AUTOEXEC.BAT, which reads the setting, without a boot mark, a page or a log record, so
-// that run asks. The run from AUTOEXEC.BAT has no other to hand over to: not configured.
-[[noreturn]] void no_password_to_check() {
-    if (!g_lock.started_from_config) stop_not_configured();
-    screen_clear();
-    cursor_restore();
-    cursor_to(1, 1);
-    end_lock(1);
+// Every key the lock knows, in turn, until one reads the file: the run's own (its INSTALL=
+// line's, or the setting), the default, then those that VELDRIX.CFG records while a key change
+// is under way. A key that the package's tools refuse reads nothing; a file in the clear reads
+// under the first usable key.
+PasswordFileForm read_under_known_keys(TextSpan path, PasswordText& stored) {
+    Text255 key(g_lock.password_key);
+    PasswordFileForm form = PasswordFileForm::unreadable;
+    for (int turn = 0; form == PasswordFileForm::unreadable && turn < 2 + RECORDED_KEYS_MAX;
+         ++turn) {
+        if (turn == 1) key.assign(PASSWORD_FILE_KEY_DEFAULT);
+        if (turn >= 2) recorded_password_key(g_lock.config_path, turn - 2, key);
+        if (cipher_key_usable(key)) form = read_password_file(path, key, stored);
+    }
+    key.wipe();
+    return form;
 }
 
 }  // namespace
@@ -44,29 +49,21 @@ CipherIoBuffer cipher_io_buffer() {
     return CipherIoBuffer{bytes, static_cast<int32_t>(sizeof bytes)};
 }
 
-// A password file found in the clear (from an earlier version, or written by hand) is enciphered
-// in place by the cipher's crash-safe replacement before the password is asked for: a power loss
-// leaves one whole form or the other, and the next start does this again. A disk that refuses
-// the change leaves the file as it was; its first line is still the password.
-void encipher_plain_password_file(KeySlot slot) {
-    const LookupResult& path = password_path_of(slot);
-    if (!cipher_key_usable(g_lock.password_key)) return;
-    if (file_carries_cipher_header(path)) return;
-    cipher_file_in_place(path, g_lock.password_key);
-}
-
-// The key's password file is read once, before anything is asked (deciphered under the key, or
-// as it lies when it is in the clear), so that no entry is ever taken that nothing can check.
+// The key's password file is read once, before anything is asked, so that no entry is ever
+// taken that nothing can check. A file that is there but that no key reads (another key, damage,
+// a cut file, one that does not open) or that holds no password holds the start: it is never
+// taken for a missing configuration, and never changed. A password file in the clear (from an
+// earlier version, or written by hand) is enciphered in place by the cipher's crash-safe
+// replacement before the password is asked for: a power loss leaves one whole form or the
+// other, and the next start does this again. A disk that refuses the change leaves the file as
+// it was; its first line is still the password.
 void read_stored_password(KeySlot slot) {
     const LookupResult& path = password_path_of(slot);
     PasswordText& stored = slot == '2' ? g_lock.stored_password_2 : g_lock.stored_password_1;
-    // A key that the package's tools refuse is no configuration.
-    if (!cipher_key_usable(g_lock.password_key)) no_password_to_check();
-    // A file that does not verify under the key (another key, damage, a cut file), cannot be
-    // read, or holds an empty first line gives no password to compare with.
-    if (read_password_file(path, g_lock.password_key, stored) == PasswordFileForm::unreadable ||
-        stored.empty())
-        no_password_to_check();
+    const PasswordFileForm form = read_under_known_keys(path, stored);
+    if (form == PasswordFileForm::unreadable || stored.empty()) hold_unreadable_password_file();
+    if (form == PasswordFileForm::plain && cipher_key_usable(g_lock.password_key))
+        cipher_file_in_place(path, g_lock.password_key);
 }
 
 // Every attempt is compared with the password read before the first entry.

@@ -21,6 +21,9 @@ void check_lock_files();
 [[noreturn]] void not_found_page(TextSpan name);
 [[noreturn]] void stop_not_configured();
 void not_configured_page();
+// A password file that is there but that no key the lock knows reads: a page that says so, and
+// the start held there (only a restart leaves it).
+[[noreturn]] void hold_unreadable_password_file();
 int read_key_count();
 KeySlot choose_key();
 void unlock_with(KeySlot slot);
@@ -31,7 +34,6 @@ void read_password();
 void echo_star();
 
 // Password check.
-void encipher_plain_password_file(KeySlot slot);
 void read_stored_password(KeySlot slot);
 void check_password(KeySlot slot);
 

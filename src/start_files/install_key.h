@@ -26,7 +26,6 @@ enum class InstallKeyChange : uint8_t {
 // default), through the crash-safe rewrite of the start-up files; every other byte stays, a line
 // turned off stays off.
 InstallKeyChange give_install_key(TextSpan key);
-// What KEYSET and WANDEL say when the file could not be rewritten: the run from the configuration
-// file keeps the old key, cannot read the new files and leaves each start to the run from the
-// start batch.
+// What KEYSET and WANDEL say when the file could not be rewritten: the line keeps the old key
+// (KEYSET then leaves the new one in VELDRIX.CFG, where the lock finds it).
 constexpr const char* INSTALL_KEY_NOT_GIVEN = "The INSTALL= Line Could Not Be Given The New Key.";

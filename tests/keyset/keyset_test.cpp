@@ -262,8 +262,8 @@ TEST(Keyset, AConfigurationInPlaceAsksForKeyOnesCurrentPasswordFirst) {
     for (int row : {10, 11, 12, 13, 22}) EXPECT_EQ(trimmed_row(again.machine, row), "") << row;
 }
 
-// A PW1.DAT that neither the key setting nor the key of the INSTALL= line (the default when the
-// line names none) can read holds a password KEYSET cannot ask for: it says so, asks nothing and
+// A PW1.DAT that no key the lock knows can read (the setting, the INSTALL= line's, the default,
+// those VELDRIX.CFG records) holds a password KEYSET cannot ask for: it says so, asks nothing and
 // changes nothing, and the configuration still opens under its own key.
 TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
     struct Case {
@@ -279,12 +279,15 @@ TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
              rig.write_password_file(PW2, "older\r\n", "OLDKEY33");
          },
          true},
-        {"the INSTALL= line names a key that is not the files'",
+        {"the INSTALL= line and VELDRIX.CFG name keys that are not the files'",
          [](LockRig& rig) {
              rig.machine.set_env("VELDRIX_PWKEY", "NEWKEY22");
+             rig.write_password_file(PW1, "old\r\n", "OLDKEY33");
+             rig.write_password_file(PW2, "older\r\n", "OLDKEY33");
+             rig.machine.write_file(CFG, "2\r\nVELDRIX_PWKEY=OTHER44\r\n");
              rig.machine.write_file(CONFIG_SYS, config_sys(with_key("OTHER55")));
          },
-         false},
+         true},
         {"damaged",
          [](LockRig& rig) {
              std::string bytes = rig.machine.read_file(PW1);
@@ -348,6 +351,30 @@ TEST(Keyset, APasswordFileTheKeySettingCannotReadIsNeverReplaced) {
     }
 }
 
+// The owner's way back from a damaged PW1.DAT, which holds every start: with VELDRIX.CFG deleted
+// (from a boot floppy) the start is not configured and goes on, and KEYSET then sets new passwords
+// without asking for the unreadable one; the next start asks and opens with the new password.
+TEST(Keyset, WithoutVeldrixCfgAPasswordFileNoKeyReadsIsReplaced) {
+    LockRig rig;
+    rig.configure("1\r\n", "old");
+    std::string bytes = rig.machine.read_file(PW1);
+    bytes[20] ^= 0x08;
+    rig.machine.write_file(PW1, bytes);
+    rig.machine.write_file(CONFIG_SYS, config_sys(INSTALL_LINE));
+    EXPECT_EQ(lock_test::boot_page_at_start(rig.machine, "").page, lock_test::StartPage::held);
+
+    rig.remove(CFG);
+    EXPECT_EQ(lock_test::boot_page_at_start(rig.machine, "").page, lock_test::StartPage::neither);
+    testpc::Outcome outcome = run_keyset(rig, "1fresh\rfresh\r");
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(deciphered(PW1), "fresh\r\n");
+    const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, "");
+    ASSERT_EQ(boot.page, lock_test::StartPage::password);
+    EXPECT_TRUE(boot.config_run_asked);
+    EXPECT_TRUE(lock_test::boot_opens(rig.machine, "", boot.page, '1', "fresh"));
+}
+
 // A PW1.DAT in the clear (written by hand, or by an earlier version) is a password the boot lock
 // takes: KEYSET asks for it like any other. An empty first line is no password at all.
 TEST(Keyset, APasswordFileInTheClearIsAConfigurationAnEmptyOneIsNone) {
@@ -406,7 +433,7 @@ TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheNextStartOpens) {
             EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
         }
         const lock_test::StartPage page = lock_test::page_at_start(rig.machine);
-        ASSERT_NE(page, lock_test::StartPage::neither);
+        ASSERT_TRUE(page == lock_test::StartPage::password || page == lock_test::StartPage::key);
         const bool old_opens = lock_test::opens(rig.machine, page, '1', "old");
         const bool new_opens = lock_test::opens(rig.machine, page, '1', "new");
         EXPECT_NE(old_opens, new_opens);
@@ -451,7 +478,7 @@ TEST(Keyset, ANewKeySettingRewritesTheFilesAndTheInstallLineFollows) {
          config_sys(with_key("NEWKEY22")), "NEWKEY22", "NEWKEY22", config_sys(with_key("NEWKEY22")),
          true},
         {"FDCONFIG.SYS, which FreeDOS reads instead", "C:\\FDCONFIG.SYS", config_sys(INSTALL_LINE),
-         DEFAULT_KEY, "NEWKEY22", config_sys(with_key("NEWKEY22")), false},
+         DEFAULT_KEY, "NEWKEY22", config_sys(with_key("NEWKEY22")), true},
         {"no configuration file: none is written", "", "", DEFAULT_KEY, "NEWKEY22", "", false},
     };
     for (const Case& c : cases) {
@@ -485,6 +512,10 @@ TEST(Keyset, ANewKeySettingRewritesTheFilesAndTheInstallLineFollows) {
         if (config_name.empty()) {
             EXPECT_FALSE(rig.machine.file_exists(CONFIG_SYS));
         }
+        // VELDRIX.CFG keeps the key only where no INSTALL= line hands it to its run.
+        EXPECT_EQ(rig.machine.read_file(CFG),
+                  config_name.empty() ? "2\r\nVELDRIX_PWKEY=NEWKEY22\r\n" : "2\r\n");
+        EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
         for (const char* work : {"C:\\CONFIG.LKN", "C:\\CONFIG.LKO", "C:\\FDCONFIG.LKN"}) {
             EXPECT_FALSE(rig.machine.file_exists(work)) << work;
         }
@@ -493,8 +524,7 @@ TEST(Keyset, ANewKeySettingRewritesTheFilesAndTheInstallLineFollows) {
             EXPECT_EQ(rig.machine.row_text(row).find("KEY22"), std::string::npos) << row;
         }
 
-        // The next start; the test machine's DOS reads CONFIG.SYS, so FDCONFIG.SYS's line is
-        // not run here: the run from AUTOEXEC.BAT asks then.
+        // The next start, through the configuration file DOS reads.
         const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, setting);
         ASSERT_EQ(boot.page, lock_test::StartPage::key);
         EXPECT_EQ(boot.config_run_asked, c.config_run_asks);
@@ -506,8 +536,9 @@ TEST(Keyset, ANewKeySettingRewritesTheFilesAndTheInstallLineFollows) {
 }
 
 // A configuration file that cannot be rewritten: the password files are written all the same,
-// and KEYSET says that the INSTALL= line keeps the old key and ends with exit code 1. The next
-// start asks in the run from AUTOEXEC.BAT.
+// and KEYSET says that the INSTALL= line keeps the old key and ends with exit code 1. VELDRIX.CFG
+// keeps the new key, so the next start still asks in the run from the configuration file, the
+// setting made in AUTOEXEC.BAT or only at the prompt.
 TEST(Keyset, AConfigurationFileThatCannotBeRewrittenIsSaid) {
     LockRig rig;
     rig.configure("1\r\n", "old");
@@ -523,38 +554,53 @@ TEST(Keyset, AConfigurationFileThatCannotBeRewrittenIsSaid) {
     EXPECT_EQ(rig.machine.attr_at(16, MESSAGE_ROW + 2), 0x0E);
     EXPECT_EQ(rig.machine.read_file(CONFIG_SYS), config_sys(INSTALL_LINE));
     EXPECT_EQ(deciphered(PW1, "NEWKEY22"), "new\r\n");
-    const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, "NEWKEY22");
-    ASSERT_EQ(boot.page, lock_test::StartPage::password);
-    EXPECT_FALSE(boot.config_run_asked);
-    EXPECT_TRUE(lock_test::boot_opens(rig.machine, "NEWKEY22", boot.page, '1', "new"));
+    EXPECT_EQ(rig.machine.read_file(CFG), "1\r\nVELDRIX_PWKEY=NEWKEY22\r\n");
+    for (const std::string setting : {"NEWKEY22", ""}) {
+        SCOPED_TRACE("the next start's setting: " + setting);
+        const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, setting);
+        ASSERT_EQ(boot.page, lock_test::StartPage::password);
+        EXPECT_TRUE(boot.config_run_asked);
+        EXPECT_TRUE(lock_test::boot_opens(rig.machine, setting, boot.page, '1', "new"));
+    }
 }
 
-// A power loss at every file step of KEYSET under a new key setting (the password files,
-// VELDRIX.CFG, the configuration file), from one key and from two, then the next start of the
-// machine with both runs: it asks, exactly one of the old and the new password of each key
-// offered opens it, the key is pressed once, and the configuration file is whole in its old or
-// its new form.
+// A power loss at every file step of KEYSET under a new key setting (VELDRIX.CFG, the password
+// files, the configuration file), from one key and from two, from the default and from a key of
+// its own, then the next start of the machine with both runs, with the setting made the manual's
+// way (in AUTOEXEC.BAT) or only at the prompt (gone at the next start): it asks in the run from
+// CONFIG.SYS (where no break reaches) whenever DOS finds CONFIG.SYS, exactly one of the old and the
+// new password of each key offered opens it, the key is pressed once, the configuration file is
+// whole in its old or its new form, and no password lies on the disk in the clear.
 TEST(Keyset, APowerLossAtAnyPointOfAKeyChangeLeavesAStartThatAsks) {
     struct Case {
         const char* what;
         const char* config;
         const char* password_2;  // before
+        const char* old_key;
+        const char* next_setting;  // VELDRIX_PWKEY at the next start's run from AUTOEXEC.BAT
     };
     const std::vector<Case> cases = {
-        {"from one key", "1\r\n", ""},
-        {"from two keys", "2\r\n", "older"},
+        {"from one key, the manual's way", "1\r\n", "", DEFAULT_KEY, "NEWKEY22"},
+        {"from two keys, the manual's way", "2\r\n", "older", DEFAULT_KEY, "NEWKEY22"},
+        {"from one key, at the prompt only", "1\r\n", "", DEFAULT_KEY, ""},
+        {"from two keys of a key of its own, at the prompt only", "2\r\n", "older", "OLDKEY33", ""},
     };
     const std::string setting = "NEWKEY22";
-    const std::string old_config = config_sys(INSTALL_LINE);
     const std::string new_config = config_sys(with_key(setting));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string old_key = c.old_key;
+        const std::string old_config =
+            config_sys(old_key == DEFAULT_KEY ? INSTALL_LINE : with_key(old_key));
+        const std::string next_setting = c.next_setting;
         bool finished = false;
         int new_config_seen = 0;
         for (int operations = 0; !finished && operations < 3000; ++operations) {
             SCOPED_TRACE(operations);
             LockRig rig;
-            rig.configure(c.config, "old", c.password_2);
+            rig.machine.write_file(CFG, c.config);
+            rig.write_password_file(PW1, "old\r\n", old_key);
+            if (*c.password_2 != 0) rig.write_password_file(PW2, c.password_2 + "\r\n"s, old_key);
             rig.machine.write_file(CONFIG_SYS, old_config);
             rig.machine.set_env("VELDRIX_PWKEY", setting);
             rig.machine.power_loss_after(operations);
@@ -569,27 +615,39 @@ TEST(Keyset, APowerLossAtAnyPointOfAKeyChangeLeavesAStartThatAsks) {
             for (const char* plain : {"old\r\n", "older\r\n", "new\r\n", "two\r\n"}) {
                 EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
             }
-            const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, setting);
-            ASSERT_NE(boot.page, lock_test::StartPage::neither);
+            const bool config_sys_found = rig.machine.file_exists(CONFIG_SYS);
+            const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, next_setting);
+            ASSERT_TRUE(boot.page == lock_test::StartPage::password ||
+                        boot.page == lock_test::StartPage::key);
+            EXPECT_EQ(boot.config_run_asked, config_sys_found);
             const bool old_opens =
-                lock_test::boot_opens(rig.machine, setting, boot.page, '1', "old");
+                lock_test::boot_opens(rig.machine, next_setting, boot.page, '1', "old");
             const bool new_opens =
-                lock_test::boot_opens(rig.machine, setting, boot.page, '1', "new");
+                lock_test::boot_opens(rig.machine, next_setting, boot.page, '1', "new");
             EXPECT_NE(old_opens, new_opens);
             if (boot.page == lock_test::StartPage::key) {
                 const bool older_opens =
                     *c.password_2 != 0 &&
-                    lock_test::boot_opens(rig.machine, setting, boot.page, '2', c.password_2);
+                    lock_test::boot_opens(rig.machine, next_setting, boot.page, '2', c.password_2);
                 EXPECT_NE(older_opens,
-                          lock_test::boot_opens(rig.machine, setting, boot.page, '2', "two"));
+                          lock_test::boot_opens(rig.machine, next_setting, boot.page, '2', "two"));
             }
             // The lock's start finished any rewrite of the configuration file the cut left.
             const std::string config = rig.machine.read_file(CONFIG_SYS);
             EXPECT_TRUE(config == old_config || config == new_config) << config;
             new_config_seen += config == new_config ? 1 : 0;
+            if (::testing::Test::HasFailure()) break;  // one step's report is enough
         }
         EXPECT_TRUE(finished);
         EXPECT_GT(new_config_seen, 1);  // the cuts after the configuration file took its name
+        // Once done, VELDRIX.CFG records no key: the INSTALL= line holds it.
+        LockRig done;
+        done.machine.write_file(CFG, c.config);
+        done.write_password_file(PW1, "old\r\n", old_key);
+        done.machine.write_file(CONFIG_SYS, old_config);
+        done.machine.set_env("VELDRIX_PWKEY", setting);
+        ASSERT_EQ(run_keyset(done, "old\r2new\rnew\rtwo\rtwo\r").exit_code, 0);
+        EXPECT_EQ(done.machine.read_file(CFG), "2\r\n");
     }
 }
 

@@ -44,6 +44,15 @@ std::string screen_of(const testpc::TestMachine& machine) {
     return cells;
 }
 
+size_t attempts_in_log(const std::string& log) {
+    size_t count = 0;
+    for (size_t at = log.find("Illegal Attempt Made"); at != std::string::npos;
+         at = log.find("Illegal Attempt Made", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string directory_now(testpc::TestMachine& machine) {
     static std::string path;
     machine.run([] {
@@ -142,21 +151,27 @@ TEST(ConfigSysStart, OpensWithThePasswordThenTheAutoexecRunPassesOnce) {
     EXPECT_EQ(rig.machine.row_text(13).substr(33, 14), "Enter Password");
 }
 
+// The tail's key first, then the default; the environment is never read (DOS gives the run none).
+// A file that neither reads holds the start there: nothing is handed to the run from AUTOEXEC.BAT.
 TEST(ConfigSysStart, TheKeyComesFromTheTailElseTheDefault) {
     struct Case {
         const char* what;
         std::string tail;
         const char* file_key;
-        int exit_code;
+        bool opens;
     };
     const std::vector<Case> cases = {
-        {"the tail's key", " /BOOT C:\\VDX VELDRIX_PWKEY=OTHERKEY", "OTHERKEY", 0},
-        {"the setting's name in any case", " /boot c:\\vdx veldrix_pwkey=OTHERKEY", "OTHERKEY", 0},
-        {"no key: the default", BOOT_TAIL, DEFAULT_KEY, 0},
-        {"an empty key: the default", " /BOOT C:\\VDX VELDRIX_PWKEY=", DEFAULT_KEY, 0},
-        {"the default does not open another key's file", BOOT_TAIL, "OTHERKEY", 1},
-        {"a key that could change a command", " /BOOT C:\\VDX VELDRIX_PWKEY=K\"|DEL", DEFAULT_KEY,
-         1},
+        {"the tail's key", " /BOOT C:\\VDX VELDRIX_PWKEY=OTHERKEY", "OTHERKEY", true},
+        {"the setting's name in any case", " /boot c:\\vdx veldrix_pwkey=OTHERKEY", "OTHERKEY",
+         true},
+        {"no key: the default", BOOT_TAIL, DEFAULT_KEY, true},
+        {"an empty key: the default", " /BOOT C:\\VDX VELDRIX_PWKEY=", DEFAULT_KEY, true},
+        {"the default after the tail's key", " /BOOT C:\\VDX VELDRIX_PWKEY=OTHERKEY", DEFAULT_KEY,
+         true},
+        {"a key that could change a command is never used", " /BOOT C:\\VDX VELDRIX_PWKEY=K\"|DEL",
+         DEFAULT_KEY, true},
+        {"the default does not open another key's file", BOOT_TAIL, "OTHERKEY", false},
+        {"nor the environment's key", BOOT_TAIL, "ELSEWISE", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,41 +182,51 @@ TEST(ConfigSysStart, TheKeyComesFromTheTailElseTheDefault) {
         rig.machine.set_env("VELDRIX_PWKEY", "ELSEWISE");  // not read by this run
         rig.machine.type("secret\r");
         testpc::Outcome outcome = rig.run();
-        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-        EXPECT_EQ(outcome.exit_code, c.exit_code);
-        EXPECT_EQ(directory_now(rig.machine), "C:\\");
-        EXPECT_EQ(mark_bytes(rig.machine) != NO_MARK, c.exit_code == 0);
-        if (c.exit_code == 1) {  // handed over to the run from AUTOEXEC.BAT, nothing asked
+        if (c.opens) {
+            ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+            EXPECT_EQ(outcome.exit_code, 0);
+            EXPECT_EQ(directory_now(rig.machine), "C:\\");
+            EXPECT_NE(mark_bytes(rig.machine), NO_MARK);
+        } else {
+            EXPECT_EQ(held_on_unreadable_file(rig.machine, outcome), "");
+            EXPECT_EQ(mark_bytes(rig.machine), NO_MARK);
             EXPECT_EQ(rig.log(), "");
-            EXPECT_EQ(rig.machine.keys_left(), 7u);
         }
     }
 }
 
-// The next start after the key setting changed (SET VELDRIX_PWKEY in AUTOEXEC.BAT, KEYSET again)
-// while the INSTALL= line still holds the old key, or with a password file the run from CONFIG.SYS
-// cannot read for any other reason: that run asks nothing, shows no page, logs nothing, sets no
-// mark and leaves the screen clear (no key page either); the run from AUTOEXEC.BAT then is the
-// lock, as its own behaviour has it (the password under the setting, else not configured).
-TEST(ConfigSysStart, AFileItCannotReadLeavesTheStartToTheAutoexecRun) {
+// The keys that VELDRIX.CFG records after its count (KEYSET's, while it changes the key) read the
+// files in the run from CONFIG.SYS too: PW1.DAT under one, PW2.DAT under the other, neither the
+// tail's. Without the record, a file under a key the run does not know holds the start: that run
+// asks nothing, hands nothing over to the run from AUTOEXEC.BAT, logs nothing and sets no mark; a
+// damaged file the same.
+TEST(ConfigSysStart, AFileNoKeyReadsHoldsTheStartThereRecordedKeysReadIt) {
     struct Case {
         const char* what;
-        const char* file_key;
-        const char* setting;  // VELDRIX_PWKEY of the run from AUTOEXEC.BAT
+        std::string config_tail;  // after the count line
+        const char* key_1;        // the files' keys
+        const char* key_2;
         bool damaged;
-        bool opens;  // the run from AUTOEXEC.BAT, with the wrong password then the right one
+        bool asks;
     };
     const std::vector<Case> cases = {
-        {"the key changed, the INSTALL= line not", "NEWKEY22", "NEWKEY22", false, true},
-        {"a damaged file", DEFAULT_KEY, nullptr, true, false},
+        {"both keys recorded, the files under each",
+         "VELDRIX_PWKEY=OLDKEY33\r\nVELDRIX_PWKEY=NEWKEY22\r\n", "NEWKEY22", "OLDKEY33", false,
+         true},
+        {"one key recorded", "VELDRIX_PWKEY=NEWKEY22\r\n", "NEWKEY22", "NEWKEY22", false, true},
+        {"the key changed, nothing recorded", "", "NEWKEY22", "NEWKEY22", false, false},
+        {"a record past the lines KEYSET writes", "\r\n\r\nVELDRIX_PWKEY=NEWKEY22\r\n", "NEWKEY22",
+         "NEWKEY22", false, false},
+        {"a damaged file", "", DEFAULT_KEY, DEFAULT_KEY, true, false},
     };
-    for (const char* config : {"1\r\n", "2\r\n"}) {
+    for (const char* count : {"1", "2"}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + ", keys " + config[0]);
+            SCOPED_TRACE(std::string(c.what) + ", keys " + count);
             LockRig rig;
-            rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", config);
-            rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n", c.file_key);
-            rig.write_password_file("C:\\VDX\\PW2.DAT", "second\r\n", c.file_key);
+            rig.machine.write_file("C:\\VDX\\VELDRIX.CFG",
+                                   std::string(count) + "\r\n" + c.config_tail);
+            rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n", c.key_1);
+            rig.write_password_file("C:\\VDX\\PW2.DAT", "second\r\n", c.key_2);
             if (c.damaged) {
                 for (const char* file : {"C:\\VDX\\PW1.DAT", "C:\\VDX\\PW2.DAT"}) {
                     std::string bytes = rig.machine.read_file(file);
@@ -212,41 +237,25 @@ TEST(ConfigSysStart, AFileItCannotReadLeavesTheStartToTheAutoexecRun) {
             const std::string pw1 = rig.machine.read_file("C:\\VDX\\PW1.DAT");
             set_mark_now(rig.machine);  // a stale mark from an earlier start goes too
             as_config_sys_start(rig, BOOT_TAIL);
-            const std::string key_choice = config[0] == '2' ? "1" : "";
-            rig.machine.type(key_choice + "wrong\r");
-            testpc::Outcome config_run = rig.run();
-            ASSERT_EQ(config_run.kind, testpc::Outcome::ended);
-            EXPECT_EQ(config_run.exit_code, 1);
-            // Nothing was taken, the key page's choice neither: the run from AUTOEXEC.BAT asks
-            // for it, once.
-            EXPECT_EQ(rig.machine.keys_left(), key_choice.size() + 6u);
-            EXPECT_EQ(rig.log(), "");
-            EXPECT_EQ(mark_bytes(rig.machine), NO_MARK);
-            EXPECT_EQ(directory_now(rig.machine), "C:\\");
-            for (int row = 1; row <= 25; ++row)
-                EXPECT_EQ(rig.machine.row_text(row), std::string(80, ' '));
-            EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), pw1);
-
-            rig.machine.run([] {  // the keys the user typed at the lock that never asked
-                for (;;) read_key();
-            });
-            rig.machine.change_directory("C:\\VDX");
-            rig.machine.set_command_tail("");
-            rig.machine.set_env("COMSPEC", "C:\\COMMAND.COM");
-            if (c.setting != nullptr) rig.machine.set_env("VELDRIX_PWKEY", c.setting);
+            const std::string key_choice = *count == '2' ? "1" : "";
             rig.machine.type(key_choice + "wrong\rsecret\r");
-            testpc::Outcome autoexec_run = rig.run();
-            ASSERT_EQ(autoexec_run.kind, testpc::Outcome::ended);
-            if (c.opens) {
-                EXPECT_EQ(autoexec_run.exit_code, 0);
-                EXPECT_NE(rig.log().find("Illegal Attempt Made"), std::string::npos);
-                EXPECT_NE(rig.log().find("Correct Password Entered!"), std::string::npos);
+            testpc::Outcome config_run = rig.run();
+            if (c.asks) {
+                ASSERT_EQ(config_run.kind, testpc::Outcome::ended);
+                EXPECT_EQ(config_run.exit_code, 0);
+                EXPECT_EQ(attempts_in_log(rig.log()), 1u);
+                EXPECT_NE(mark_bytes(rig.machine), NO_MARK);
+                if (*count == '2') {  // and key 2 under the other key
+                    as_config_sys_start(rig, BOOT_TAIL);
+                    rig.machine.type("2second\r");
+                    EXPECT_EQ(rig.run().exit_code, 0);
+                }
             } else {
-                EXPECT_EQ(autoexec_run.exit_code, 1);
-                EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
-                EXPECT_EQ(rig.log().find("Illegal Attempt Made"), std::string::npos);
-                EXPECT_EQ(rig.machine.keys_left(), 13u);  // only the key page's choice taken
+                EXPECT_EQ(held_on_unreadable_file(rig.machine, config_run), "");
+                EXPECT_EQ(rig.log(), "");
+                EXPECT_EQ(mark_bytes(rig.machine), NO_MARK);
             }
+            EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), pw1);
         }
     }
 }

@@ -106,19 +106,24 @@ TEST(PasswordCheck, KeyTwoUsesItsOwnFileAndLeavesTheFirstAlone) {
     EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW2.DAT"), second);
 }
 
-TEST(PasswordCheck, TheKeySettingDeciphersTheFile) {
+// The setting's key first, then the default: a file under either opens; one under neither holds
+// the start (the held page), and is never taken for a missing configuration.
+TEST(PasswordCheck, TheKeySettingOrTheDefaultDeciphersTheFile) {
     struct Case {
         const char* what;
         const char* setting;  // nullptr: not set
         const char* file_key;
-        int exit_code;
+        bool opens;
     };
     const std::vector<Case> cases = {
-        {"the setting's key", "OTHERKEY", "OTHERKEY", 0},
-        {"the default without the setting", nullptr, DEFAULT_KEY, 0},
-        {"the default for an empty setting", "", DEFAULT_KEY, 0},
-        {"the default does not open a file of another key", nullptr, "OTHERKEY", 1},
-        {"the setting does not open a file of the default", "OTHERKEY", DEFAULT_KEY, 1},
+        {"the setting's key", "OTHERKEY", "OTHERKEY", true},
+        {"the default without the setting", nullptr, DEFAULT_KEY, true},
+        {"the default for an empty setting", "", DEFAULT_KEY, true},
+        {"the default after the setting", "OTHERKEY", DEFAULT_KEY, true},
+        {"a setting that would change the command is never used", "K\" > NUL & DEL PW1.DAT",
+         DEFAULT_KEY, true},
+        {"neither opens a file of another key", "OTHERKEY", "ELSEWISE", false},
+        {"nor the default alone", nullptr, "OTHERKEY", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,48 +134,82 @@ TEST(PasswordCheck, TheKeySettingDeciphersTheFile) {
         const std::string before = rig.machine.read_file(PW1);
         rig.machine.type("secret\r");
         testpc::Outcome outcome = rig.run();
-        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        if (c.opens) {
+            ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+            EXPECT_EQ(outcome.exit_code, 0);
+        } else {
+            EXPECT_EQ(held_on_unreadable_file(rig.machine, outcome), "");
+        }
+        EXPECT_TRUE(rig.tails().empty());
         EXPECT_EQ(rig.machine.read_file(PW1), before);
+        EXPECT_EQ(rig.log().find("PW.DAT Not Found"), std::string::npos);
     }
 }
 
-TEST(PasswordCheck, AKeySettingThatWouldChangeTheCommandIsNeverHandedOver) {
-    LockRig rig;
-    rig.machine.set_env("VELDRIX_PWKEY", "K\" > NUL & DEL PW1.DAT");
-    rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
-    rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n");
-    const std::string before = rig.machine.read_file("C:\\VDX\\PW1.DAT");
-    rig.machine.type("secret\r");
-    EXPECT_EQ(rig.run().exit_code, 1);
-    EXPECT_TRUE(rig.tails().empty());
-    EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW1.DAT"), before);
-    EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
-}
-
-// A password file in the clear (an earlier version's, or one written by hand): its first line is
-// the password, and it is enciphered before the password is asked for.
-TEST(PasswordCheck, APlainPasswordFileIsEncipheredBeforeTheEntry) {
-    const std::string plain = "plain\r\nsecond line\r\n";
-    {
+// A password file in the clear (an earlier version's, or one written by hand) is a password only
+// when it is nothing else: one line of 1 to 21 characters, CR LF, CR or LF, at most a Ctrl-Z. It is
+// enciphered before the entry, and its line opens. Anything else in the clear holds the start and
+// stays as it was, byte for byte.
+TEST(PasswordCheck, AFileInTheClearIsAPasswordOnlyWhenItReadsAsOne) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string password;  // "" when it is no password
+    };
+    std::string random(64, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 167 + 71) % 251);
+    const std::vector<Case> cases = {
+        {"CR LF", "plain\r\n", "plain"},
+        {"a lone CR", "plain\r", "plain"},
+        {"a lone LF", "plain\n", "plain"},
+        {"CR LF and Ctrl-Z", "plain\r\n\x1a", "plain"},
+        {"21 characters", std::string(21, 'p') + "\r\n", std::string(21, 'p')},
+        {"keys a box takes as characters", "a\x08\t\x1b\x03\xe1\r\n", "a\x08\t\x1b\x03\xe1"},
+        {"a second line", "plain\r\nsecond line\r\n", ""},
+        {"an empty line after it", "plain\r\n\r\n", ""},
+        {"a byte after the Ctrl-Z", "plain\r\n\x1a\x1a", ""},
+        {"LF CR", "plain\n\r", ""},
+        {"no line end", "plain", ""},
+        {"Ctrl-Z without a line end", "plain\x1a", ""},
+        {"22 characters", std::string(22, 'p') + "\r\n", ""},
+        {"an empty line", "\r\n", ""},
+        {"a NUL in the line", std::string("pl\0in\r\n", 7), ""},
+        {"an empty file", "", ""},
+        {"random bytes", random, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         LockRig rig;
         rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
-        rig.machine.write_file(PW1, plain);
-        // No key typed: the run stops at the prompt, with the file already enciphered.
-        ASSERT_EQ(rig.run().kind, testpc::Outcome::out_of_keys);
-        EXPECT_EQ(deciphered(rig, PW1), plain);
-        EXPECT_EQ(rig.machine.read_file(PW1).find("plain"), std::string::npos);
+        rig.machine.write_file(PW1, c.bytes);
+        if (!c.password.empty()) {
+            rig.machine.type("wrong\r" + c.password + "\r");
+            testpc::Outcome outcome = rig.run();
+            ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+            EXPECT_EQ(outcome.exit_code, 0);
+            EXPECT_EQ(attempts_in(rig.log()), 1u);
+            EXPECT_EQ(deciphered(rig, PW1), c.bytes);
+        } else {
+            rig.machine.type("plain\r");
+            EXPECT_EQ(held_on_unreadable_file(rig.machine, rig.run()), "");
+            EXPECT_EQ(rig.machine.read_file(PW1), c.bytes);
+            EXPECT_EQ(attempts_in(rig.log()), 0u);
+        }
+        EXPECT_TRUE(rig.tails().empty());
+        EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\Q7WORK.NEW"));
     }
+}
+
+// The enciphering comes before the entry: with no key typed the run stops at the prompt, the file
+// already enciphered.
+TEST(PasswordCheck, APlainPasswordFileIsEncipheredBeforeTheEntry) {
     LockRig rig;
     rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
-    rig.machine.write_file(PW1, plain);
-    rig.machine.type("second line\rplain\r");
-    testpc::Outcome outcome = rig.run();
-    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-    EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_EQ(attempts_in(rig.log()), 1u);
-    EXPECT_EQ(deciphered(rig, PW1), plain);
-    EXPECT_TRUE(rig.tails().empty());
+    rig.machine.write_file(PW1, "plain\r\n");
+    ASSERT_EQ(rig.run().kind, testpc::Outcome::out_of_keys);
+    EXPECT_EQ(rig.machine.row_text(13).substr(33, 14), "Enter Password");
+    EXPECT_EQ(deciphered(rig, PW1), "plain\r\n");
+    EXPECT_EQ(rig.machine.read_file(PW1).find("plain"), std::string::npos);
 }
 
 // A disk that refuses the enciphered form leaves the file as it was; the lock still holds and
@@ -231,7 +270,65 @@ TEST(PasswordCheck, APowerLossWhileAPlainFileIsEncipheredLeavesOneWholeForm) {
     EXPECT_TRUE(finished);
 }
 
-TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
+// A password file that is there but that no key the lock knows reads: damaged in any of the ways
+// a disk damages a file, under another key or format, or holding no password. Both runs of a start
+// (from AUTOEXEC.BAT, and from CONFIG.SYS, which hands nothing over) hold the start on the page
+// that says so: nothing is asked, logged or run, every key typed is taken and dropped, and the
+// file stays as it was, byte for byte. A missing file is the only not-configured start.
+TEST(PasswordCheck, APasswordFileNoKeyReadsHoldsTheStart) {
+    struct Case {
+        const char* what;
+        void (*damage)(std::string& bytes);  // of the enciphered "secret\r\n"
+    };
+    const std::vector<Case> cases = {
+        {"one bit flipped in the tag", [](std::string& b) { b[12] ^= 0x10; }},
+        {"one bit flipped in the cipher text", [](std::string& b) { b[41] ^= 0x01; }},
+        {"the last byte flipped", [](std::string& b) { b.back() ^= '\xFF'; }},
+        {"the header's first byte flipped", [](std::string& b) { b[0] ^= 0x01; }},
+        {"cut to its header", [](std::string& b) { b.resize(8); }},
+        {"cut by one byte", [](std::string& b) { b.pop_back(); }},
+        {"junk after a header",
+         [](std::string& b) {
+             b.resize(8);
+             for (int i = 0; i < 48; ++i) b.push_back(static_cast<char>(i * 37 + 5));
+         }},
+        {"a whole file with bytes behind it", [](std::string& b) { b += "\r\nmore"; }},
+        {"random bytes",
+         [](std::string& b) {
+             b.assign(300, '\0');
+             for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 89 + 13) % 256);
+         }},
+        {"a later format version", [](std::string& b) { b[7] = 2; }},
+    };
+    for (const bool from_config_sys : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (from_config_sys ? ", from CONFIG.SYS" : ""));
+            LockRig rig;
+            rig.configure("1\r\n", "secret");
+            std::string bytes = rig.machine.read_file(PW1);
+            c.damage(bytes);
+            rig.machine.write_file(PW1, bytes);
+            if (from_config_sys) {
+                rig.machine.change_directory("C:\\");
+                rig.machine.unset_env("COMSPEC");
+                rig.machine.set_command_tail(" /BOOT C:\\VDX");
+            }
+            rig.machine.type("secret\r");
+            EXPECT_EQ(held_on_unreadable_file(rig.machine, rig.run()), "");
+            EXPECT_EQ(rig.machine.tones(), (std::vector<testpc::Tone>{{3000, 100}}));
+            EXPECT_EQ(rig.machine.read_file(PW1), bytes);
+            EXPECT_EQ(rig.log(), "");
+            EXPECT_TRUE(rig.tails().empty());
+            for (const char* work : {"Q7WORK.NEW", "Q7WORK.OLD", "Q7WORK.JOB"}) {
+                EXPECT_FALSE(rig.machine.file_exists(std::string("C:\\VDX\\") + work)) << work;
+            }
+        }
+    }
+}
+
+// The same for files that are whole but give no password to check: under another key, an empty
+// first line, an empty file, one that does not open.
+TEST(PasswordCheck, APasswordFileWithNoPasswordToCheckHoldsTheStart) {
     struct Case {
         const char* what;
         void (*arrange)(LockRig&);
@@ -239,30 +336,9 @@ TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
     const std::vector<Case> cases = {
         {"enciphered under another key",
          [](LockRig& rig) { rig.write_password_file(PW1, "x\r\n", "ELSEWISE"); }},
-        {"damaged",
-         [](LockRig& rig) {
-             rig.write_password_file(PW1, "secret\r\n");
-             std::string bytes = rig.machine.read_file(PW1);
-             bytes.back() ^= 1;
-             rig.machine.write_file(PW1, bytes);
-         }},
-        {"the cipher header cut short",
-         [](LockRig& rig) {
-             rig.write_password_file(PW1, "secret\r\n");
-             rig.machine.write_file(PW1, rig.machine.read_file(PW1).substr(0, 20));
-         }},
-        {"a later format version",
-         [](LockRig& rig) {
-             rig.write_password_file(PW1, "secret\r\n");
-             std::string bytes = rig.machine.read_file(PW1);
-             bytes[7] = 2;
-             rig.machine.write_file(PW1, bytes);
-         }},
         {"an empty first line",
          [](LockRig& rig) { rig.write_password_file(PW1, "\r\nsecret\r\n"); }},
         {"an empty file", [](LockRig& rig) { rig.write_password_file(PW1, ""); }},
-        {"an empty first line in the clear",
-         [](LockRig& rig) { rig.machine.write_file(PW1, "\r\nsecret\r\n"); }},
         {"a file that cannot be opened",
          [](LockRig& rig) {
              rig.write_password_file(PW1, "secret\r\n");
@@ -274,23 +350,33 @@ TEST(PasswordCheck, AnUnusablePasswordFileIsNotConfigured) {
         LockRig rig;
         rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
         c.arrange(rig);
-        const bool in_the_clear =
-            !rig.machine.read_file(PW1).empty() && rig.machine.read_file(PW1)[0] != '\x1a';
         const std::string before = rig.machine.read_file(PW1);
         rig.machine.type("secret\r");
+        EXPECT_EQ(held_on_unreadable_file(rig.machine, rig.run()), "");
+        EXPECT_EQ(rig.machine.read_file(PW1), before);
+        EXPECT_EQ(rig.log(), "");
+    }
+}
+
+// Key 2's file is read only for key 2: a damaged PW2.DAT holds a start that chose key 2, and key 1
+// still opens.
+TEST(PasswordCheck, ADamagedSecondFileHoldsOnlyKeyTwo) {
+    for (const char key : {'1', '2'}) {
+        SCOPED_TRACE(key);
+        LockRig rig;
+        rig.configure("2\r\n", "first", "second");
+        std::string bytes = rig.machine.read_file("C:\\VDX\\PW2.DAT");
+        bytes.back() ^= 1;
+        rig.machine.write_file("C:\\VDX\\PW2.DAT", bytes);
+        rig.machine.type(std::string(1, key) + (key == '1' ? "first\r" : "second\r"));
         testpc::Outcome outcome = rig.run();
-        ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-        EXPECT_EQ(outcome.exit_code, 1);
-        EXPECT_NE(rig.log().find("PW.DAT Not Found"), std::string::npos);
-        EXPECT_EQ(attempts_in(rig.log()), 0u);
-        EXPECT_EQ(rig.machine.keys_left(), 7u);  // no entry is taken that nothing can check
-        EXPECT_TRUE(rig.tails().empty());
-        // Never changed, except that a file in the clear is enciphered.
-        if (in_the_clear) {
-            EXPECT_EQ(deciphered(rig, PW1), before);
+        if (key == '1') {
+            ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+            EXPECT_EQ(outcome.exit_code, 0);
         } else {
-            EXPECT_EQ(rig.machine.read_file(PW1), before);
+            EXPECT_EQ(held_on_unreadable_file(rig.machine, outcome), "");
         }
+        EXPECT_EQ(rig.machine.read_file("C:\\VDX\\PW2.DAT"), bytes);
     }
 }
 

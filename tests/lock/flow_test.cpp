@@ -80,60 +80,55 @@ TEST(LockStartUp, FilesInTheRootDirectoryAreUsedWhereTheyWereFound) {
     EXPECT_EQ(rig.machine.read_file("C:\\PW1.DAT"), before);
 }
 
-TEST(LockStartUp, KeyCountDecidesBetweenPasswordPageKeyPageAndNotConfigured) {
-    enum Reaction { password_page, key_page, not_configured };
+// With PW1.DAT there, a count other than 2 (none, another number, a damaged or empty file) is one
+// key: the lock asks for key 1's password rather than take the files for no configuration.
+TEST(LockStartUp, KeyCountDecidesBetweenPasswordPageAndKeyPage) {
     struct Case {
         const char* config;
-        Reaction reaction;
+        bool key_page;
     };
     const std::vector<Case> cases = {
-        {"1\r\n", password_page},
-        {"1", password_page},
-        {"  \t1 2\r\n", password_page},
-        {"2\r\n", key_page},
-        {"\r\n\r\n   2\r\n", key_page},
-        {"2 keys\r\n1\r\n", key_page},
-        {"0\r\n", not_configured},
-        {"3\r\n", not_configured},
-        {"-1\r\n", not_configured},
-        {"", not_configured},
-        {"two\r\n", not_configured},
+        {"1\r\n", false},
+        {"1", false},
+        {"  \t1 2\r\n", false},
+        {"2\r\n", true},
+        {"\r\n\r\n   2\r\n", true},
+        {"2 keys\r\n1\r\n", true},
+        {"2\r\nVELDRIX_PWKEY=OTHERKEY\r\n", true},
+        {"0\r\n", false},
+        {"3\r\n", false},
+        {"-1\r\n", false},
+        {"", false},
+        {"two\r\n", false},
         {"\x1a"
-         "1\r\n",
-         not_configured},
+         "2\r\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.config)));
         LockRig rig;
         rig.configure(c.config, "secret", "other");
         testpc::Outcome outcome = rig.run();  // no keys: the run stops at its first question
-        if (c.reaction == not_configured) {
-            ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
-            EXPECT_EQ(outcome.exit_code, 1);
-            EXPECT_EQ(rig.log(),
-                      lines({std::string(26, ' ') + "\xDA\xC4\xC4\xC4\xC4\xC4\xC4"
-                                                    "[ WARNING ]"
-                                                    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
-                             NOT_CONFIGURED_BOX_LINE,
-                             std::string(26, ' ') + "\xC0" + std::string(24, '\xC4') + "\xD9"}));
-        } else {
-            ASSERT_EQ(outcome.kind, testpc::Outcome::out_of_keys);
-            bool on_key_page =
-                rig.machine.row_text(12).find("Enter Key Number") != std::string::npos;
-            EXPECT_EQ(on_key_page, c.reaction == key_page);
-            bool in_box = rig.machine.row_text(13).find("Enter Password") != std::string::npos;
-            EXPECT_EQ(in_box, c.reaction == password_page);
-        }
+        ASSERT_EQ(outcome.kind, testpc::Outcome::out_of_keys);
+        bool on_key_page = rig.machine.row_text(12).find("Enter Key Number") != std::string::npos;
+        EXPECT_EQ(on_key_page, c.key_page);
+        bool in_box = rig.machine.row_text(13).find("Enter Password") != std::string::npos;
+        EXPECT_EQ(in_box, !c.key_page);
+        EXPECT_EQ(rig.log(), "");
+        if (c.key_page) continue;
+        rig.machine.type("secret\r");
+        EXPECT_EQ(rig.run().exit_code, 0);
     }
 }
 
-TEST(LockStartUp, AConfigurationThatCannotBeOpenedIsNotConfigured) {
+TEST(LockStartUp, AConfigurationThatCannotBeOpenedAsksForKeyOne) {
     LockRig rig;
-    rig.configure("1\r\n", "secret");
+    rig.configure("2\r\n", "secret", "other");
     rig.machine.fail_opens_of("C:\\VDX\\VELDRIX.CFG");
+    rig.machine.type("secret\r");
     testpc::Outcome outcome = rig.run();
-    EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
-    EXPECT_EQ(outcome.exit_code, 1);
+    ASSERT_EQ(outcome.kind, testpc::Outcome::ended);
+    EXPECT_EQ(outcome.exit_code, 0);
 }
 
 TEST(LockKeyPage, OnlyOneAndTwoAreTakenEachByteByItself) {
@@ -244,22 +239,29 @@ TEST(LockState, PasswordsAreWipedOnEveryWayOut) {
         {"success after a wrong password", "1\r\n", "wrong\rsecret\r", 0},
         {"success with key 2", "2\r\n", "2second\r", 0},
         {"success from CONFIG.SYS", "1\r\n", "/BOOT C:\\VDX", 0},
-        {"not configured", "7\r\n", "", 1},
+        {"success from CONFIG.SYS after the tail's key", "1\r\n",
+         "/BOOT C:\\VDX VELDRIX_PWKEY=OTHERKEY", 0},
         {"key 2 not configured", "2\r\n", "2", 1},
-        {"CONFIG.SYS hands over", "1\r\n", "/BOOT C:\\VDX VELDRIX_PWKEY=OTHERKEY", 1},
+        {"held on a file no key reads", "1\r\n", "/BOOT C:\\VDX", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LockRig rig;
         rig.configure(c.config, "secret",
                       c.what == std::string("key 2 not configured") ? "" : "second");
+        if (c.exit_code < 0) rig.write_password_file("C:\\VDX\\PW1.DAT", "secret\r\n", "ELSEWISE");
         if (c.keys[0] == '/') {
             rig.machine.set_command_tail(c.keys);
             rig.machine.type("secret\r");
         } else {
             rig.machine.type(c.keys);
         }
-        EXPECT_EQ(rig.run().exit_code, c.exit_code);
+        const testpc::Outcome outcome = rig.run();
+        if (c.exit_code < 0) {
+            EXPECT_EQ(held_on_unreadable_file(rig.machine, outcome), "");
+        } else {
+            EXPECT_EQ(outcome.exit_code, c.exit_code);
+        }
         for (const PasswordText* password :
              {&g_lock.typed_password, &g_lock.stored_password_1, &g_lock.stored_password_2}) {
             EXPECT_TRUE(password->empty());

@@ -130,6 +130,20 @@ void add_password_box(ExpectedScreen& screen, int stars) {
     screen.put(31, 11, std::string(stars, '*'), 0x0F);
 }
 
+ExpectedScreen unreadable_file_page() {
+    ExpectedScreen screen;
+    screen.put(38, 10, "Error!", 0x8E);
+    screen.put(18, 12, "Password File Cannot Be Read. See VELDRIX.DOC", 0x0F);
+    return screen;
+}
+
+std::string held_on_unreadable_file(const testpc::TestMachine& machine,
+                                    const testpc::Outcome& outcome) {
+    if (outcome.kind != testpc::Outcome::out_of_keys) return "the run did not wait for keys";
+    if (machine.keys_left() != 0) return "a key was left unread";
+    return unreadable_file_page().differences(machine);
+}
+
 std::string lines(const std::vector<std::string>& each) {
     std::string all;
     for (const std::string& line : each) all += line + "\r\n";

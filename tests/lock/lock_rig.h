@@ -64,6 +64,14 @@ ExpectedScreen title_screen(uint8_t cleared = 0x00);
 // The password box of an entry with `stars` stars, over the title.
 void add_password_box(ExpectedScreen& screen, int stars);
 
+// The page that holds the start on a password file that no key reads: "Error!" blinking yellow,
+// its line in white, every other cell blank in black.
+ExpectedScreen unreadable_file_page();
+// Whether a run was held there: it waited for keys (every key typed taken and dropped) with that
+// page on the screen, cell by cell ("" when so, else what differs).
+std::string held_on_unreadable_file(const testpc::TestMachine& machine,
+                                    const testpc::Outcome& outcome);
+
 // Whether the BIOS keyboard buffer is empty (head at the tail) and every byte of its ring zero:
 // nothing of the keys read is left there.
 bool keyboard_buffer_wiped(const testpc::TestMachine& machine);

@@ -19,10 +19,12 @@ void drop_unread_keys(testpc::TestMachine& machine) {
     });
 }
 
-// The command tail of the lock's running INSTALL= line in C:\CONFIG.SYS, as DOS hands it over
-// ("" when there is none).
+// The command tail of the lock's running INSTALL= line in the configuration file DOS reads
+// (C:\FDCONFIG.SYS when there is one, as the FreeDOS kernel chooses, else C:\CONFIG.SYS), as DOS
+// hands it over ("" when there is none).
 std::string config_sys_tail(const testpc::TestMachine& machine) {
-    const std::string config = machine.read_file("C:\\CONFIG.SYS");
+    const std::string config = machine.read_file(
+        machine.file_exists("C:\\FDCONFIG.SYS") ? "C:\\FDCONFIG.SYS" : "C:\\CONFIG.SYS");
     size_t from = 0;
     while (from < config.size()) {
         size_t end = config.find_first_of("\r\n", from);
@@ -62,6 +64,8 @@ testpc::Outcome start_run(testpc::TestMachine& machine, const std::string& tail,
 StartPage page_shown(const testpc::TestMachine& machine) {
     if (machine.row_text(13).substr(33, 14) == "Enter Password") return StartPage::password;
     if (machine.row_text(12).substr(32, 16) == "Enter Key Number") return StartPage::key;
+    if (machine.row_text(12).substr(17, 28) == "Password File Cannot Be Read")
+        return StartPage::held;
     return StartPage::neither;
 }
 
@@ -116,9 +120,7 @@ StartPage page_at_start(testpc::TestMachine& machine) {
     drop_unread_keys(machine);
     testpc::Outcome outcome = machine.run(veldrix_main);
     if (outcome.kind != testpc::Outcome::out_of_keys) return StartPage::neither;
-    if (machine.row_text(13).substr(33, 14) == "Enter Password") return StartPage::password;
-    if (machine.row_text(12).substr(32, 16) == "Enter Key Number") return StartPage::key;
-    return StartPage::neither;
+    return page_shown(machine);
 }
 
 bool opens(testpc::TestMachine& machine, StartPage page, char key, const std::string& password) {

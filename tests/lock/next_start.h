@@ -12,7 +12,9 @@ namespace lock_test {
 // an empty VELDRIX.LOG (so that no first-run splash comes).
 void install_lock_files(testpc::TestMachine& machine, const std::string& dir = "C:\\VDX");
 
-enum class StartPage { password, key, neither };
+// The page a start waits on: the password or the key page, the page of a password file that no
+// key reads (held), or neither when it ended or showed anything else.
+enum class StartPage { password, key, held, neither };
 
 // One start with no key typed (a power cut empties the keyboard first): the page the lock waits
 // on, or neither when it ended or showed anything else.

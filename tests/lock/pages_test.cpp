@@ -1,8 +1,12 @@
 // The boot lock's pages, cell by cell: character and colour of all 2000 cells.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "common/platform.h"
 #include "lock/lock_state.h"
+#include "lock/lock_texts.h"
 #include "lock/splash_image.h"
 #include "lock/veldrix.h"
 #include "lock_rig.h"
@@ -130,6 +134,34 @@ TEST(LockPages, NotConfiguredEndsOnAClearedScreenWithTheCursorRestored) {
     EXPECT_EQ(rig.machine.cursor_start_line(), rig.machine.cursor_end_line() - 1);
     EXPECT_EQ(rig.machine.tones(), (std::vector<testpc::Tone>{{3000, 100}}));
     EXPECT_EQ(rig.machine.now_ms(), 5100u);
+}
+
+// The page of a password file that no key reads: one short beep, then it waits for ever; Enter,
+// Esc, Ctrl-C, Ctrl-Break and extended keys are taken and dropped, and nothing on it changes.
+TEST(LockPages, UnreadablePasswordFilePageHoldsWhateverIsTyped) {
+    LockRig rig;
+    rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+    rig.machine.write_file("C:\\VDX\\PW1.DAT", "\x1aQ7CIPH\x01 cut short");
+    rig.machine.type("secret\r\x1b\x03");
+    rig.machine.ctrl_break();
+    rig.machine.type_extended(0x3B);
+    rig.machine.type("\r");
+    testpc::Outcome outcome = rig.run();
+    EXPECT_EQ(held_on_unreadable_file(rig.machine, outcome), "");
+    EXPECT_EQ(rig.machine.tones(), (std::vector<testpc::Tone>{{3000, 100}}));
+    EXPECT_EQ(rig.machine.now_ms(), 100u);
+    EXPECT_TRUE(g_lock.stored_password_1.empty());
+}
+
+// The page sends the owner to the manual, which quotes it and says how to get back in.
+TEST(LockPages, TheManualQuotesTheUnreadablePasswordFilePage) {
+    std::ifstream in(VELDRIX_MANUAL_SOURCE, std::ios::binary);
+    const std::string manual{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const PageLine& line : lock_text::UNREADABLE_PASSWORD_FILE_LINES) {
+        EXPECT_NE(manual.find(std::string("\"") + line.text + "\""), std::string::npos)
+            << line.text;
+    }
+    EXPECT_NE(manual.find("When A Password File Cannot Be Read"), std::string::npos);
 }
 
 TEST(LockPages, StartingNewLogScreen) {

@@ -322,7 +322,10 @@ TEST_F(WandelTest, TheInstallLineFollowsTheKeyTheFileWasWrittenUnder) {
         const std::string key = setting.empty() ? "KESTRA61" : setting;
         pc.unset_env("VELDRIX_PWKEY");
         if (!setting.empty()) pc.set_env("VELDRIX_PWKEY", setting);
-        pc.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+        // Files under a key that the line does not hand over: KEYSET keeps that key in
+        // VELDRIX.CFG, for the run from CONFIG.SYS.
+        pc.write_file("C:\\VDX\\VELDRIX.CFG",
+                      c.rewritable ? "1\r\n" : "1\r\nVELDRIX_PWKEY=" + setting + "\r\n");
         write_password_file(PW1, std::string(PASSWORD_1) + "\r\n", key);
         lock_test::install_lock_files(pc);
         pc.write_file("C:\\CONFIG.SYS", c.before);
@@ -338,10 +341,10 @@ TEST_F(WandelTest, TheInstallLineFollowsTheKeyTheFileWasWrittenUnder) {
                   c.rewritable ? "" : centred("The INSTALL= Line Could Not Be Given The New Key."));
         for (int at = 1; at <= 25; ++at) EXPECT_EQ(row(at).find("KEY22"), std::string::npos);
 
-        // The next start asks in the run from CONFIG.SYS once its line has the key.
+        // The next start asks in the run from CONFIG.SYS, under its line's key or the recorded one.
         const lock_test::Boot boot = lock_test::boot_page_at_start(pc, setting);
         ASSERT_EQ(boot.page, lock_test::StartPage::password);
-        EXPECT_EQ(boot.config_run_asked, c.rewritable);
+        EXPECT_TRUE(boot.config_run_asked);
         EXPECT_TRUE(lock_test::boot_opens(pc, setting, boot.page, '1', "Gate 9"));
         EXPECT_FALSE(lock_test::boot_opens(pc, setting, boot.page, '1', PASSWORD_1));
     }

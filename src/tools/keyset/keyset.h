@@ -1,5 +1,6 @@
 // KEYSET.EXE: sets up the boot lock's keys. It writes PW1.DAT (and PW2.DAT) already enciphered
-// with password_file_key, then VELDRIX.CFG, then gives the lock's INSTALL= line that key; Esc at
+// with password_file_key, gives the lock's INSTALL= line that key and writes VELDRIX.CFG, in an
+// order that a power loss cannot turn into a start the old or new password does not open; Esc at
 // any question leaves every file as it was.
 #pragma once
 
@@ -17,8 +18,8 @@ void require_current_password();
 void ask_key_count();
 // The new password of a key, typed twice.
 void ask_new_password(KeySlot key);
-// PW1.DAT, PW2.DAT when there are two keys, then VELDRIX.CFG; a stale PW2.DAT goes; last the
-// key of the lock's INSTALL= line.
+// VELDRIX.CFG naming the old and the new key, PW1.DAT, PW2.DAT when there are two keys, the key
+// of the lock's INSTALL= line, then VELDRIX.CFG with the new count; a stale PW2.DAT goes last.
 void write_configuration();
 
 // Esc: nothing is written, the run ends with exit code 1.

@@ -22,26 +22,36 @@ void clear_questions() {
 
 namespace {
 
-// Key 1's password as the boot lock would read it from PW1.DAT: deciphered, or the first line of
-// a file in the clear (which the lock enciphers at its next start). Under the key setting, else
-// under the key of the lock's INSTALL= line (the default when it names none): the key the files
-// were last written under, with which the run from the configuration file reads them, when the
-// setting has been changed since to have KEYSET write them under a new one.
+// PW1.DAT under one key, into the stored password; a key the lock cannot use reads nothing.
+PasswordFileForm read_key_1_under(TextSpan key) {
+    if (!cipher_key_usable(key)) return PasswordFileForm::unreadable;
+    return read_password_file(keyset_text::PASSWORD_FILE_1, key, g_keyset.stored_password);
+}
+
+// Key 1's password as the boot lock would read it from PW1.DAT: deciphered, or a file in the
+// clear that is nothing but a password (which the lock enciphers at its next start). Under every
+// key the lock knows, in turn: the setting, the key of the lock's INSTALL= line (the default when
+// it names none: the key the files were last written under, when the setting has been changed
+// since to have KEYSET write them under a new one), the default, then the keys VELDRIX.CFG
+// records for a change cut short. The key that read it is kept for the change.
 PasswordFileForm read_key_1_password() {
     Text255 key = password_file_key();
-    PasswordFileForm form =
-        read_password_file(keyset_text::PASSWORD_FILE_1, key, g_keyset.stored_password);
+    PasswordFileForm form = read_key_1_under(key);
     if (form == PasswordFileForm::unreadable) {
-        Text255 line_key;
-        read_install_key(line_key);
-        if (line_key.empty()) line_key.assign(PASSWORD_FILE_KEY_DEFAULT);
-        if (!line_key.equals(key) && cipher_key_usable(line_key)) {
-            form = read_password_file(keyset_text::PASSWORD_FILE_1, line_key,
-                                      g_keyset.stored_password);
-            g_keyset.key_changes = form != PasswordFileForm::unreadable;
-        }
-        line_key.wipe();
+        read_install_key(key);
+        if (key.empty()) key.assign(PASSWORD_FILE_KEY_DEFAULT);
+        form = read_key_1_under(key);
     }
+    if (form == PasswordFileForm::unreadable) {
+        key.assign(PASSWORD_FILE_KEY_DEFAULT);
+        form = read_key_1_under(key);
+    }
+    for (int index = 0; form == PasswordFileForm::unreadable && index < RECORDED_KEYS_MAX;
+         ++index) {
+        if (recorded_password_key(keyset_text::CONFIG_NAME, index, key))
+            form = read_key_1_under(key);
+    }
+    if (form != PasswordFileForm::unreadable) g_keyset.files_key.assign(key);
     key.wipe();
     return form;
 }
@@ -58,13 +68,19 @@ PasswordFileForm read_key_1_password() {
 }  // namespace
 
 // A PW1.DAT that holds a password is a configuration in force: only who knows key 1's password
-// may replace it. One that neither the key setting nor the INSTALL= line's key can read (another
-// key, damage, a file that does not open) is never replaced: its password could not be asked for.
+// may replace it. One that no key the lock knows can read (another key, damage, a file that does
+// not open) is never replaced while VELDRIX.CFG is there: its password could not be asked for.
 // Without PW1.DAT, or with an empty first line, the boot lock has no password either, and there is
 // nothing to prove.
 void require_current_password() {
     if (locate_file(keyset_text::PASSWORD_FILE_1, "").empty()) return;
-    if (read_key_1_password() == PasswordFileForm::unreadable) refuse_unreadable_password_file();
+    // Without VELDRIX.CFG the lock asks for nothing (the owner's way back from a password file no
+    // key reads): there is no configuration in force to guard, and the file is replaced.
+    const bool configured = !locate_file(keyset_text::CONFIG_NAME, "").empty();
+    if (read_key_1_password() == PasswordFileForm::unreadable) {
+        if (configured) refuse_unreadable_password_file();
+        return;
+    }
     if (g_keyset.stored_password.empty()) return;
     for (;;) {
         EntryEnd end = read_password_entry(keyset_text::ASK_CURRENT, g_keyset.current_password);

@@ -6,7 +6,7 @@ KeysetState g_keyset;
 
 void reset_keyset_state() {
     g_keyset.key_count = '1';
-    g_keyset.key_changes = false;
+    g_keyset.files_key.wipe();
     g_keyset.install_key_given = true;
     g_keyset.current_password.wipe();
     g_keyset.stored_password.wipe();

@@ -9,9 +9,7 @@ struct KeysetState {
     PasswordText current_password;  // key 1's password, as typed to prove it
     PasswordText stored_password;   // key 1's password, as PW1.DAT holds it
     PasswordText new_passwords[2];  // the new passwords of key 1 and key 2
-    // PW1.DAT was read under the key of the lock's INSTALL= line, not the setting: the files are
-    // rewritten under another key.
-    bool key_changes = false;
+    Text255 files_key;  // the key PW1.DAT was read under ("" when there was none to read)
     bool install_key_given = true;  // the INSTALL= line follows the key written with
 };
 

@@ -2,6 +2,7 @@
 #include "cipher/secure_bytes.h"
 #include "common/platform.h"
 #include "common/settings.h"
+#include "common/text_file.h"
 #include "start_files/install_key.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/keyset/keyset.h"
@@ -35,13 +36,36 @@ void write_password_file(TextSpan name, const PasswordText& password) {
     if (result != CipherResult::enciphered) fail_write(cipher_result_message(result));
 }
 
-// VELDRIX.CFG with `count` keys: written to a work file, flushed, then put in the place of the
-// old one.
-void write_key_count(KeySlot count) {
-    const char count_line[] = {count, '\r', '\n'};
+// VELDRIX.CFG: the count line, then a line for each key it records (neither empty nor the
+// default, which the lock always tries, and each once). Written to a work file, flushed, then
+// put in the place of the old one.
+uint8_t config_bytes[CONFIG_FILE_MAX_BYTES];
+
+bool worth_recording(TextSpan key) {
+    return !key.empty() && !key.equals(PASSWORD_FILE_KEY_DEFAULT);
+}
+
+void add_recorded_key(int32_t& size, TextSpan key, TextSpan before) {
+    if (!worth_recording(key) || key.equals(before)) return;
+    const TextSpan name(PASSWORD_FILE_KEY_VARIABLE);
+    for (int i = 0; i < name.size; ++i) config_bytes[size++] = name[i];
+    config_bytes[size++] = '=';
+    for (int i = 0; i < key.size; ++i) config_bytes[size++] = key[i];
+    config_bytes[size++] = '\r';
+    config_bytes[size++] = '\n';
+}
+
+void write_config_file(KeySlot count, TextSpan key_a, TextSpan key_b) {
+    int32_t size = 0;
+    config_bytes[size++] = count;
+    config_bytes[size++] = '\r';
+    config_bytes[size++] = '\n';
+    add_recorded_key(size, key_a, "");
+    add_recorded_key(size, key_b, key_a);
     int handle = file_open(keyset_text::CONFIG_WORK_NAME, FileMode::create);
     bool written =
-        handle != no_file && file_write(handle, count_line, 3) == 3 && file_commit(handle);
+        handle != no_file && file_write(handle, config_bytes, size) == size && file_commit(handle);
+    wipe_bytes(config_bytes, CONFIG_FILE_MAX_BYTES);
     if (handle != no_file && !file_close(handle)) written = false;
     if (written) {
         file_delete(keyset_text::CONFIG_NAME);
@@ -51,30 +75,55 @@ void write_key_count(KeySlot count) {
         file_delete(keyset_text::CONFIG_WORK_NAME);
         fail_write(keyset_text::CONFIG_NAME);
     }
+    disks_flush();
+}
+
+// The count VELDRIX.CFG holds now: "2" for two keys, else "1".
+KeySlot count_in_force() {
+    TextFile config;
+    config.open_read(keyset_text::CONFIG_NAME);
+    const int count = config.read_number();
+    config.close();
+    return count == 2 ? '2' : '1';
 }
 
 // The lock's INSTALL= line hands the run from the configuration file the key the files were just
 // written under (none for the default), as the run from the start batch takes it from the setting.
-void give_install_line_the_key() {
-    Text255 key = password_file_key();
+// True when the line DOS reads now holds that key.
+bool give_install_line_the_key(TextSpan key) {
     g_keyset.install_key_given = give_install_key(key) != InstallKeyChange::failed;
-    key.wipe();
+    disks_flush();
+    Text255 line_key;
+    const bool found = read_install_key(line_key);
+    if (line_key.empty()) line_key.assign(PASSWORD_FILE_KEY_DEFAULT);
+    const bool holds = found && line_key.equals(key);
+    line_key.wipe();
+    return holds;
 }
 
 }  // namespace
 
-// The password files first and VELDRIX.CFG after them, so that a run cut short never leaves a
-// configuration that names a file that is not there. Under a new key VELDRIX.CFG names one key
-// while the files change, so that no start offers key 2 while PW2.DAT is under the other key
-// than PW1.DAT; the INSTALL= line takes the new key last: until then the run from the
-// configuration file cannot read the new files and leaves the start to the run from the start
-// batch, which reads them under the setting.
+// An order that leaves, after a power loss at any step, a start that asks and that the old or the
+// new password opens, whichever key the setting and the INSTALL= line hold:
+// 1. VELDRIX.CFG first records the key PW1.DAT was read under and the new key (the count in
+//    force kept; nothing to record when both are the default), so that both runs of the next
+//    start can read every password file while some are under the old key and some under the new.
+// 2. The password files, each replaced whole under the new key by the cipher.
+// 3. The INSTALL= line takes the new key.
+// 4. VELDRIX.CFG with the new count, recording the new key only while no INSTALL= line hands it
+//    over (there is none, or it could not be rewritten); a stale PW2.DAT goes last.
+// No step writes a password in the clear, and each is flushed before the next.
 void write_configuration() {
-    if (g_keyset.key_changes) write_key_count('1');
+    Text255 key = password_file_key();
+    if (worth_recording(g_keyset.files_key) || worth_recording(key)) {
+        write_config_file(count_in_force(), g_keyset.files_key, key);
+    }
     write_password_file(keyset_text::PASSWORD_FILE_1, g_keyset.new_passwords[0]);
     if (g_keyset.key_count == '2')
         write_password_file(keyset_text::PASSWORD_FILE_2, g_keyset.new_passwords[1]);
-    write_key_count(g_keyset.key_count);
+    disks_flush();
+    const bool line_holds_key = give_install_line_the_key(key);
+    write_config_file(g_keyset.key_count, line_holds_key ? TextSpan("") : TextSpan(key), "");
     if (g_keyset.key_count == '1') file_delete(keyset_text::PASSWORD_FILE_2);
-    give_install_line_the_key();
+    key.wipe();
 }

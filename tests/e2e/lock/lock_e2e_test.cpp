@@ -266,25 +266,100 @@ void configure_under_other_key(e2e::Pc& pc, const std::string& keys) {
                   "@ECHO OFF\r\nSET VELDRIX_PWKEY=Other77\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\n");
 }
 
-// The next starts after the key setting changed while the INSTALL= line kept the old key (a line
-// from before KEYSET gave it keys): the run from CONFIG.SYS asks nothing and leaves the start to
-// the run from AUTOEXEC.BAT, which asks under the setting. No start opens without the password.
-TEST_F(LockFromConfigSys, AnInstallLineWithTheOldKeyLeavesTheStartToAutoexec) {
+// Every cell of the page that holds a start on a password file that no key reads ("" when the
+// screen shows it, else the first row that differs).
+std::string held_page_differences(const e2e::Screen& screen) {
+    for (int row = 1; row <= 25; ++row) {
+        std::string text(80, ' ');
+        std::vector<uint8_t> attrs(80, 0x00);
+        const auto put = [&](int column, const std::string& words, uint8_t attr) {
+            text.replace(static_cast<size_t>(column - 1), words.size(), words);
+            for (size_t i = 0; i < words.size(); ++i) attrs[column - 1 + i] = attr;
+        };
+        if (row == 10) put(38, "Error!", 0x8E);
+        if (row == 12) put(18, "Password File Cannot Be Read. See VELDRIX.DOC", 0x0F);
+        if (screen.row_text(row) != text)
+            return "row " + std::to_string(row) + ": " + screen.row_text(row);
+        for (int column = 1; column <= 80; ++column) {
+            if (screen.attr_at(column, row) != attrs[column - 1])
+                return "attribute at " + std::to_string(column) + "," + std::to_string(row);
+        }
+    }
+    return "";
+}
+
+// A password file that is there but that no key reads, on the PC as a user's disk damages it: every
+// start is held on its page, from CONFIG.SYS, with the password and a prompt line typed after it,
+// and the file stays as it was, byte for byte; the next start too. Nothing reaches the prompt.
+TEST_F(LockFromConfigSys, ADamagedPasswordFileHoldsEveryStart) {
+    struct Case {
+        const char* what;
+        void (*damage)(std::string& bytes);
+    };
+    const std::vector<Case> cases = {
+        {"one bit flipped after the header", [](std::string& b) { b[9] ^= 0x04; }},
+        {"the last byte flipped", [](std::string& b) { b.back() ^= '\xFF'; }},
+        {"cut to its header", [](std::string& b) { b.resize(8); }},
+        {"cut by one byte", [](std::string& b) { b.pop_back(); }},
+        {"junk after a header",
+         [](std::string& b) {
+             b.resize(8);
+             for (int i = 0; i < 40; ++i) b.push_back(static_cast<char>(i * 53 + 11));
+         }},
+        {"a whole file with bytes behind it", [](std::string& b) { b += "\x1a\x1a\x1a"; }},
+        {"the header's first byte flipped", [](std::string& b) { b[0] ^= 0x40; }},
+        {"random bytes",
+         [](std::string& b) {
+             b.assign(512, '\0');
+             for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 131 + 7) % 256);
+         }},
+    };
+    const std::string whole = pc.read_file("C:\\VDX\\PW1.DAT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = whole;
+        c.damage(bytes);
+        pc.write_file("C:\\VDX\\PW1.DAT", bytes);
+        const std::string log_before = pc.read_file("C:\\VDX\\VELDRIX.LOG");
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            e2e::RunResult result = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\r");
+            EXPECT_TRUE(result.powered_off) << result.errors;
+            EXPECT_FALSE(pc.file_exists("C:\\OPEN.TXT"));
+            EXPECT_EQ(held_page_differences(pc.screen()), "");
+            EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT"), bytes);
+        }
+        EXPECT_EQ(pc.read_file("C:\\VDX\\VELDRIX.LOG"), log_before);
+    }
+    // A password in the clear that is nothing else still opens, and is enciphered.
+    pc.write_file("C:\\VDX\\PW1.DAT", PASSWORD + "\r\n");
+    e2e::RunResult plain = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
+    ASSERT_EQ(plain.exit_code, 0) << plain.errors;
+    EXPECT_TRUE(pc.file_exists("C:\\OPEN.TXT"));
+    EXPECT_EQ(pc.read_file("C:\\VDX\\PW1.DAT").find(PASSWORD), std::string::npos);
+}
+
+// The key setting changed by hand while the INSTALL= line kept the old key, nothing recorded: the
+// run from CONFIG.SYS cannot read the files and holds the start there (it never leaves it to the
+// run from AUTOEXEC.BAT, which a break at power-on could stop). KEYSET, run again at the prompt
+// under the setting the files were written with, is the way back: the next start asks and opens.
+TEST_F(LockFromConfigSys, AnInstallLineWithTheOldKeyHoldsTheStartUntilKeysetRunsAgain) {
     configure_under_other_key(pc, "1" + PASSWORD + "\r" + PASSWORD + "\r");
     pc.write_file("C:\\CONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL_LINE + "\r\n");
     const std::string log_before = pc.read_file("C:\\VDX\\VELDRIX.LOG");
 
-    e2e::RunResult wrong = pc.boot("Anything\rECHO OPEN>C:\\OPEN.TXT\r");
-    EXPECT_TRUE(wrong.powered_off) << wrong.errors;
+    e2e::RunResult held = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\r");
+    EXPECT_TRUE(held.powered_off) << held.errors;
     EXPECT_FALSE(pc.file_exists("C:\\OPEN.TXT"));
+    EXPECT_EQ(held_page_differences(pc.screen()), "");
+    EXPECT_EQ(pc.read_file("C:\\VDX\\VELDRIX.LOG"), log_before);
 
-    e2e::RunResult right = pc.boot(PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
+    configure_under_other_key(pc, "1" + NEW_PASSWORD + "\r" + NEW_PASSWORD + "\r");
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"),
+              "SWITCHES=/N\r\n" + INSTALL_LINE + " VELDRIX_PWKEY=Other77\r\n");
+    e2e::RunResult right = pc.boot(NEW_PASSWORD + "\rECHO OPEN>C:\\OPEN.TXT\rEXIT\r");
     ASSERT_EQ(right.exit_code, 0) << right.errors;
     EXPECT_TRUE(pc.file_exists("C:\\OPEN.TXT"));
-    const std::string log = pc.read_file("C:\\VDX\\VELDRIX.LOG");
-    EXPECT_EQ(log.find("PW.DAT Not Found", log_before.size()), std::string::npos);
-    EXPECT_NE(log.find("Illegal Attempt Made", log_before.size()), std::string::npos);
-    EXPECT_EQ(accesses_logged(), 2u);  // the set-up's run, then the AUTOEXEC.BAT run
 }
 
 // KEYSET with a new key and new passwords (`keyset_keys` after the current password): the
