@@ -6,11 +6,14 @@
 // same bytes, and deciphering then enciphering again gives the file back byte for byte. Text
 // readers stop at the leading Ctrl-Z and see an enciphered file as empty.
 //
-// Files are replaced crash-safely with work files in the file's own directory: the new form is
-// written to Q7WORK.NEW and flushed, the journal Q7WORK.JOB names the file, the file is renamed to
-// Q7WORK.OLD, Q7WORK.NEW takes its name, then Q7WORK.OLD and the journal are deleted. Deciphering
+// Files are replaced crash-safely with work files in the file's own directory: the journal
+// Q7WORK.JOB names the file and marks Q7WORK.NEW as the cipher's, the new form is written to
+// Q7WORK.NEW and flushed, the journal says so, the file is renamed to Q7WORK.OLD, Q7WORK.NEW
+// takes its name, then Q7WORK.OLD and the journal are deleted. A Q7WORK.NEW or Q7WORK.OLD that
+// no journal names is someone else's: it is never removed, and the cipher changes nothing while
+// it is in the way. Deciphering
 // makes one pass: it writes the plain text to Q7WORK.NEW while it computes the tag, and removes
-// Q7WORK.NEW when the tag does not match, so the journal never names an unverified file.
+// Q7WORK.NEW when the tag does not match, so the journal never calls an unverified file whole.
 // `recover_replacement` finishes or undoes a replacement that was interrupted at any point,
 // keeping the enciphered form: a crash never leaves plain text behind, and a password file is
 // found enciphered, as the boot lock expects it, at the next start.
@@ -36,6 +39,9 @@ enum class CipherResult : uint8_t {
     bad_name = 10,          // the name is empty, too long or one of the work files
     too_large = 11,         // beyond what the stream can encipher (256 GiB)
     no_key = 12,            // the key text is empty
+    read_only = 13,         // the file opens for reading only: left as it was
+    changed_while_read = 14,  // the file changed between the passes: left as it now is
+    work_name_taken = 15,     // a Q7WORK.NEW or Q7WORK.OLD that no journal names is in the way
 };
 
 // Enciphers a plain file or deciphers a file enciphered under `key_text`, in place under its
@@ -53,6 +59,10 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
 // whole file verifies; `into` is wiped otherwise.
 CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint8_t* into,
                                      int32_t capacity, int32_t* plain_size);
+
+// True when `file_name` opens for reading but not for writing: a read-only file (or one that
+// another program holds). False for a file that does not open at all.
+bool file_is_read_only(TextSpan file_name);
 
 // True when `file_name` opens and begins with the cipher's signature (whatever its version or
 // length): the file is in its enciphered form, or at least not in the clear. Reads nothing else.

@@ -117,18 +117,26 @@ TEST_F(CipherPrograms, ProgramASaysOneLineAndFailsWhenItCannot) {
     }
 }
 
+// Program B says a line only when it removed or kept something of the cipher's: files named like
+// its work files but named by no journal are someone else's and stay, without a word.
 TEST_F(CipherPrograms, ProgramBIsSilentWithNothingToDoAndSaysWhatItRemoved) {
     machine.write_file("C:\\PW1.DAT", "x");
     EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, 0);
-    EXPECT_EQ(row(1), "");
-    machine.write_file("C:\\Q7WORK.NEW", "half");
+    machine.write_file("C:\\Q7WORK.NEW", "mine");
+    machine.write_file("C:\\Q7WORK.OLD", "mine too");
     EXPECT_EQ(run(run_recovery_program, "").exit_code, 0);
-    EXPECT_EQ(row(1), "Unfinished Work File Removed");
-    EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.NEW"));
-    machine.write_file("C:\\Q7WORK.OLD", "unknown");
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.NEW"), "mine");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "mine too");
+    machine.write_file("C:\\Q7WORK.JOB", "Q7J");  // a journal cut short beside them
     EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, RECOVERY_FAILED_EXIT_CODE);
-    EXPECT_EQ(row(2), "Interrupted Change Could Not Be Finished. Work Files Kept");
-    EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "unknown");
+    EXPECT_EQ(row(1), "Interrupted Change Could Not Be Finished. Work Files Kept");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "mine too");
+    machine.file_system().delete_file("C:\\Q7WORK.NEW");
+    machine.file_system().delete_file("C:\\Q7WORK.OLD");
+    EXPECT_EQ(run(run_recovery_program, "").exit_code, 0);
+    EXPECT_EQ(row(2), "Unfinished Work File Removed");
+    EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.JOB"));
     EXPECT_EQ(run(run_recovery_program, " A B").exit_code, CIPHER_USAGE_EXIT_CODE);
     EXPECT_EQ(row(3), "Usage: \xCD\xCD\xCDQ7\xCD\xCD\xCD File");
 }

@@ -259,19 +259,27 @@ TEST_P(FileCipher, RefusesNamesItCannotUseAndAnEmptyKey) {
     EXPECT_EQ(machine.read_file("C:\\Q7WORK.NEW"), "mine");
 }
 
-TEST_P(FileCipher, WaitsForRecoveryWhileAnInterruptedChangeIsPending) {
+// A journal waits for the recovery; a Q7WORK.NEW or Q7WORK.OLD without one is someone else's file,
+// which the cipher neither writes over nor renames onto.
+TEST_P(FileCipher, ChangesNothingWhileAJournalOrSomeoneElsesWorkFileIsThere) {
     machine.write_file("C:\\DATA.TXT", "data");
-    for (const char* leftover : {"C:\\Q7WORK.JOB", "C:\\Q7WORK.OLD"}) {
-        machine.write_file(leftover, "x");
+    const struct {
+        const char* leftover;
+        CipherResult result;
+    } cases[] = {
+        {"C:\\Q7WORK.JOB", CipherResult::unfinished_change},
+        {"C:\\Q7WORK.OLD", CipherResult::work_name_taken},
+        {"C:\\Q7WORK.NEW", CipherResult::work_name_taken},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftover);
+        machine.write_file(c.leftover, "x");
         const auto before = snapshot();
-        EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::unfinished_change);
-        EXPECT_EQ(write_enciphered_file("DATA.TXT", KEY, nullptr, 0),
-                  CipherResult::unfinished_change);
+        EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), c.result);
+        EXPECT_EQ(write_enciphered_file("DATA.TXT", KEY, nullptr, 0), c.result);
         EXPECT_TRUE(snapshot() == before);
-        machine.file_system().delete_file(leftover);
+        machine.file_system().delete_file(c.leftover);
     }
-    // A Q7WORK.NEW alone is an unfinished first step: it is simply written over.
-    machine.write_file("C:\\Q7WORK.NEW", "half");
     EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::enciphered);
     expect_no_work_files();
 }
