@@ -398,8 +398,7 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
         bool written = write_all(fresh, lead, CIPHER_PREFIX_BYTES);
         bool streamed = true;
         for (int32_t done = 0; written && streamed && done < size;) {
-            const int32_t piece =
-                size - done < io_buffer_bytes() ? size - done : io_buffer_bytes();
+            const int32_t piece = size - done < io_buffer_bytes() ? size - done : io_buffer_bytes();
             copy_bytes(io_buffer(), plain + done, static_cast<size_t>(piece));
             if (piece > io_buffer_used) io_buffer_used = piece;
             streamed = stream.apply(io_buffer(), static_cast<size_t>(piece));

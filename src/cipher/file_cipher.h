@@ -26,20 +26,20 @@
 #include "common/bounded_string.h"
 
 enum class CipherResult : uint8_t {
-    enciphered = 0,         // the file now holds its enciphered form
-    deciphered = 1,         // the file now holds its plain form
-    not_found = 2,          // the file could not be opened
-    not_verified = 3,       // enciphered, but not under this key or damaged: left as it was
-    unknown_version = 4,    // enciphered by a later version of the format: left as it was
-    not_enciphered = 5,     // (decipher_file_to_memory) the file is not enciphered
-    read_failed = 6,        // reading failed: left as it was
-    write_failed = 7,       // writing the new form failed (a full disk): left as it was
-    replace_failed = 8,     // the new form could not take the file's name: left as it was
-    unfinished_change = 9,  // an interrupted replacement waits for recover_replacement
-    bad_name = 10,          // the name is empty, too long or one of the work files
-    too_large = 11,         // beyond what the stream can encipher (256 GiB)
-    no_key = 12,            // the key text is empty
-    read_only = 13,         // the file opens for reading only: left as it was
+    enciphered = 0,           // the file now holds its enciphered form
+    deciphered = 1,           // the file now holds its plain form
+    not_found = 2,            // the file could not be opened
+    not_verified = 3,         // enciphered, but not under this key or damaged: left as it was
+    unknown_version = 4,      // enciphered by a later version of the format: left as it was
+    not_enciphered = 5,       // (decipher_file_to_memory) the file is not enciphered
+    read_failed = 6,          // reading failed: left as it was
+    write_failed = 7,         // writing the new form failed (a full disk): left as it was
+    replace_failed = 8,       // the new form could not take the file's name: left as it was
+    unfinished_change = 9,    // an interrupted replacement waits for recover_replacement
+    bad_name = 10,            // the name is empty, too long or one of the work files
+    too_large = 11,           // beyond what the stream can encipher (256 GiB)
+    no_key = 12,              // the key text is empty
+    read_only = 13,           // the file opens for reading only: left as it was
     changed_while_read = 14,  // the file changed between the passes: left as it now is
     work_name_taken = 15,     // a Q7WORK.NEW or Q7WORK.OLD that no journal names is in the way
 };

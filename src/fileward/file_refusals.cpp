@@ -1,5 +1,6 @@
 // The files that FILEWARD refuses to change, each with its own line before anything is changed:
 // names of DOS devices, the package's own files, and read-only files.
+#include "cipher/file_cipher.h"
 #include "common/package_files.h"
 #include "common/page_kit.h"
 #include "common/platform.h"
@@ -85,21 +86,11 @@ bool is_package_file(TextSpan name) {
     return in_table(dos.text, PACKAGE_FILES) || in_table(dos.text, KEPT_FILES);
 }
 
-bool is_read_only(TextSpan name) {
-    const int reading = file_open(name, FileMode::read);
-    if (reading == no_file) return false;  // not there or not readable: the cipher says so
-    file_close(reading);
-    const int writing = file_open(name, FileMode::read_write);
-    if (writing == no_file) return true;
-    file_close(writing);
-    return false;
-}
-
 void refuse_protected_name(TextSpan name) {
     if (is_device_name(name)) refuse(fileward_text::DEVICE_REFUSED);
     if (is_package_file(name)) refuse(fileward_text::PACKAGE_FILE_REFUSED);
 }
 
 void refuse_read_only_file(TextSpan name) {
-    if (is_read_only(name)) refuse(fileward_text::READ_ONLY_REFUSED);
+    if (file_is_read_only(name)) refuse(fileward_text::READ_ONLY_REFUSED);
 }

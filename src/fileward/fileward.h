@@ -54,8 +54,6 @@ bool is_device_name(TextSpan name);
 // Whether the name is one of the package's files (its programs, the cipher files, the manual) or
 // of the files its programs keep (the configuration, the password files, the log).
 bool is_package_file(TextSpan name);
-// Whether the file opens for reading but not for writing: read-only.
-bool is_read_only(TextSpan name);
 // End the run with a line that says why, before anything is looked up or changed: a device
 // name, a file of the package.
 void refuse_protected_name(TextSpan name);

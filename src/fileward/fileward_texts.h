@@ -63,8 +63,7 @@ constexpr Refusal DEVICE_REFUSED = {
 constexpr Refusal PACKAGE_FILE_REFUSED = {
     "Failed! FILEWARD Does Not Change The Files Of VELDRIX.",
     "Its Programs, Cipher Files, Settings, Passwords And Log Stay As They Are."};
-constexpr Refusal READ_ONLY_REFUSED = {
-    "Failed! The File Is Read-Only. It Was Left As It Was.",
-    "Clear Its Read-Only Attribute (ATTRIB -R) To Change It."};
+constexpr Refusal READ_ONLY_REFUSED = {"Failed! The File Is Read-Only. It Was Left As It Was.",
+                                       "Clear Its Read-Only Attribute (ATTRIB -R) To Change It."};
 
 }  // namespace fileward_text

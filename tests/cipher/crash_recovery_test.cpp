@@ -19,8 +19,8 @@ using testpc::Outcome;
 // may have begun; 02h: Q7WORK.NEW is being written), the name's length, the name, and the first 4
 // bytes of the SHA-256 of all that.
 std::string journal_for(const std::string& name, char stage = '\x01') {
-    std::string bytes = "Q7J" + std::string(1, stage) +
-                        std::string(1, static_cast<char>(name.size())) + name;
+    std::string bytes =
+        "Q7J" + std::string(1, stage) + std::string(1, static_cast<char>(name.size())) + name;
     uint8_t digest[SHA256_DIGEST_BYTES];
     sha256(bytes.data(), bytes.size(), digest);
     return bytes + std::string(reinterpret_cast<char*>(digest), 4);

@@ -37,6 +37,10 @@ int file_open(TextSpan name, FileMode mode) {
     testpc::count_file_operation();
     auto& state = machine();
     const std::string dos_path = string_of(name);
+    if (state.open_hook) {
+        std::string full;
+        if (state.files->full_path(dos_path, full) == dosfs::ok) state.open_hook(full, mode);
+    }
     if (open_is_made_to_fail(dos_path)) return no_file;
     std::string host;
     int flags = 0;
