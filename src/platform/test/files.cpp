@@ -88,6 +88,18 @@ bool file_commit(int handle) {
     return known_handle(handle) && ::fsync(handle) == 0;
 }
 
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    testpc::count_file_operation();
+    if (!known_handle(handle)) return -1;
+    const int whence = from == SeekFrom::start ? SEEK_SET
+                       : from == SeekFrom::end ? SEEK_END
+                                               : SEEK_CUR;
+    const off_t position = ::lseek(handle, offset, whence);
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    machine().open_handles[handle].forget();
+    return static_cast<int32_t>(position);
+}
+
 void disks_flush() {
     testpc::count_file_operation();
     ++machine().disk_flushes;

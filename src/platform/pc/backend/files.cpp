@@ -99,6 +99,18 @@ bool file_commit(int handle) {
     return fd != nullptr && fsync(*fd) == 0;
 }
 
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    int* fd = host_fd_of(handle);
+    if (fd == nullptr) return -1;
+    const int whence = from == SeekFrom::start ? SEEK_SET
+                       : from == SeekFrom::end ? SEEK_END
+                                               : SEEK_CUR;
+    const off_t position = lseek(*fd, offset, whence);
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    write_outs[handle - FIRST_HANDLE].forget();
+    return static_cast<int32_t>(position);
+}
+
 // Every change through a handle is written out; renames and deletes are flushed as they are done.
 void disks_flush() {
     for (int index = 0; index < HANDLE_COUNT; ++index) {
