@@ -86,7 +86,8 @@ class PlainSum {
         for (; count >= BLOCK_BYTES; count -= BLOCK_BYTES, bytes += BLOCK_BYTES) mix(bytes);
         while (count-- > 0) pending_[pending_size_++] = *bytes++;
     }
-    bool same_as(PlainSum other) {
+    // Ends both sums (the bytes that waited are wiped) and compares them.
+    bool same_as(PlainSum& other) {
         finish();
         other.finish();
         bool same = true;
@@ -111,6 +112,7 @@ class PlainSum {
         for (int i = pending_size_; i < BLOCK_BYTES; ++i) pending_[i] = 0;
         lanes_[0] ^= static_cast<uint32_t>(pending_size_);
         mix(pending_);
+        wipe_bytes(pending_, sizeof pending_);  // plain text
         pending_size_ = 0;
     }
 
@@ -260,7 +262,7 @@ CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* p
 // Q7WORK.NEW. Every byte of the first pass must come again: the same length and the same sum.
 CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
                                const uint8_t lead[CIPHER_PREFIX_BYTES], uint64_t expected_size,
-                               const PlainSum& first_pass) {
+                               PlainSum& first_pass) {
     PlainSum sum;
     const int source = file_open(names.target, FileMode::read);
     if (source == no_file) return CipherResult::read_failed;

@@ -11,9 +11,10 @@
 // Q7WORK.NEW and flushed, the journal says so, the file is renamed to Q7WORK.OLD, Q7WORK.NEW
 // takes its name, then Q7WORK.OLD and the journal are deleted. A Q7WORK.NEW or Q7WORK.OLD that
 // no journal names is someone else's: it is never removed, and the cipher changes nothing while
-// it is in the way. Deciphering
-// makes one pass: it writes the plain text to Q7WORK.NEW while it computes the tag, and removes
-// Q7WORK.NEW when the tag does not match, so the journal never calls an unverified file whole.
+// it is in the way. Deciphering makes one pass: it writes the plain text to Q7WORK.NEW while it
+// computes the tag, and removes Q7WORK.NEW when the tag does not match, so the journal never
+// calls an unverified file whole. Enciphering reads the file twice (the tag, then the stream)
+// and refuses a file whose bytes changed in between.
 // `recover_replacement` finishes or undoes a replacement that was interrupted at any point,
 // keeping the enciphered form: a crash never leaves plain text behind, and a password file is
 // found enciphered, as the boot lock expects it, at the next start.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/pc/dosfs/read_ahead.h"
 #include "platform/test/machine_state.h"
 
 using testpc::machine;
@@ -64,6 +65,7 @@ int32_t file_read(int handle, void* into, int32_t max_bytes) {
     testpc::count_file_operation();
     if (!known_handle(handle) || max_bytes < 0) return -1;
     const ssize_t got = ::read(handle, into, static_cast<size_t>(max_bytes));
+    dosfs::read_ahead(handle, got);
     return got < 0 ? -1 : static_cast<int32_t>(got);
 }
 

@@ -7,6 +7,7 @@
 #include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
 #include "platform/pc/dosfs/dosfs.h"
+#include "platform/pc/dosfs/read_ahead.h"
 #include "platform/pc/dosfs/write_behind.h"
 #include "platform/pc/machine/machine.h"
 
@@ -77,6 +78,7 @@ int32_t file_read(int handle, void* into, int32_t max_bytes) {
         if (count == 0) break;
         total += static_cast<int32_t>(count);
     }
+    dosfs::read_ahead(*fd, total);
     return total;
 }
 
