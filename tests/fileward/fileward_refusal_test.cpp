@@ -107,7 +107,9 @@ TEST_F(FilewardRefusal, EachRefusalSaysWhyBeforeAnyCommandAndChangesNothing) {
         EXPECT_TRUE(pc.commands().empty());
         EXPECT_TRUE(pc.speaker_changes().empty());
         EXPECT_TRUE(break_guard_armed()) << "an error exit does not disarm";
-        if (!c.file.empty()) EXPECT_EQ(pc.read_file(c.file), before);
+        if (!c.file.empty()) {
+            EXPECT_EQ(pc.read_file(c.file), before);
+        }
         for (const char* work : {"C:\\Q7WORK.NEW", "C:\\Q7WORK.OLD", "C:\\Q7WORK.JOB"}) {
             EXPECT_FALSE(pc.file_exists(work)) << work;
         }
