@@ -1,5 +1,6 @@
 // The files of the platform: DOS file handles over host descriptors, on the PC's DOS drives.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -41,6 +42,11 @@ int file_open(TextSpan name, FileMode mode) {
     uint16_t error = mode == FileMode::create ? files.host_path_for_writing(path, host)
                                               : files.find_file(path, host);
     if (error != dosfs::ok) return no_file;
+    // DOS opens a read-only file for reading only, whoever runs the host (root may write it).
+    struct stat info;
+    if (mode != FileMode::read && mode != FileMode::create && stat(host.c_str(), &info) == 0 &&
+        (info.st_mode & S_IWUSR) == 0)
+        return no_file;
     int flags = O_CLOEXEC;
     switch (mode) {
         case FileMode::read:
