@@ -16,6 +16,7 @@ const std::string LOG = "C:\\VDX\\VELDRIX.LOG";
 const std::string FIRST_KEYS = "   PgDn Next  End Last  Esc Quit";
 const std::string KEYS = "   PgDn Next  PgUp Back  Home First  End Last  Esc Quit";
 const std::string LAST = " VELDRIX.LOG   End Of Log   PgUp Back  Home First  Any Key = Quit";
+const std::string ONLY = " VELDRIX.LOG   End Of Log   Any Key = Quit";  // a log of one page
 
 std::string numbered_lines(int count) {
     std::string log;
@@ -196,7 +197,7 @@ TEST_F(MorvaneTest, LinesAsTheTextReadingGivesThem) {
         EXPECT_EQ(row(4), "");
         EXPECT_EQ(row(5), "last");
         EXPECT_EQ(row(6), "");
-        EXPECT_EQ(status(), LAST);
+        EXPECT_EQ(status(), ONLY);
     }
 }
 

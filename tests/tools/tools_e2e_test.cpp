@@ -86,7 +86,7 @@ TEST_F(ToolsE2e, MorvaneShowsTheLogTheBootLockWrote) {
     e2e::Screen screen = pc.screen();
     EXPECT_TRUE(screen.shows(30, 8, "VELDRIX.LOG Not Found"));
     EXPECT_TRUE(screen.shows(28, 14, "Correct Password Entered!"));
-    EXPECT_TRUE(screen.shows(1, 25, " VELDRIX.LOG   End Of Log   PgUp Back  Home First", 0x30));
+    EXPECT_TRUE(screen.shows(1, 25, " VELDRIX.LOG   End Of Log   Any Key = Quit", 0x30));
 }
 
 // End (the terminal's CSI F) shows the last page of a long log at once, read from the end of the

@@ -144,7 +144,7 @@ void show_log_page() {
         status.assign(morvane_text::EMPTY_LOG);
     } else if (s.page_end >= s.log_end) {
         status.assign(morvane_text::LOG_TITLE);
-        status.append(morvane_text::LAST_PAGE);
+        status.append(s.page_start == 0 ? morvane_text::ONLY_PAGE : morvane_text::LAST_PAGE);
     } else {
         status.assign(morvane_text::LOG_TITLE);
         status.append(decimal(percent_of_log(s.page_end)));
