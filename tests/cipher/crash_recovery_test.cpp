@@ -55,6 +55,7 @@ class CrashRecovery : public CipherFixture {
             machine.write_file("C:\\DATA.TXT", old_form);
             const Outcome outcome = run_cipher(at);
             reached_end = outcome.kind != Outcome::power_lost;
+            // The journal says that the new form is whole (its second stage).
             const bool journal_whole =
                 machine.read_file("C:\\Q7WORK.JOB") == journal_for("DATA.TXT");
             const bool both_forms_left =
@@ -118,7 +119,7 @@ TEST_F(CrashRecovery, DecipheringInterruptedAnywhere) {
 // Deciphering writes the plain text beside the file while it checks the tag: a file whose tag
 // does not match never gets past the journal's first stage, whatever the crash point, so recovery
 // only removes the work files and the file keeps its enciphered bytes.
-TEST_F(CrashRecovery, FileThatDoesNotVerifyNeverGetsAJournal) {
+TEST_F(CrashRecovery, FileThatDoesNotVerifyNeverGetsPastTheJournalsFirstStage) {
     std::string damaged = enciphered;
     damaged.back() = static_cast<char>(damaged.back() ^ 0x20);
     bool reached_end = false;
