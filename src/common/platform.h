@@ -160,6 +160,11 @@ int file_open(TextSpan name, FileMode mode);                   // a handle, or n
 int32_t file_read(int handle, void* into, int32_t max_bytes);  // bytes read, 0 at the end, -1 error
 int32_t file_write(int handle, const void* bytes, int32_t count);  // bytes written, -1 error
 bool file_commit(int handle);  // flushes the file's data to the disk
+// Moves the handle's position (INT 21h AH=42h, AL the origin): `offset` bytes from the file's
+// start, from the position, or from its end. Gives the new position from the start, or -1 on an
+// error (a position before the start among them); a seek by 0 from the end gives the file's size.
+enum class SeekFrom : uint8_t { start = 0, position = 1, end = 2 };
+int32_t file_seek(int handle, int32_t offset, SeekFrom from);
 // Has DOS write every buffer out (INT 21h 0Dh) and asks a disk cache that writes behind to write
 // everything it holds (INT 2Fh AX=4A10h BX=0001h, answered by SMARTDRV 4 and the caches that
 // speak its interface). Called after each change that the lock depends on, so that a power cut

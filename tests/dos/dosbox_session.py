@@ -30,8 +30,11 @@ SCREEN_BYTES = 80 * 25 * 2  # what the key feeder saves of the text screen
 
 
 def key_words(keys):
-    """The key file of KEYFEED.COM for a text of keys (CP437), or for a list of texts of keys and
-    pauses (a number: that many ms before the next key)."""
+    """The key file of KEYFEED.COM for a text of keys (CP437), or for a list of texts of keys,
+    pauses (a number: that many ms before the next key) and key words as they are (bytes: an
+    extended key is 00h, then its scan code)."""
+    if isinstance(keys, bytes):
+        return keys
     if not isinstance(keys, str):
         return b"".join(struct.pack("<HH", 0xFFFF, part) if isinstance(part, int)
                         else key_words(part) for part in keys)

@@ -240,6 +240,26 @@ TEST(Files, HandlesReadWriteAndFailAsArranged) {
     EXPECT_EQ(pc.read_file("IN.TXT"), "hello you");
 }
 
+TEST(Files, SeekMovesThePositionFromTheStartThePositionOrTheEnd) {
+    TestMachine pc;
+    pc.write_file("C:\\LOG.TXT", "0123456789");
+    const int handle = file_open("LOG.TXT", FileMode::read);
+    char byte = 0;
+    EXPECT_EQ(file_seek(handle, 0, SeekFrom::end), 10);  // the size
+    EXPECT_EQ(file_read(handle, &byte, 1), 0);
+    EXPECT_EQ(file_seek(handle, 7, SeekFrom::start), 7);
+    EXPECT_EQ(file_read(handle, &byte, 1), 1);
+    EXPECT_EQ(byte, '7');
+    EXPECT_EQ(file_seek(handle, -3, SeekFrom::position), 5);
+    EXPECT_EQ(file_read(handle, &byte, 1), 1);
+    EXPECT_EQ(byte, '5');
+    EXPECT_EQ(file_seek(handle, -2, SeekFrom::end), 8);
+    EXPECT_EQ(file_seek(handle, -1, SeekFrom::start), -1);
+    EXPECT_EQ(file_seek(no_file, 0, SeekFrom::start), -1);
+    EXPECT_TRUE(file_close(handle));
+    EXPECT_EQ(file_seek(handle, 0, SeekFrom::start), -1);
+}
+
 TEST(Files, AFullDiskTakesWhatFits) {
     TestMachine pc;
     pc.disk_full_after(6);

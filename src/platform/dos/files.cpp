@@ -96,6 +96,19 @@ bool file_commit(int handle) {
     return file_close(r.ax);
 }
 
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    if (handle < 0) return -1;
+    dos::Registers r;
+    r.ax = static_cast<uint16_t>(0x4200 | static_cast<uint8_t>(from));
+    r.bx = static_cast<uint16_t>(handle);
+    r.cx = static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16);  // CX:DX the offset
+    r.dx = static_cast<uint16_t>(offset);
+    dos::call_dos(r);
+    if (r.carry) return -1;
+    const int32_t position = static_cast<int32_t>(static_cast<uint32_t>(r.dx) << 16 | r.ax);
+    return position < 0 ? -1 : position;  // DX:AX the new position
+}
+
 void disks_flush() {
     dos::Registers r;
     r.ax = 0x0D00;  // DOS writes its buffers out

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/pc/dosfs/read_ahead.h"
 #include "platform/test/machine_state.h"
 
 using testpc::machine;
@@ -37,6 +38,10 @@ int file_open(TextSpan name, FileMode mode) {
     testpc::count_file_operation();
     auto& state = machine();
     const std::string dos_path = string_of(name);
+    if (state.open_hook) {
+        std::string full;
+        if (state.files->full_path(dos_path, full) == dosfs::ok) state.open_hook(full, mode);
+    }
     if (open_is_made_to_fail(dos_path)) return no_file;
     std::string host;
     int flags = 0;
@@ -60,6 +65,7 @@ int32_t file_read(int handle, void* into, int32_t max_bytes) {
     testpc::count_file_operation();
     if (!known_handle(handle) || max_bytes < 0) return -1;
     const ssize_t got = ::read(handle, into, static_cast<size_t>(max_bytes));
+    dosfs::read_ahead(handle, got);
     return got < 0 ? -1 : static_cast<int32_t>(got);
 }
 
@@ -82,6 +88,18 @@ int32_t file_write(int handle, const void* bytes, int32_t count) {
 bool file_commit(int handle) {
     testpc::count_file_operation();
     return known_handle(handle) && ::fsync(handle) == 0;
+}
+
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    testpc::count_file_operation();
+    if (!known_handle(handle)) return -1;
+    const int whence = from == SeekFrom::start ? SEEK_SET
+                       : from == SeekFrom::end ? SEEK_END
+                                               : SEEK_CUR;
+    const off_t position = ::lseek(handle, offset, whence);
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    machine().open_handles[handle].forget();
+    return static_cast<int32_t>(position);
 }
 
 void disks_flush() {

@@ -64,6 +64,7 @@ struct TestMachine::State {
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<CommandRun> commands;
     std::function<uint16_t(const CommandRun&)> command_hook;
+    std::function<void(const std::string&, FileMode)> open_hook;
 
     // ---- BIOS data area and interrupt vectors
     uint8_t bios[256] = {};

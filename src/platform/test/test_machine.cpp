@@ -361,6 +361,10 @@ const std::vector<CommandRun>& TestMachine::commands() const {
     return state_->commands;
 }
 
+void TestMachine::on_file_open(std::function<void(const std::string&, FileMode)> hook) {
+    state_->open_hook = std::move(hook);
+}
+
 void TestMachine::on_command(std::function<uint16_t(const CommandRun&)> hook) {
     state_->command_hook = std::move(hook);
 }

@@ -69,6 +69,10 @@ class TestMachine {
     bool file_exists(std::string_view dos_path) const;
     void change_directory(std::string_view dos_path);  // also the drive, when the path names one
     std::string host_path(std::string_view dos_path) const;  // of an existing file or directory
+    // Called at every file_open before the file is opened, with the full DOS path ("C:\DATA.TXT")
+    // and the mode: a test may change the file there, as another program or a network drive
+    // would between a program's reads.
+    void on_file_open(std::function<void(const std::string& full_dos_path, FileMode)> hook);
     // Makes every later open of this file fail (as on a damaged or locked disk).
     void fail_opens_of(std::string_view dos_path);
     // The power fails after this many more file operations (open, read, write, commit, close,

@@ -57,13 +57,13 @@ std::string settler_keys(bool configured) {
 }
 
 // KEYSET asks for the current password when there is a PW1.DAT, also one that its recovery puts
-// in place first: a replacement that the cut left with its new form and a whole journal (4 bytes,
-// the name's length and the name, 4 check bytes).
+// in place first: a replacement that the cut left with its new form and a whole journal that says
+// the new form is whole ("Q7J", stage 01h, the name's length and the name, 4 check bytes).
 bool configured(const e2e::Pc& pc) {
     if (pc.file_exists("C:\\VDX\\PW1.DAT")) return true;
     const std::string journal = pc.read_file("C:\\VDX\\Q7WORK.JOB");
-    const bool whole_journal =
-        journal.size() >= 5 && journal.size() == 5u + static_cast<uint8_t>(journal[4]) + 4u;
+    const bool whole_journal = journal.size() >= 5 && journal[3] == '\x01' &&
+                               journal.size() == 5u + static_cast<uint8_t>(journal[4]) + 4u;
     return whole_journal && pc.file_exists("C:\\VDX\\Q7WORK.NEW");
 }
 

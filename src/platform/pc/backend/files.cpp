@@ -1,5 +1,6 @@
 // The files of the platform: DOS file handles over host descriptors, on the PC's DOS drives.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
 #include "platform/pc/dosfs/dosfs.h"
+#include "platform/pc/dosfs/read_ahead.h"
 #include "platform/pc/dosfs/write_behind.h"
 #include "platform/pc/machine/machine.h"
 
@@ -40,6 +42,11 @@ int file_open(TextSpan name, FileMode mode) {
     uint16_t error = mode == FileMode::create ? files.host_path_for_writing(path, host)
                                               : files.find_file(path, host);
     if (error != dosfs::ok) return no_file;
+    // DOS opens a read-only file for reading only, whoever runs the host (root may write it).
+    struct stat info;
+    if (mode != FileMode::read && mode != FileMode::create && stat(host.c_str(), &info) == 0 &&
+        (info.st_mode & S_IWUSR) == 0)
+        return no_file;
     int flags = O_CLOEXEC;
     switch (mode) {
         case FileMode::read:
@@ -77,6 +84,7 @@ int32_t file_read(int handle, void* into, int32_t max_bytes) {
         if (count == 0) break;
         total += static_cast<int32_t>(count);
     }
+    dosfs::read_ahead(*fd, total);
     return total;
 }
 
@@ -97,6 +105,18 @@ int32_t file_write(int handle, const void* bytes, int32_t count) {
 bool file_commit(int handle) {
     int* fd = host_fd_of(handle);
     return fd != nullptr && fsync(*fd) == 0;
+}
+
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    int* fd = host_fd_of(handle);
+    if (fd == nullptr) return -1;
+    const int whence = from == SeekFrom::start ? SEEK_SET
+                       : from == SeekFrom::end ? SEEK_END
+                                               : SEEK_CUR;
+    const off_t position = lseek(*fd, offset, whence);
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    write_outs[handle - FIRST_HANDLE].forget();
+    return static_cast<int32_t>(position);
 }
 
 // Every change through a handle is written out; renames and deletes are flushed as they are done.
