@@ -210,6 +210,14 @@ std::vector<std::pair<uint8_t, uint8_t>> expected_splash_cells() {
 
 TEST(LockPages, SplashImageHoldsItsLetteringInTheBandsOnly) {
     const auto cells = expected_splash_cells();
+    struct {
+        uint8_t pairs[4000];
+    } SPLASH_IMAGE;
+    for (int row = 1; row <= 25; ++row) {
+        const SplashRow cells_of_row = splash_row(row);
+        for (int at = 0; at < 160; ++at)
+            SPLASH_IMAGE.pairs[(row - 1) * 160 + at] = cells_of_row.pairs[at];
+    }
     for (int cell = 0; cell < 2000; ++cell) {
         SCOPED_TRACE(cell);
         EXPECT_EQ(SPLASH_IMAGE.pairs[2 * cell], cells[cell].first);

@@ -5,8 +5,9 @@
 /* The two segments overlap as offsets: the link runs with --no-check-sections. */
 ENTRY(_start)
 /* The deepest use measured in the DOS tests is about 5 KiB (the start-up files' rewrite); the rest
-   is room for the BIOS, DOS and resident drivers' handlers that run on the program's stack. */
-STACK_BYTES = 8192;
+   is room for the BIOS, DOS and resident drivers' handlers that run on the program's stack. A
+   program may keep a stack of another size (--defsym=dos_stack_bytes=N). */
+STACK_BYTES = DEFINED(dos_stack_bytes) ? dos_stack_bytes : 8192;
 DATA_START = 0x10;
 SECTIONS
 {

@@ -139,7 +139,7 @@ memory_taken_text:
 
     .balign 2
 start_stack:
-    .skip 384                       // the interrupts' room until the program's own stack is set
+    .skip 256                       // the interrupts' room until the program's own stack is set
 start_stack_top:
 
 // The data segment, for the interrupt handlers (which find DS as the interrupted code left it).

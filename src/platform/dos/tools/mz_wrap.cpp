@@ -55,11 +55,11 @@ int main(int argc, char** argv) {
     header[1] = 'Z';
     put_word(header, 0x02, file_bytes % 512);
     put_word(header, 0x04, (file_bytes + 511) / 512);
-    put_word(header, 0x06, 0);                       // relocations
-    put_word(header, 0x08, header_bytes / 16);       // header paragraphs
-    put_word(header, 0x0A, extra_paragraphs);        // least memory beyond the load module
-    put_word(header, 0x0C, extra_paragraphs);        // and no more
-    put_word(header, 0x0E, 0xFFF0);  // SS = PSP
+    put_word(header, 0x06, 0);                  // relocations
+    put_word(header, 0x08, header_bytes / 16);  // header paragraphs
+    put_word(header, 0x0A, extra_paragraphs);   // least memory beyond the load module
+    put_word(header, 0x0C, extra_paragraphs);   // and no more
+    put_word(header, 0x0E, 0xFFF0);             // SS = PSP
     put_word(header, 0x10, start_stack_top);
     put_word(header, 0x14, 0x100);   // IP
     put_word(header, 0x16, 0xFFF0);  // CS = PSP
