@@ -16,8 +16,8 @@ void siren();       // two glides 300 to 1295 Hz and three low tones: 9 620 ms
 struct SoundStep {
     uint16_t hz;
     uint16_t ms;
-    int16_t step_hz = 0;
-    uint16_t count = 1;
+    int8_t step_hz = 0;
+    uint8_t count = 1;
 };
 struct SoundEffect {
     const SoundStep* steps;

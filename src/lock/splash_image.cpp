@@ -6,7 +6,7 @@ namespace {
 
 // The lettering, by image row (counted from 1): VELDRIX in rows 7 to 9, VERSION 2.0 in 11 to 13.
 struct ArtRow {
-    int row;
+    uint8_t row;
     box_art::Row cells;
 };
 constexpr ArtRow LETTERING[] = {
@@ -21,8 +21,7 @@ constexpr ArtRow LETTERING[] = {
 // Colours by band row: red along the top row of each band, blue along the bottom row; every
 // other cell is white on black.
 struct ColourRun {
-    int row, first_column, last_column;
-    uint8_t attribute;
+    uint8_t row, first_column, last_column, attribute;
 };
 constexpr uint8_t RED = 4, WHITE = 15, BLUE = 1;
 constexpr ColourRun COLOURS[] = {

@@ -10,17 +10,12 @@ _start:
     jmp 1f
     .word dos_data_paragraphs       // read by the packaging tools: the data segment from the PSP,
     .word dos_stack_top             // the top of the stack in it,
-    .word start_stack_top           // and the top of the start's stack in the code segment
+    .word dos_start_stack_top       // and the top of the start's stack in it (see below)
 1:
     // CS and ES are the PSP, for a .COM and for the .EXE that mz_wrap makes. Until the memory
-    // checks have passed, nothing is written beyond the loaded image: the stack is a small one
-    // inside it (the .EXE starts on it; a .COM moves to it here), since interrupts push onto
-    // the stack at any moment.
-    cli
-    movw %cs, %ax
-    movw %ax, %ss
-    movw $start_stack_top, %sp
-    sti
+    // checks have passed, nothing is written beyond the loaded image, since interrupts push onto
+    // the stack at any moment: the .EXE starts on a small stack at the start of .bss, which its
+    // file holds as zero bytes (mz_wrap), a .COM on the stack DOS set at the top of its block.
     // A .COM gets the largest free block: it must reach the top of the stack before the data
     // segment is touched.
     movw %cs, %ax
@@ -137,10 +132,6 @@ bios_character:
 memory_taken_text:
     .asciz "Not Enough Memory For "
 
-    .balign 2
-start_stack:
-    .skip 256                       // the interrupts' room until the program's own stack is set
-start_stack_top:
 
 // The data segment, for the interrupt handlers (which find DS as the interrupted code left it).
     .globl dos_data_segment

@@ -2,8 +2,9 @@
 """Puts the DOS package together: each file under its CP437 name, a 1.44 MB floppy image holding
 them (mtools), and a table of each program's size, the memory it needs and the room it leaves.
 Fails when a program leaves less room in either of its two 64 KiB segments than it must keep for
-the work still to come (ROOM_KEPT), when the boot lock's whole block is over MEMORY_LIMIT, and
-when the README or the manual gives another figure for the lock's memory than the build's."""
+the work still to come (ROOM_KEPT); for the package for users (--user-package) also when the boot
+lock's whole block is over MEMORY_LIMIT, and when the README or the manual gives another figure
+for the lock's memory than the build's."""
 import argparse
 import os
 import re
@@ -45,8 +46,9 @@ def segments_needed(data):
     return data_paragraphs * 16 + 16, stack_top
 
 
-def print_table(rows):
-    """The table of sizes and memory; gives the names of the programs over their limit."""
+def print_table(rows, memory_limit):
+    """The table of sizes and memory; gives the names of the programs over their limit and each
+    program's memory."""
     print("%-14s %7s %7s %7s %7s %7s %7s" % ("file", "bytes", "code", "data", "memory", "room",
                                              "limit"))
     over = []
@@ -62,9 +64,9 @@ def print_table(rows):
                                                    limit, "  OVER" if max(code, data) > limit
                                                    else ""))
         memory_of[name] = code - 16 + data
-        if max(code, data) > limit or code - 16 + data > MEMORY_LIMIT.get(name, SEGMENT_BYTES):
+        if max(code, data) > limit or code - 16 + data > memory_limit.get(name, SEGMENT_BYTES):
             over.append(name)
-    for name, most in sorted(MEMORY_LIMIT.items()):
+    for name, most in sorted(memory_limit.items()):
         if name in memory_of:
             print("%s: %d bytes of memory of at most %d" % (name, memory_of[name], most))
     print("(code: bytes of the code segment from the PSP to the data; data: bytes of the data\n"
@@ -95,6 +97,8 @@ def main():
     parser.add_argument("--floppy", required=True)
     parser.add_argument("--rename", action="append", default=[],
                         help="OLD=NEW: a stand-in name, also put in place of OLD in the batches")
+    parser.add_argument("--user-package", action="store_true",
+                        help="the package for users: the lock's memory limit and figures hold")
     parser.add_argument("entries", nargs="+", help="DOSNAME=path")
     args = parser.parse_args()
 
@@ -116,11 +120,11 @@ def main():
             f.write(data)
         rows.append((name, len(data), segments_needed(data)))
 
-    over, memory_of = print_table(rows)
+    over, memory_of = print_table(rows, MEMORY_LIMIT if args.user_package else {})
     if over:
         print("make_package: %s over the limit of memory" % ", ".join(over), file=sys.stderr)
         return 1
-    if LOCK in memory_of:
+    if args.user_package and LOCK in memory_of:
         wrong = figures_differing(memory_of[LOCK])
         if wrong:
             print("make_package: %s must give the lock's memory as \"%s\"" % (
