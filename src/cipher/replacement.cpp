@@ -42,8 +42,8 @@ bool is_separator(uint8_t c) {
 }
 
 // The directory followed by a work name; false when it does not fit.
-bool beside(const Text255& directory, TextSpan name, Text255& out) {
-    if (directory.size() + name.size > Text255::capacity) return false;
+bool beside(const WorkPath& directory, TextSpan name, WorkPath& out) {
+    if (directory.size() + name.size > WorkPath::capacity) return false;
     out.assign(directory);
     out.append(name);
     return true;
@@ -119,7 +119,7 @@ bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name) {
         if (is_separator(file_name[i])) bare_start = i + 1;
     }
     const int bare_size = file_name.size - bare_start;
-    if (bare_size > MAX_BARE_NAME || file_name.size > Text255::capacity) return false;
+    if (bare_size > MAX_BARE_NAME || file_name.size > WorkPath::capacity) return false;
     if (bare_size == 0 && !allow_no_name) return false;
     names.target.assign(file_name);
     names.directory.assign(TextSpan(file_name.data, bare_start));
@@ -227,7 +227,7 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
     }
 
     if (replaced_name != nullptr) *replaced_name = bare;
-    Text255 target;
+    WorkPath target;
     if (!beside(names.directory, bare, target)) return RecoveryResult::failed;
     const bool present = file_exists(target);
     // Each step below leads to a state that the same rules finish the same way, so a recovery

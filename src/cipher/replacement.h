@@ -16,13 +16,17 @@
 
 using FileName = BoundedString<12>;  // a bare 8.3 name
 
+// A path as DOS's calls take it: at most 127 characters and the end byte (the boot lock keeps
+// these names in its memory, so they are no longer than that).
+using WorkPath = BoundedString<127>;
+
 struct WorkNames {
-    Text255 target;     // the file, as given
-    Text255 fresh;      // Q7WORK.NEW beside it
-    Text255 old;        // Q7WORK.OLD beside it
-    Text255 journal;    // Q7WORK.JOB beside it
-    Text255 directory;  // the directory part of the name ("" for the current directory)
-    FileName bare;      // the name without its directory part
+    WorkPath target;     // the file, as given
+    WorkPath fresh;      // Q7WORK.NEW beside it
+    WorkPath old;        // Q7WORK.OLD beside it
+    WorkPath journal;    // Q7WORK.JOB beside it
+    WorkPath directory;  // the directory part of the name ("" for the current directory)
+    FileName bare;       // the name without its directory part
 };
 
 // The work names beside `file_name`. False for a name that is empty, longer than 8.3 allows,

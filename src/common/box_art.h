@@ -32,7 +32,7 @@ constexpr uint8_t cp437_of(uint32_t code_point) {
 // One row of artwork, at most 80 cells.
 struct Row {
     char bytes[81] = {};
-    int size = 0;
+    uint8_t size = 0;  // a byte: tables of rows take less memory
 
     constexpr TextSpan span() const { return TextSpan(bytes, size); }
     constexpr operator TextSpan() const { return span(); }

@@ -26,7 +26,7 @@ void veldrix_main() {
     finish_unlocked();
 }
 
-void finish_interrupted_changes() {
+[[gnu::noinline]] void finish_interrupted_changes() {
     recover_replacement(PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
     // An installation cut between taking the old VELDRIX.EXE away and giving the checked new one
@@ -44,7 +44,7 @@ void finish_interrupted_changes() {
 
 // The presence checks of start-up, in order. The configuration files are remembered where they
 // were found, so that one lying only in the root directory is read there.
-void check_lock_files() {
+[[gnu::noinline]] void check_lock_files() {
     if (find_required(LOG_FILE_NAME).empty()) log_new();
     g_lock.config_path = find_required(CONFIG_FILE_NAME);
     if (g_lock.config_path.empty()) stop_not_configured();
@@ -60,7 +60,7 @@ void check_lock_files() {
 
 // The number of keys from VELDRIX.CFG: 1 or 2. With PW1.DAT there, anything else (the 0 of an
 // empty, damaged or unreadable file among them) is one key: the lock asks for key 1's password.
-int read_key_count() {
+[[gnu::noinline]] int read_key_count() {
     TextFile config;
     config.open_read(g_lock.config_path);
     const int key_count = config.read_number();
@@ -70,7 +70,7 @@ int read_key_count() {
 
 // The title, the stored password, the first entry, then the check, which returns only after a
 // correct password.
-void unlock_with(KeySlot slot) {
+[[gnu::noinline]] void unlock_with(KeySlot slot) {
     g_lock.key_number = slot;
     show_lock_banner();
     read_stored_password(slot);
@@ -79,7 +79,7 @@ void unlock_with(KeySlot slot) {
 }
 
 // A correct password: the access is logged and the start-up of the machine goes on.
-void finish_unlocked() {
+[[gnu::noinline]] void finish_unlocked() {
     log_access();
     black_rest_of_row();
     log_correct();
