@@ -65,7 +65,7 @@ def print_table(rows, memory_limit):
                                                    limit, "  OVER" if max(code, data) > limit
                                                    else ""))
         memory_of[name] = code - 16 + data
-        if max(code, data) > limit or code - 16 + data > memory_limit.get(name, SEGMENT_BYTES):
+        if max(code, data) > limit or name in memory_limit and code - 16 + data > memory_limit[name]:
             over.append(name)
     for name, most in sorted(memory_limit.items()):
         if name in memory_of:
