@@ -33,7 +33,14 @@ TEST(PasswordEntry, HoldsTheKeysAsReadWithoutTheEnter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LockRig rig;
-        rig.machine.type(c.keys);
+        // "\0" and a byte: the extended key of that scan code (48h is Up).
+        for (size_t at = 0; at < c.keys.size(); ++at) {
+            if (c.keys[at] != '\0') {
+                rig.machine.type(c.keys.substr(at, 1));
+            } else {
+                rig.machine.type_extended(static_cast<uint8_t>(c.keys[++at]));
+            }
+        }
         testpc::Outcome outcome = rig.machine.run([] {
             show_lock_banner();
             read_password();

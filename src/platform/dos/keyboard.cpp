@@ -6,20 +6,34 @@
 
 using dos::g_backend;
 
-uint8_t read_key() {
+// The shift flags are read at once after the key, while the keys that made it are most likely
+// still held.
+KeyPress read_key_press() {
     dos::check_break();
+    const uint16_t segment = dos::BIOS_DATA_SEGMENT;
     if (g_backend.pending_scan_code >= 0) {
-        uint8_t scan_code = static_cast<uint8_t>(g_backend.pending_scan_code);
+        const uint8_t scan_code = static_cast<uint8_t>(g_backend.pending_scan_code);
         g_backend.pending_scan_code = -1;
-        return scan_code;
+        return {0, scan_code, dos::far_read8(segment, bios_data::keyboard_flags)};
     }
     dos::Registers r;
     r.ax = 0x0000;
     dos::interrupt<0x16>(r);
-    if (r.ax == 0) return 3;  // the BIOS puts 0000h in the buffer after Ctrl-Break
-    uint8_t character = r.al();
-    if (character == 0) g_backend.pending_scan_code = r.ah();
-    return character;
+    const uint8_t flags = dos::far_read8(segment, bios_data::keyboard_flags);
+    if (r.ax == 0) return {3, 0, flags};  // the BIOS puts 0000h in the buffer after Ctrl-Break
+    return {r.al(), r.ah(), flags};
+}
+
+uint8_t read_key() {
+    if (g_backend.pending_scan_code >= 0) {
+        dos::check_break();
+        const uint8_t scan_code = static_cast<uint8_t>(g_backend.pending_scan_code);
+        g_backend.pending_scan_code = -1;
+        return scan_code;
+    }
+    const KeyPress press = read_key_press();
+    if (press.character == 0) g_backend.pending_scan_code = press.scan_code;
+    return press.character;
 }
 
 void keyboard_buffer_wipe() {
