@@ -25,23 +25,15 @@ constexpr uint8_t ALT_DIGIT_ROW = 0x78 - FIRST_TYPING_SCAN;  // Alt+1 is 78h ...
 constexpr uint8_t LAST_DIGIT_ROW_SCAN = 0x0D;
 
 bool is_letter(uint8_t character) {
-    const uint8_t lower = static_cast<uint8_t>(character | 0x20);
-    return lower >= 'a' && lower <= 'z';
+    return static_cast<uint8_t>((character | 0x20) - 'a') <= 'z' - 'a';
 }
 
 // The control character a US BIOS gives for Ctrl with the key: letters and [ \ ] their own,
 // 2 6 - the one of their shifted @ ^ _ (Ctrl-2 gives 0 with its scan code); -1 for none.
 int us_control(uint8_t plain, uint8_t shifted) {
-    if (is_letter(plain) || (plain >= '[' && plain <= ']')) return plain & 0x1F;
-    if (shifted >= '@' && shifted <= '_') return shifted & 0x1F;
+    if (is_letter(plain) || static_cast<uint8_t>(plain - '[') <= ']' - '[') return plain & 0x1F;
+    if (static_cast<uint8_t>(shifted - '@') <= '_' - '@') return shifted & 0x1F;
     return -1;
-}
-
-PasswordKey one(uint8_t byte) {
-    return {1, {byte, 0}};
-}
-PasswordKey extended(uint8_t code) {
-    return {2, {0, code}};
 }
 
 }  // namespace
@@ -50,31 +42,45 @@ PasswordKey password_key(KeyPress press) {
     const uint8_t character = press.character;
     const uint8_t flags = press.shift_flags;
     uint8_t scan = press.scan_code;
-    if (character == 0) return extended(scan);
-    if (scan == SCAN_KEYPAD_DECIMAL) return one('.');
+    PasswordKey key = {1, {character, scan}};  // what the BIOS gave
+    if (character == 0) {
+        key.count = 2;
+        return key;
+    }
+    if (scan == SCAN_KEYPAD_DECIMAL) {
+        key.bytes[0] = '.';
+        return key;
+    }
     if (scan == SCAN_102ND_KEY) scan = SCAN_BACKSLASH;
-    if (scan < FIRST_TYPING_SCAN || scan > LAST_TYPING_SCAN) return one(character);
-    const uint8_t plain = static_cast<uint8_t>(US_PLAIN[scan - FIRST_TYPING_SCAN]);
-    const uint8_t shifted = static_cast<uint8_t>(US_SHIFTED[scan - FIRST_TYPING_SCAN]);
-    if (plain == 0) return one(character);
+    const uint8_t at = static_cast<uint8_t>(scan - FIRST_TYPING_SCAN);
+    if (at > LAST_TYPING_SCAN - FIRST_TYPING_SCAN) return key;
+    const uint8_t plain = static_cast<uint8_t>(US_PLAIN[at]);
+    const uint8_t shifted = static_cast<uint8_t>(US_SHIFTED[at]);
+    if (plain == 0) return key;
     const bool letter_key = is_letter(plain);
     if (flags & key_shift::alt) {
-        if (letter_key) return extended(scan);
-        if (scan <= LAST_DIGIT_ROW_SCAN)
-            return extended(static_cast<uint8_t>(scan + ALT_DIGIT_ROW));
-        return {0, {0, 0}};
+        key = {2, {0, scan}};
+        if (!letter_key) {
+            if (scan > LAST_DIGIT_ROW_SCAN) key.count = 0;
+            key.bytes[1] = static_cast<uint8_t>(scan + ALT_DIGIT_ROW);
+        }
+        return key;
     }
-    if (character < ' ') {
-        const int control = us_control(plain, shifted);
-        if (control < 0) return {0, {0, 0}};
-        return control == 0 ? extended(scan) : one(static_cast<uint8_t>(control));
+    // A control character with Ctrl held, or the one the key gives with Ctrl on a US keyboard;
+    // other characters below 20h are a layout's glyphs (KEYB GR gives CP437's 15h for Shift+3).
+    const int control = us_control(plain, shifted);
+    if (character < ' ' && ((flags & key_shift::ctrl) || control == character)) {
+        key.bytes[0] = static_cast<uint8_t>(control);
+        if (control < 0) key.count = 0;
+        if (control == 0) key.count = 2;  // Ctrl-2: 0 and its scan code
+        return key;
     }
     const bool caps = (flags & key_shift::caps_lock) != 0;
-    const bool with_shift = is_letter(character)
-                                ? (character < 'a') != caps
-                                : character == shifted || (flags & key_shift::shift);
-    if (letter_key) return one(with_shift != caps ? shifted : plain);
-    return one(with_shift ? shifted : plain);
+    bool with_shift = character == shifted || (flags & key_shift::shift);
+    if (is_letter(character)) with_shift = (character < 'a') != caps;
+    if (letter_key) with_shift = with_shift != caps;
+    key.bytes[0] = with_shift ? shifted : plain;
+    return key;
 }
 
 namespace {
