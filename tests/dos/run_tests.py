@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 MODULES = [
     "package_test", "backend_test", "crosscheck_test", "lock_test", "fileward_test",
-    "install_test",
+    "install_test", "layout_test",
 ]
 
 
