@@ -45,7 +45,7 @@ CASES = {
                folder=("md yebra", "ZEBRA")),
     "fr": dict(driver="FR", count="!", keys="qwerty1!", labels="azerty&1",
                folder=(";d qwerty", "AZERTY")),
-    "uk": dict(driver="UK", count="1", keys='@pound#@', labels='"pound\x9c"',
+    "uk": dict(driver="UK", count="1", keys='@pound#@', labels='"pound£"',
                folder=('md "\\x', "@#X")),
 }
 
@@ -58,26 +58,56 @@ class RealKeyboard:
     def __init__(self, session, lines):
         self.session = session
         session.write("\\EMPTY.BIN", b"")
-        if session.exists("\\KEYSOUT.BIN"):
-            os.remove(session.path("\\KEYSOUT.BIN"))
         config = os.path.join(session.folder, "keys.conf")
         autoexec = ["@ECHO OFF", 'MOUNT C "%s"' % session.c, "C:"] + lines
         with open(config, "w") as f:
             f.write("[sdl]\noutput=surface\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n"
                     "memsize=16\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n"
                     "[speaker]\npcspeaker=false\n[autoexec]\n" + "\n".join(autoexec) + "\n")
+        # Servers started side by side now and then give a display that DOSBox cannot open
+        # ("Can't init SDL"): the emulator's start is tried again with a new server; nothing of
+        # the package has run before DOSBox has its window.
+        for _ in range(5):
+            self.start(session, config)
+            if self.find_window():
+                break
+            self.close()
+        else:
+            raise AssertionError("DOSBox found no X display: " + self.log())
+
+    def start(self, session, config):
+        if session.exists("\\KEYSOUT.BIN"):
+            os.remove(session.path("\\KEYSOUT.BIN"))
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten",
              "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
-            self.display = ":" + f.readline().strip()
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+            display = f.readline().strip()
+        self.env = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy")
         self.env.pop("SDL_VIDEODRIVER", None)
-        self.dosbox = subprocess.Popen(["dosbox", "-conf", config, "-noconsole"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = None
+        self.log_path = os.path.join(session.folder, "dosbox.log")
+        with open(self.log_path, "ab") as log:
+            self.dosbox = subprocess.Popen(["dosbox", "-conf", config, "-noconsole"],
+                                           env=self.env, stdout=log, stderr=log)
+
+    def find_window(self):
+        """Waits for DOSBox's window and gives it the keyboard; False when DOSBox ended first."""
+        deadline = time.monotonic() + 20
+        while self.dosbox.poll() is None and time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--pid", str(self.dosbox.pid)],
+                                   env=self.env, capture_output=True, text=True).stdout.split()
+            if found:
+                subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=self.env,
+                               check=True, timeout=20)
+                return True
+            time.sleep(0.1)
+        return False
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
 
     def wait_for(self, what, ready, timeout_s):
         deadline = time.monotonic() + timeout_s
@@ -96,18 +126,6 @@ class RealKeyboard:
 
     def press(self, keys):
         """Presses the keys one after another, each let go before the next."""
-        if self.window is None:
-            found = []
-
-            def window_found():
-                found[:] = subprocess.run(
-                    ["xdotool", "search", "--pid", str(self.dosbox.pid)], env=self.env,
-                    capture_output=True, text=True).stdout.split()
-                return bool(found)
-            self.wait_for("DOSBox window", window_found, 20)
-            self.window = found[0]
-            subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
-                           check=True, timeout=20)
         subprocess.run(["xdotool", "key", "--delay", "120"] + keys, env=self.env, check=True,
                        timeout=60)
 
@@ -171,7 +189,7 @@ def set_and_open(work, case):
     try:
         run.wait_for_file("\\KEYSOUT.BIN")
         if c["labels"] != c["keys"]:
-            wrong = us_keys(c["labels"].replace("\x9c", "3"))
+            wrong = us_keys(c["labels"].replace("£", "3"))
             run.press(wrong + ["Return"])
             run.wait_for_file("\\VDX\\VELDRIX.LOG", holding=b"Illegal Attempt Made")
         run.press(us_keys(c["keys"]) + ["Return"])
