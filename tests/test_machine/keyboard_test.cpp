@@ -30,6 +30,33 @@ TEST(ReadKey, GivesScriptedKeysExtendedAsZeroThenScanCode) {
     EXPECT_EQ(pc.row_text(1), std::string(80, ' '));  // no echo
 }
 
+// Whole keys: the character, the scan code and the shift flags, which stand at 0040h:0017h while
+// the key is read; typed characters come with their US keys, an extended key whole (also when
+// read_key has given its 0), the break as 3 without a scan code.
+TEST(ReadKeyPress, GivesCharacterScanCodeAndShiftFlags) {
+    TestMachine pc;
+    pc.press({'z', 0x15, key_shift::caps_lock});
+    pc.type("Q");
+    pc.type_extended(0x48);
+    pc.type_extended(0x3B);
+    pc.ctrl_break();
+    const auto expect_press = [&pc](KeyPress want) {
+        const KeyPress got = read_key_press();
+        EXPECT_EQ(got.character, want.character);
+        EXPECT_EQ(got.scan_code, want.scan_code);
+        EXPECT_EQ(got.shift_flags, want.shift_flags);
+        EXPECT_EQ(pc.bios_byte(bios_data::keyboard_flags), want.shift_flags);
+    };
+    expect_press({'z', 0x15, key_shift::caps_lock});
+    expect_press({'Q', 0x10, key_shift::left_shift});
+    expect_press({0x01, 0x1E, key_shift::ctrl});
+    expect_press({0, 0x48, 0});
+    EXPECT_EQ(read_key(), 0);
+    expect_press({0, 0x3B, 0});
+    expect_press({3, 0, 0});
+    EXPECT_EQ(pc.keys_left(), 0u);
+}
+
 // Line input typed at (5, 3) with a previous line "PREVIOUS"; each case: keys, result, screen.
 TEST(ReadLine, EditingKeysActOnTheHeldLine) {
     struct Case {
