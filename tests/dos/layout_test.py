@@ -39,11 +39,14 @@ def us_keys(text):
 # keys a US keyboard has at their places (so also what the lock reads at the next start), the
 # characters the driver makes of them (the labels on that keyboard), and a folder name typed at
 # the prompt on keys whose labels differ, which shows that the driver really turned the keys.
+# Each password begins with keys whose scan codes the drivers keep: keys typed while a program is
+# busy wait in the BIOS buffer, where the keyboard's own code is no longer known, and KEYB GR and
+# FR give some letters the code of another key (the DOS backend's read_key_press).
 CASES = {
     "us": dict(driver=None, count="1", keys="Tulip42!", labels="Tulip42!", folder=None),
-    "gr": dict(driver="GR", count="1", keys="yebra/7", labels="zebra-7",
+    "gr": dict(driver="GR", count="1", keys="7/yebra", labels="7-zebra",
                folder=("md yebra", "ZEBRA")),
-    "fr": dict(driver="FR", count="!", keys="qwerty1!", labels="azerty&1",
+    "fr": dict(driver="FR", count="!", keys="1!qwerty", labels="&1azerty",
                folder=(";d qwerty", "AZERTY")),
     "uk": dict(driver="UK", count="1", keys='@pound#@', labels='"pound£"',
                folder=('md "\\x', "@#X")),
