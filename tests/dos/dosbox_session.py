@@ -22,7 +22,24 @@ CIPHER_PROGRAM_A = "---Q7---.COM"
 CIPHER_PROGRAM_B = "___Q7___.COM"
 
 # BIOS key words of the keys the tests type: scan code in the high byte, character in the low.
-SCAN_CODES = {"\r": 0x1C, "\x1b": 0x01, "\b": 0x0E, " ": 0x39}
+# Each character comes with the scan code of the US key that types it, as the BIOS gives it
+# without a keyboard driver (the password boxes read keys by their scan codes).
+US_ROWS = [(0x02, "1234567890-=", "!@#$%^&*()_+"), (0x10, "qwertyuiop[]", "QWERTYUIOP{}"),
+           (0x1E, "asdfghjkl;'`", 'ASDFGHJKL:"~'), (0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?")]
+
+
+def us_scan_codes():
+    codes = {"\r": 0x1C, "\x1b": 0x01, "\b": 0x0E, "\t": 0x0F, " ": 0x39}
+    for first, plain, shifted in US_ROWS:
+        for at, pair in enumerate(zip(plain, shifted)):
+            for character in pair:
+                codes[character] = first + at
+    for letter in "abcdefghijklmnopqrstuvwxyz":  # Ctrl+letter
+        codes.setdefault(chr(ord(letter) - 0x60), codes[letter])
+    return codes
+
+
+SCAN_CODES = us_scan_codes()
 
 
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break (key word 0000h after INT 1Bh)
@@ -40,7 +57,7 @@ def key_words(keys):
                         else key_words(part) for part in keys)
     data = bytearray()
     for byte in keys.encode("cp437"):
-        scan = 0 if byte == 0 else SCAN_CODES.get(chr(byte), 0x02)
+        scan = 0 if byte == 0 else SCAN_CODES.get(chr(byte), 0)
         data += bytes([byte, scan])
     return bytes(data)
 

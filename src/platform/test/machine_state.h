@@ -20,9 +20,12 @@
 namespace testpc {
 
 // One entry of the key script.
+// A plain key carries the scan code and shift flags that the BIOS gives with its character.
 struct ScriptKey {
     enum Kind { plain, extended_lead, extended_scan, keyboard_break } kind = plain;
     uint8_t code = 0;
+    uint8_t scan_code = 0;
+    uint8_t shift_flags = 0;
 };
 
 // Fixed addresses of the machine's handlers.

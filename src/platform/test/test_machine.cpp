@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/break_guard.h"
+#include "common/key_positions.h"
 #include "common/line_editor.h"
 #include "platform/test/machine_state.h"
 
@@ -228,7 +229,11 @@ void TestMachine::set_dos_version(uint16_t major_times_100_plus_minor) {
 // ---- Keys
 
 void TestMachine::type(std::string_view bytes) {
-    for (char byte : bytes) state_->keys.push_back({ScriptKey::plain, static_cast<uint8_t>(byte)});
+    for (char byte : bytes) press(us_key_press(static_cast<uint8_t>(byte)));
+}
+
+void TestMachine::press(KeyPress key) {
+    state_->keys.push_back({ScriptKey::plain, key.character, key.scan_code, key.shift_flags});
 }
 
 void TestMachine::type_extended(uint8_t scan_code) {

@@ -88,7 +88,12 @@ class TestMachine {
     void set_dos_version(uint16_t major_times_100_plus_minor);
 
     // ---- Keys, in the order read_key gives them.
-    void type(std::string_view bytes);      // each byte one key; "\r" is Enter
+    // Each byte one key ("\r" is Enter), as a US keyboard without a driver gives it: the scan
+    // code of the key that types it, with Shift or Ctrl held as it needs (us_key_press).
+    void type(std::string_view bytes);
+    // One key as a keyboard driver puts it in the buffer: its character and scan code, and the
+    // shift flags (key_shift) that INT 16h function 02h gives while it is read.
+    void press(KeyPress key);
     void type_extended(uint8_t scan_code);  // 0, then the scan code
     void ctrl_break();                      // the keyboard break, at this point of the script
     size_t keys_left() const;
@@ -129,7 +134,7 @@ class TestMachine {
     void set_bios_byte(uint16_t offset, uint8_t value);
     // The bytes of the keyboard buffer's ring (keyboard_ring: 0040h:001Eh to 003Dh unless a test
     // names another), where every key read has passed as a word: the character, then the scan
-    // code (0 for a plain key of the script), as a BIOS leaves them after INT 16h took them.
+    // code, as a BIOS leaves them after INT 16h took them.
     std::string keyboard_ring_bytes() const;
     FarAddress vector(uint8_t number) const;
     // The vector value of the run-time's own break handler, set up by platform_start.
