@@ -54,7 +54,7 @@ bool is_word(TextSpan word, TextSpan expected) {
 void start_from_config(const TailWords& words) {
     clear_boot_mark();
     g_lock.started_from_config = true;
-    g_lock.return_directory = current_directory();
+    g_lock.return_directory.assign(current_directory());
     g_lock.password_key.assign(PASSWORD_FILE_KEY_DEFAULT);
     bool well_formed = words.count == 2;
     TextSpan key;

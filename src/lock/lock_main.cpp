@@ -26,6 +26,14 @@ void veldrix_main() {
     finish_unlocked();
 }
 
+// The start-up files of the boot drive, found and their interrupted rewrite finished. Their
+// names are needed only here, so they live on the stack of this one shallow call instead of in
+// the data segment for the whole run.
+[[gnu::noinline]] void finish_start_file_rewrites(char boot_drive) {
+    StartLayout layout;
+    finish_interrupted_rewrites(drive_root(boot_drive), layout);
+}
+
 [[gnu::noinline]] void finish_interrupted_changes() {
     recover_replacement(PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
@@ -37,8 +45,7 @@ void veldrix_main() {
     // before the shell reads the start batch).
     const uint8_t boot_drive = dos_boot_drive();
     if (boot_drive >= 1 && boot_drive <= 26) {
-        finish_interrupted_rewrites(drive_root(static_cast<char>('A' + boot_drive - 1)),
-                                    g_lock.start_layout);
+        finish_start_file_rewrites(static_cast<char>('A' + boot_drive - 1));
     }
 }
 

@@ -22,9 +22,8 @@ struct LockState {
     LookupResult password_path_2;
     Text255 password_key;              // the key of PW1.DAT and PW2.DAT for this run
     bool started_from_config = false;  // the run that CONFIG.SYS starts (command tail /BOOT)
-    Text255 return_directory;          // where that run changes back to at its end
+    PathText return_directory;         // where that run changes back to at its end
     TextFile log_file;                 // VELDRIX.LOG
-    StartLayout start_layout;          // the start-up files of the boot drive, for their recovery
 };
 
 extern LockState g_lock;
