@@ -46,6 +46,7 @@ void write_key_count(KeySlot count) {
     if (written) {
         file_delete(keyset_text::CONFIG_NAME);
         written = file_rename(keyset_text::CONFIG_WORK_NAME, keyset_text::CONFIG_NAME);
+        disks_flush();
     }
     if (!written) {
         file_delete(keyset_text::CONFIG_WORK_NAME);
