@@ -384,40 +384,46 @@ TEST(Keyset, AFullDiskEndsWithOneAndKeepsTheOldConfiguration) {
 // A power loss at every file step of a reconfiguration (one key "old" to two keys "new" and
 // "two"), then the next start of the machine, with no KEYSET run in between: the lock asks, and
 // exactly one of the old and the new password of key 1 opens it; a second key, once configured,
-// opens with its password. No password ever lies on the disk in the clear.
+// opens with its password. No password ever lies on the disk in the clear. Also under a disk cache
+// that writes behind, with the power cut once more when KEYSET has ended.
 TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheNextStartOpens) {
     const std::string keys = "old\r2new\rnew\rtwo\rtwo\r";
-    bool finished = false;
-    int opened_by_new = 0;
-    for (int operations = 0; !finished && operations < 2000; ++operations) {
-        SCOPED_TRACE(operations);
-        LockRig rig;
-        rig.configure("1\r\n", "old");
-        rig.machine.power_loss_after(operations);
-        testpc::Outcome outcome = run_keyset(rig, keys);
-        rig.machine.power_loss_after(-1);
-        finished = outcome.kind == testpc::Outcome::ended;
-        if (finished) {
-            EXPECT_EQ(outcome.exit_code, 0);
-        } else {
-            ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+    for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+        SCOPED_TRACE(testpc::disk_cache_name(cache));
+        bool finished = false;
+        int opened_by_new = 0;
+        for (int operations = 0; !finished && operations < 2000; ++operations) {
+            SCOPED_TRACE(operations);
+            LockRig rig;
+            rig.machine.set_disk_cache(cache);
+            rig.configure("1\r\n", "old");
+            rig.machine.power_loss_after(operations);
+            testpc::Outcome outcome = run_keyset(rig, keys);
+            rig.machine.power_loss_after(-1);
+            rig.machine.power_cut();
+            finished = outcome.kind == testpc::Outcome::ended;
+            if (finished) {
+                EXPECT_EQ(outcome.exit_code, 0);
+            } else {
+                ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+            }
+            for (const char* plain : {"old\r\n", "new\r\n", "two\r\n"}) {
+                EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
+            }
+            const lock_test::StartPage page = lock_test::page_at_start(rig.machine);
+            ASSERT_NE(page, lock_test::StartPage::neither);
+            const bool old_opens = lock_test::opens(rig.machine, page, '1', "old");
+            const bool new_opens = lock_test::opens(rig.machine, page, '1', "new");
+            EXPECT_NE(old_opens, new_opens);
+            opened_by_new += new_opens ? 1 : 0;
+            if (page == lock_test::StartPage::key) {
+                EXPECT_TRUE(lock_test::opens(rig.machine, page, '2', "two"));
+            }
+            EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
         }
-        for (const char* plain : {"old\r\n", "new\r\n", "two\r\n"}) {
-            EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
-        }
-        const lock_test::StartPage page = lock_test::page_at_start(rig.machine);
-        ASSERT_NE(page, lock_test::StartPage::neither);
-        const bool old_opens = lock_test::opens(rig.machine, page, '1', "old");
-        const bool new_opens = lock_test::opens(rig.machine, page, '1', "new");
-        EXPECT_NE(old_opens, new_opens);
-        opened_by_new += new_opens ? 1 : 0;
-        if (page == lock_test::StartPage::key) {
-            EXPECT_TRUE(lock_test::opens(rig.machine, page, '2', "two"));
-        }
-        EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
+        EXPECT_TRUE(finished);
+        EXPECT_GT(opened_by_new, 1);  // the crash points after the new PW1.DAT took its name
     }
-    EXPECT_TRUE(finished);
-    EXPECT_GT(opened_by_new, 1);  // the crash points after the new PW1.DAT took its name
 }
 
 // A new key setting over a configuration under the old one: KEYSET reads key 1's password under
@@ -533,7 +539,8 @@ TEST(Keyset, AConfigurationFileThatCannotBeRewrittenIsSaid) {
 // VELDRIX.CFG, the configuration file), from one key and from two, then the next start of the
 // machine with both runs: it asks, exactly one of the old and the new password of each key
 // offered opens it, the key is pressed once, and the configuration file is whole in its old or
-// its new form.
+// its new form. Also under a disk cache that writes behind, with the power cut once more when
+// KEYSET has ended.
 TEST(Keyset, APowerLossAtAnyPointOfAKeyChangeLeavesAStartThatAsks) {
     struct Case {
         const char* what;
@@ -548,48 +555,53 @@ TEST(Keyset, APowerLossAtAnyPointOfAKeyChangeLeavesAStartThatAsks) {
     const std::string old_config = config_sys(INSTALL_LINE);
     const std::string new_config = config_sys(with_key(setting));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool finished = false;
-        int new_config_seen = 0;
-        for (int operations = 0; !finished && operations < 3000; ++operations) {
-            SCOPED_TRACE(operations);
-            LockRig rig;
-            rig.configure(c.config, "old", c.password_2);
-            rig.machine.write_file(CONFIG_SYS, old_config);
-            rig.machine.set_env("VELDRIX_PWKEY", setting);
-            rig.machine.power_loss_after(operations);
-            testpc::Outcome outcome = run_keyset(rig, "old\r2new\rnew\rtwo\rtwo\r");
-            rig.machine.power_loss_after(-1);
-            finished = outcome.kind == testpc::Outcome::ended;
-            if (finished) {
-                EXPECT_EQ(outcome.exit_code, 0);
-            } else {
-                ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+        for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(testpc::disk_cache_name(cache));
+            bool finished = false;
+            int new_config_seen = 0;
+            for (int operations = 0; !finished && operations < 3000; ++operations) {
+                SCOPED_TRACE(operations);
+                LockRig rig;
+                rig.machine.set_disk_cache(cache);
+                rig.configure(c.config, "old", c.password_2);
+                rig.machine.write_file(CONFIG_SYS, old_config);
+                rig.machine.set_env("VELDRIX_PWKEY", setting);
+                rig.machine.power_loss_after(operations);
+                testpc::Outcome outcome = run_keyset(rig, "old\r2new\rnew\rtwo\rtwo\r");
+                rig.machine.power_loss_after(-1);
+                rig.machine.power_cut();
+                finished = outcome.kind == testpc::Outcome::ended;
+                if (finished) {
+                    EXPECT_EQ(outcome.exit_code, 0);
+                } else {
+                    ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+                }
+                for (const char* plain : {"old\r\n", "older\r\n", "new\r\n", "two\r\n"}) {
+                    EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
+                }
+                const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, setting);
+                ASSERT_NE(boot.page, lock_test::StartPage::neither);
+                const bool old_opens =
+                    lock_test::boot_opens(rig.machine, setting, boot.page, '1', "old");
+                const bool new_opens =
+                    lock_test::boot_opens(rig.machine, setting, boot.page, '1', "new");
+                EXPECT_NE(old_opens, new_opens);
+                if (boot.page == lock_test::StartPage::key) {
+                    const bool older_opens =
+                        *c.password_2 != 0 &&
+                        lock_test::boot_opens(rig.machine, setting, boot.page, '2', c.password_2);
+                    EXPECT_NE(older_opens,
+                              lock_test::boot_opens(rig.machine, setting, boot.page, '2', "two"));
+                }
+                // The lock's start finished any rewrite of the configuration file the cut left.
+                const std::string config = rig.machine.read_file(CONFIG_SYS);
+                EXPECT_TRUE(config == old_config || config == new_config) << config;
+                new_config_seen += config == new_config ? 1 : 0;
             }
-            for (const char* plain : {"old\r\n", "older\r\n", "new\r\n", "two\r\n"}) {
-                EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
-            }
-            const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, setting);
-            ASSERT_NE(boot.page, lock_test::StartPage::neither);
-            const bool old_opens =
-                lock_test::boot_opens(rig.machine, setting, boot.page, '1', "old");
-            const bool new_opens =
-                lock_test::boot_opens(rig.machine, setting, boot.page, '1', "new");
-            EXPECT_NE(old_opens, new_opens);
-            if (boot.page == lock_test::StartPage::key) {
-                const bool older_opens =
-                    *c.password_2 != 0 &&
-                    lock_test::boot_opens(rig.machine, setting, boot.page, '2', c.password_2);
-                EXPECT_NE(older_opens,
-                          lock_test::boot_opens(rig.machine, setting, boot.page, '2', "two"));
-            }
-            // The lock's start finished any rewrite of the configuration file the cut left.
-            const std::string config = rig.machine.read_file(CONFIG_SYS);
-            EXPECT_TRUE(config == old_config || config == new_config) << config;
-            new_config_seen += config == new_config ? 1 : 0;
+            EXPECT_TRUE(finished);
+            EXPECT_GT(new_config_seen, 1);  // the cuts after the configuration file took its name
         }
-        EXPECT_TRUE(finished);
-        EXPECT_GT(new_config_seen, 1);  // the cuts after the configuration file took its name
     }
 }
 

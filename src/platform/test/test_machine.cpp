@@ -260,7 +260,7 @@ void TestMachine::power_cut() {
 
 void TestMachine::set_disk_cache(DiskCache cache) {
     state_->write_behind = cache == DiskCache::write_behind;
-    if (!state_->write_behind) state_->uncommitted.clear();
+    state_->uncommitted.clear();
 }
 
 int TestMachine::disk_flushes() const {

@@ -82,7 +82,8 @@ class TestMachine {
     // committed (file_commit) or the disks are flushed (disks_flush); a power loss, and a warm
     // restart (its jump to the BIOS passes by the cache's own flush), lose every other write:
     // each file written since comes back with its bytes as last committed, empty when it was
-    // made since. Names (files made, renamed, deleted) are kept.
+    // made since. Names (files made, renamed, deleted) are kept. A cache set starts with every
+    // file on the disk as it is.
     enum class DiskCache { write_through, write_behind };
     void set_disk_cache(DiskCache cache);
     // Writes a file as a program that commits nothing does (COPY, run by a command hook): under a
@@ -155,5 +156,13 @@ class TestMachine {
   private:
     State* state_;
 };
+
+// The two disk caches, for the power-loss sweeps that run under each, and their names in traces.
+inline constexpr TestMachine::DiskCache DISK_CACHES[] = {TestMachine::DiskCache::write_through,
+                                                         TestMachine::DiskCache::write_behind};
+inline const char* disk_cache_name(TestMachine::DiskCache cache) {
+    return cache == TestMachine::DiskCache::write_behind ? "a disk cache that writes behind"
+                                                         : "a disk that writes through";
+}
 
 }  // namespace testpc

@@ -10,7 +10,8 @@
  * the disks (syncfs, the PC's disks_flush), each with a copy of its bytes as last committed; at
  * the cut each of them gets those bytes back (none for a file made since). Names (files made,
  * renamed, deleted) are kept: only data is lost. The journal follows renames and deletes; COPY's
- * files, written through the C library (fopen), are journalled at their open. */
+ * files, written through the C library (fopen), are journalled at their open. The end of the
+ * session (the launcher's) is a cut too: the PC is switched off. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -304,6 +305,13 @@ static void cache_opened(const char* path) {
     if (write_behind() && canonical(path, full)) cache_wrote(full);
 }
 
+
+/* The power goes off when the PC's session ends (the launcher, which leads the group, ends): under
+ * the write-behind cache what was not committed by then is lost too. */
+__attribute__((destructor)) static void power_off(void) {
+    const char* group = getenv(GROUP_VARIABLE);
+    if (group != NULL && atoi(group) == (int)getpid() && write_behind()) cache_lost();
+}
 
 static int changes(int flags) {
     return (flags & (O_CREAT | O_TRUNC)) != 0;

@@ -1,10 +1,12 @@
 // A power cut at every file step of KEYSET under a new key setting on the simulated PC (the
 // password files, VELDRIX.CFG, the configuration file's INSTALL= line), then the next starts as
 // the user meets them, through CONFIG.SYS and AUTOEXEC.BAT: the start asks, and exactly one of the
-// old and the new password of each key it offers opens it.
+// old and the new password of each key it offers opens it. Also under a disk cache that writes
+// behind, whose cut (and the power off after a whole run) loses every write not committed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -49,7 +51,7 @@ int steps_counted(const std::string& counter) {
     return count;
 }
 
-TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
+void cut_at_every_step(bool write_behind) {
     bool finished = false;
     int new_ones = 0;
     for (int step = 1; !finished && step < 1000; ++step) {
@@ -63,13 +65,15 @@ TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
         pc.set_host_env("VELDRIX_CUT_COUNTER", counter);
         pc.set_host_env("VELDRIX_CUT_ROOT", pc.dir());
         pc.set_host_env("ASAN_OPTIONS", "verify_asan_link_order=0");
+        if (write_behind) pc.set_host_env("VELDRIX_CUT_CACHE", "write-behind");
         pc.run("NEWKEYS", "Tulip42\r2Lily9\rLily9\rIris3\rIris3\r");
-        for (const char* name :
-             {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER", "VELDRIX_CUT_ROOT"}) {
+        for (const char* name : {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER",
+                                 "VELDRIX_CUT_ROOT", "VELDRIX_CUT_CACHE"}) {
             pc.set_host_env(name, "");
         }
         finished = steps_counted(counter) < step;  // the run ended before the chosen step
         std::remove(counter.c_str());
+        std::filesystem::remove_all(counter + "-cache");
 
         // The next start with no key: it waits on a page of the lock's.
         e2e::RunResult waiting = pc.boot("");
@@ -95,6 +99,14 @@ TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(new_ones, 1);
+}
+
+TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
+    cut_at_every_step(false);
+}
+
+TEST(KeysetCut, UnderAWriteBehindCache) {
+    cut_at_every_step(true);
 }
 
 }  // namespace
