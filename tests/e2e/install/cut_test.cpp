@@ -90,8 +90,8 @@ void expect_installed(const e2e::Pc& pc) {
 
 // Every file step is cut; the sanitizer build, where each start of the PC costs several times
 // as much, cuts every CUT_EVERY-th one (its ctest run would otherwise take most of CI's time).
-// Under the write-behind cache every WRITE_BEHIND_CUT_EVERY-th one is cut (and in the sanitizer
-// build every SANITIZER one), which keeps the second pair of sweeps to a share of the first's time.
+// Under the write-behind cache every WRITE_BEHIND_CUT_EVERY-th one is cut (2, the sanitizer build
+// 14), which keeps the second pair of sweeps to half the first pair's time.
 #ifndef CUT_EVERY
 #define CUT_EVERY 1
 #endif
@@ -181,6 +181,41 @@ TEST(InstallationCut, FirstInstallationUnderAWriteBehindCache) {
 
 TEST(InstallationCut, ReinstallationUnderAWriteBehindCache) {
     cut_at_every_step(true, Disk::writes_behind);
+}
+
+// The shim's write-behind cache on its own: the end of a session under it (the power goes off)
+// takes back the bytes COPY wrote, which nothing commits, and keeps the file's name; the cipher
+// program's new form, committed and flushed, stays. Without the cache COPY's file stays whole.
+TEST(WriteBehindCache, ThePowerOffLosesWhatNoCommitCoveredAndKeepsTheRest) {
+    for (const Disk disk : {Disk::writes_through, Disk::writes_behind}) {
+        const bool behind = disk == Disk::writes_behind;
+        SCOPED_TRACE(behind ? "a disk cache that writes behind" : "a disk that writes through");
+        e2e::Pc pc;
+        pc.install(CIPHER_PROGRAM_A_NAME, "C:\\");
+        const std::string letter = "Dear owner\r\n";
+        pc.write_file("C:\\LETTER.TXT", letter);
+        pc.write_file("A:\\NOTE.TXT", "a note\r\n");
+        const std::string counter = pc.dir() + "-cut-steps";
+        pc.set_host_env("LD_PRELOAD", VELDRIX_POWER_CUT_SHIM);
+        pc.set_host_env("VELDRIX_CUT_AT", "1000000");  // no cut before the end
+        pc.set_host_env("VELDRIX_CUT_COUNTER", counter);
+        pc.set_host_env("VELDRIX_CUT_ROOT", pc.dir());
+        pc.set_host_env("ASAN_OPTIONS", "verify_asan_link_order=0");
+        if (behind) pc.set_host_env("VELDRIX_CUT_CACHE", "write-behind");
+        EXPECT_EQ(pc.run(std::string(CIPHER_PROGRAM_A_NAME) + " \"38\" LETTER.TXT").exit_code, 0);
+        pc.run("COPY A:\\NOTE.TXT C:\\NOTE.TXT");
+        for (const char* name : {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER",
+                                 "VELDRIX_CUT_ROOT", "VELDRIX_CUT_CACHE"}) {
+            pc.set_host_env(name, "");
+        }
+        std::remove(counter.c_str());
+        std::filesystem::remove_all(counter + "-cache");
+        const std::string enciphered = pc.read_file("C:\\LETTER.TXT");
+        EXPECT_GT(enciphered.size(), letter.size());
+        EXPECT_EQ(enciphered.find("Dear owner"), std::string::npos);
+        EXPECT_TRUE(pc.file_exists("C:\\NOTE.TXT"));
+        EXPECT_EQ(pc.read_file("C:\\NOTE.TXT"), behind ? "" : "a note\r\n");
+    }
 }
 
 }  // namespace
