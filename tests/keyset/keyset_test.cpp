@@ -76,7 +76,8 @@ TEST(Keyset, ConfiguresOneKeyWithThePasswordEncipheredOnly) {
     EXPECT_FALSE(rig.machine.file_exists(PW2));
     EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
     EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Configured With One Key.");
-    EXPECT_TRUE(g_keyset.new_passwords[0].empty());              // wiped at the end
+    EXPECT_TRUE(rig.machine.flushed_since_last_change());  // past a disk cache, before the end
+    EXPECT_TRUE(g_keyset.new_passwords[0].empty());        // wiped at the end
     EXPECT_TRUE(lock_test::keyboard_buffer_wiped(rig.machine));  // nothing typed lingers
 }
 

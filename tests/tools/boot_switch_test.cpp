@@ -48,6 +48,7 @@ TEST_F(BootSwitchTest, LockoffRemarksTheLineAfterTheRightPasswordAndLockonBrings
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(pc.read_file(AUTOEXEC), LOCKED_OFF);
     EXPECT_FALSE(work_files_left());
+    EXPECT_TRUE(pc.flushed_since_last_change()) << "past a disk cache, before the end";
     EXPECT_EQ(row(2), std::string(32, ' ') + "  VELDRIX V 2.0");
     EXPECT_EQ(row(6), centred("Turn The Boot Lock Off At Start-Up"));
     EXPECT_EQ(row(11), std::string(29, ' ') + "\xB3*********" + std::string(12, '\xB1') + "\xB3");
@@ -62,6 +63,7 @@ TEST_F(BootSwitchTest, LockoffRemarksTheLineAfterTheRightPasswordAndLockonBrings
     EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
     EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
     EXPECT_FALSE(work_files_left());
+    EXPECT_TRUE(pc.flushed_since_last_change());
     EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc));
 }
 

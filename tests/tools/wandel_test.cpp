@@ -40,6 +40,7 @@ TEST_F(WandelTest, OneKeyChangesKeyOneWithoutAKeyPage) {
     EXPECT_EQ(row(13), centred("New Password Again"));
     EXPECT_EQ(row(16), centred("The Password Of Key 1 Has Been Changed."));
     EXPECT_FALSE(pc.file_exists(PW2));
+    EXPECT_TRUE(pc.flushed_since_last_change()) << "past a disk cache, before the end";
     EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc)) << "nothing typed lingers";
 }
 

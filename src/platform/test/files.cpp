@@ -93,6 +93,7 @@ void disks_flush() {
     testpc::count_file_operation();
     auto& state = machine();
     ++state.disk_flushes;
+    state.changed_since_flush = false;
     state.uncommitted.clear();
 }
 

@@ -38,6 +38,7 @@ struct TestMachine::State {
     int power_loss_countdown = -1;
     int64_t disk_space_left = -1;
     int disk_flushes = 0;                            // calls of disks_flush()
+    bool changed_since_flush = false;                // a file changed since the last one
     std::map<int, dosfs::WriteBehind> open_handles;  // host descriptor: its write-out
     std::map<int, std::string> handle_paths;         // host descriptor: its host file
     bool write_behind = false;                       // the disk cache holds writes back

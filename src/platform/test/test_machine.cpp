@@ -73,6 +73,7 @@ void count_file_operation() {
 }
 
 void note_write(TestMachine::State& state, const std::string& host_path) {
+    state.changed_since_flush = true;
     if (!state.write_behind || state.uncommitted.count(host_path)) return;
     std::ifstream in(host_path, std::ios::binary);
     state.uncommitted[host_path] =
@@ -84,6 +85,7 @@ void note_commit(TestMachine::State& state, const std::string& host_path) {
 }
 
 void note_rename(TestMachine::State& state, const std::string& from, const std::string& to) {
+    state.changed_since_flush = true;
     auto held = state.uncommitted.find(from);
     if (held == state.uncommitted.end()) return;
     std::string bytes = std::move(held->second);
@@ -92,6 +94,7 @@ void note_rename(TestMachine::State& state, const std::string& from, const std::
 }
 
 void note_delete(TestMachine::State& state, const std::string& host_path) {
+    state.changed_since_flush = true;
     state.uncommitted.erase(host_path);
 }
 
@@ -265,6 +268,10 @@ void TestMachine::set_disk_cache(DiskCache cache) {
 
 int TestMachine::disk_flushes() const {
     return state_->disk_flushes;
+}
+
+bool TestMachine::flushed_since_last_change() const {
+    return !state_->changed_since_flush;
 }
 
 void TestMachine::disk_full_after(int64_t bytes) {

@@ -89,8 +89,10 @@ class TestMachine {
     // Writes a file as a program that commits nothing does (COPY, run by a command hook): under a
     // write-behind cache the next power loss before a flush takes the bytes back.
     void write_file_uncommitted(std::string_view dos_path, std::string_view bytes);
-    // How often a program called disks_flush().
+    // How often a program called disks_flush(), and whether one did after the last change of a
+    // file (made, written, renamed, deleted) by a program.
     int disk_flushes() const;
+    bool flushed_since_last_change() const;
     // Makes file writes fail once the disk holds this many bytes more (a full disk); negative: off.
     void disk_full_after(int64_t bytes);
     // The command tail the next run's program is given.
