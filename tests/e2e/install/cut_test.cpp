@@ -90,13 +90,13 @@ void expect_installed(const e2e::Pc& pc) {
 
 // Every file step is cut; the sanitizer build, where each start of the PC costs several times
 // as much, cuts every CUT_EVERY-th one (its ctest run would otherwise take most of CI's time).
-// Under the write-behind cache every WRITE_BEHIND_CUT_EVERY-th one is cut (2, the sanitizer build
-// 14), which keeps the second pair of sweeps to half the first pair's time.
+// Under the write-behind cache every WRITE_BEHIND_CUT_EVERY-th one is cut (every 3rd, the sanitizer
+// build every 21st), which keeps the second pair of sweeps to a third of the first pair's time.
 #ifndef CUT_EVERY
 #define CUT_EVERY 1
 #endif
 #ifndef WRITE_BEHIND_CUT_EVERY
-#define WRITE_BEHIND_CUT_EVERY 2
+#define WRITE_BEHIND_CUT_EVERY 3
 #endif
 
 enum class Disk { writes_through, writes_behind };

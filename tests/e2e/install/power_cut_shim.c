@@ -13,7 +13,6 @@
  * files, written through the C library (fopen), are journalled at their open. The end of the
  * session (the launcher's) is a cut too: the PC is switched off. */
 #define _GNU_SOURCE
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -61,7 +60,6 @@ static int fd_under_root(int fd) {
     path[size] = 0;
     return under_root(path);
 }
-
 
 /* ---- The write-behind cache */
 

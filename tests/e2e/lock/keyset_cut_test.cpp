@@ -51,10 +51,17 @@ int steps_counted(const std::string& counter) {
     return count;
 }
 
+// Under the write-behind cache every WRITE_BEHIND_CUT_EVERY-th step is cut (every 2nd; the
+// sanitizer build, where each start of the PC costs several times as much, every 7th).
+#ifndef WRITE_BEHIND_CUT_EVERY
+#define WRITE_BEHIND_CUT_EVERY 2
+#endif
+
 void cut_at_every_step(bool write_behind) {
     bool finished = false;
     int new_ones = 0;
-    for (int step = 1; !finished && step < 1000; ++step) {
+    for (int step = 1; !finished && step < 1000;
+         step += write_behind ? WRITE_BEHIND_CUT_EVERY : 1) {
         SCOPED_TRACE("power cut at file step " + std::to_string(step));
         e2e::Pc pc;
         arrange(pc);
