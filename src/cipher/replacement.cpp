@@ -167,6 +167,7 @@ ReplaceResult replace_with_fresh(const WorkNames& names) {
         remove_work_files(names);
         return ReplaceResult::rename_failed;
     }
+    disks_flush();  // the new form has the name, also past a disk cache that writes behind
     // The new form has the name. A Q7WORK.OLD that cannot be deleted keeps the journal, so that
     // recovery removes it later.
     if (had_target && !file_delete(names.old)) return ReplaceResult::done;
@@ -273,6 +274,7 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
         result = RecoveryResult::undone;
     }
     if (!file_delete(names.journal)) return RecoveryResult::failed;
+    disks_flush();
     return result;
 }
 

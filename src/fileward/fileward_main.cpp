@@ -17,6 +17,7 @@ void fileward_main() {
         run_file_cipher(file.name);
     }
     disarm_break_guard();
+    disks_flush();
     end_program(0);
 }
 

@@ -81,6 +81,7 @@ int first_file_without_room() {
 // to its standby name before, which the start batch's VELDRIX line finds first, so that no moment
 // leaves the start-up without a whole lock. False when a rename fails.
 bool put_copy_in_place(int row, const Text255& work) {
+    disks_flush();  // COPY commits nothing: its bytes reach the disk before they take the name
     const Text255 path = installed_path(row);
     Text255 standing(work);
     if (TextSpan(PACKAGE[row].name).equals(VELDRIX_EXE)) {

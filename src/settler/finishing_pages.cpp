@@ -132,5 +132,6 @@ void finish_early() {
     wait_ms(4000);
     show_summary_and_countdown();
     wait_ms(3000);
+    disks_flush();  // a restart by a jump to the BIOS passes by a disk cache's own flush
     warm_reboot();
 }

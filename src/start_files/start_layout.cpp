@@ -250,7 +250,10 @@ bool place_stand_in(const StandIn& stand_in, TextSpan fresh) {
 bool put_fresh_in_place(const StartFileNames& names) {
     file_delete(names.old);
     if (!file_exists(names.file)) {
-        if (file_rename(names.fresh, names.file)) return true;
+        if (file_rename(names.fresh, names.file)) {
+            disks_flush();
+            return true;
+        }
         file_delete(names.fresh);
         return false;
     }
@@ -272,6 +275,7 @@ bool put_fresh_in_place(const StartFileNames& names) {
     } else {
         file_delete(names.fresh);
     }
+    disks_flush();  // the renames, past a disk cache that writes behind
     return done;
 }
 

@@ -45,56 +45,65 @@ class CrashRecovery : public CipherFixture {
     }
 
     // Crashes program A at every point, then (with `crash_recovery`) recovery too at every point
-    // of its own, and checks after the final recovery that the file is whole.
+    // of its own, and checks after the final recovery that the file is whole. Also under a disk
+    // cache that writes behind, with the power cut once more after a run that ended.
     void crash_everywhere(const std::string& old_form, const std::string& new_form,
                           bool crash_recovery) {
-        bool reached_end = false;
-        int crashes_with_journal = 0;
-        for (int at = 0; !reached_end && at < 500; ++at) {
-            SCOPED_TRACE("power lost after " + std::to_string(at) + " operations");
-            machine.write_file("C:\\DATA.TXT", old_form);
-            const Outcome outcome = run_cipher(at);
-            reached_end = outcome.kind != Outcome::power_lost;
-            // The journal says that the new form is whole (its second stage).
-            const bool journal_whole =
-                machine.read_file("C:\\Q7WORK.JOB") == journal_for("DATA.TXT");
-            const bool both_forms_left =
-                machine.file_exists("C:\\Q7WORK.NEW") || machine.file_exists("C:\\Q7WORK.OLD");
-            if (reached_end) {
-                EXPECT_EQ(outcome.exit_code, 0);
-            } else if (crash_recovery) {
-                for (int again = 0; run_recovery(again).kind == Outcome::power_lost; ++again) {
+        for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+            SCOPED_TRACE(testpc::disk_cache_name(cache));
+            bool reached_end = false;
+            int crashes_with_journal = 0;
+            for (int at = 0; !reached_end && at < 500; ++at) {
+                SCOPED_TRACE("power lost after " + std::to_string(at) + " operations");
+                machine.set_disk_cache(cache);
+                machine.write_file("C:\\DATA.TXT", old_form);
+                const Outcome outcome = run_cipher(at);
+                machine.power_cut();
+                reached_end = outcome.kind != Outcome::power_lost;
+                // The journal says that the new form is whole (its second stage).
+                const bool journal_whole =
+                    machine.read_file("C:\\Q7WORK.JOB") == journal_for("DATA.TXT");
+                const bool both_forms_left =
+                    machine.file_exists("C:\\Q7WORK.NEW") || machine.file_exists("C:\\Q7WORK.OLD");
+                if (reached_end) {
+                    EXPECT_EQ(outcome.exit_code, 0);
+                } else if (crash_recovery) {
+                    for (int again = 0; run_recovery(again).kind == Outcome::power_lost; ++again) {
+                    }
                 }
+                const Outcome recovery = run_recovery();
+                machine.power_cut();
+                ASSERT_EQ(recovery.kind, Outcome::ended);
+                // Finishing or undoing the change of DATA.TXT itself tells the batch to leave the
+                // file alone; removing an unfinished work file does not.
+                if (crash_recovery && !reached_end) {
+                    EXPECT_TRUE(recovery.exit_code == 0 ||
+                                recovery.exit_code == RECOVERY_CHANGED_FILE_EXIT_CODE)
+                        << recovery.exit_code;
+                } else {
+                    EXPECT_EQ(recovery.exit_code,
+                              journal_whole ? RECOVERY_CHANGED_FILE_EXIT_CODE : 0);
+                }
+                // A finished run leaves the new form. A crash before the journal was whole leaves
+                // the old form; after it, while both forms are left, recovery keeps the enciphered
+                // one, finishing the change or undoing it; once the old form is deleted, the new
+                // one.
+                const std::string now = machine.read_file("C:\\DATA.TXT");
+                EXPECT_TRUE(now == old_form || now == new_form)
+                    << "the file is neither its old nor its new form (" << now.size() << " bytes)";
+                if (reached_end || (journal_whole && !both_forms_left)) {
+                    EXPECT_TRUE(now == new_form);
+                } else if (journal_whole) {
+                    EXPECT_TRUE(now == enciphered);
+                    ++crashes_with_journal;
+                } else {
+                    EXPECT_TRUE(now == old_form);
+                }
+                expect_no_work_files();
             }
-            const Outcome recovery = run_recovery();
-            ASSERT_EQ(recovery.kind, Outcome::ended);
-            // Finishing or undoing the change of DATA.TXT itself tells the batch to leave the
-            // file alone; removing an unfinished work file does not.
-            if (crash_recovery && !reached_end) {
-                EXPECT_TRUE(recovery.exit_code == 0 ||
-                            recovery.exit_code == RECOVERY_CHANGED_FILE_EXIT_CODE)
-                    << recovery.exit_code;
-            } else {
-                EXPECT_EQ(recovery.exit_code, journal_whole ? RECOVERY_CHANGED_FILE_EXIT_CODE : 0);
-            }
-            // A finished run leaves the new form. A crash before the journal was whole leaves the
-            // old form; after it, while both forms are left, recovery keeps the enciphered one,
-            // finishing the change or undoing it; once the old form is deleted, the new one.
-            const std::string now = machine.read_file("C:\\DATA.TXT");
-            EXPECT_TRUE(now == old_form || now == new_form)
-                << "the file is neither its old nor its new form (" << now.size() << " bytes)";
-            if (reached_end || (journal_whole && !both_forms_left)) {
-                EXPECT_TRUE(now == new_form);
-            } else if (journal_whole) {
-                EXPECT_TRUE(now == enciphered);
-                ++crashes_with_journal;
-            } else {
-                EXPECT_TRUE(now == old_form);
-            }
-            expect_no_work_files();
+            EXPECT_TRUE(reached_end);
+            EXPECT_GE(crashes_with_journal, 3);  // before and after each rename
         }
-        EXPECT_TRUE(reached_end);
-        EXPECT_GE(crashes_with_journal, 3);  // before and after each rename
     }
 
     std::string plain = random_text(9000, 5);

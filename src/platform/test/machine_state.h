@@ -41,7 +41,13 @@ struct TestMachine::State {
     int power_loss_countdown = -1;
     int64_t disk_space_left = -1;
     int disk_flushes = 0;                            // calls of disks_flush()
+    bool changed_since_flush = false;                // a file changed since the last one
     std::map<int, dosfs::WriteBehind> open_handles;  // host descriptor: its write-out
+    std::map<int, std::string> handle_paths;         // host descriptor: its host file
+    bool write_behind = false;                       // the disk cache holds writes back
+    // Under a write-behind cache, each host file written since its last commit: the bytes it had
+    // then ("" for a file made since).
+    std::map<std::string, std::string> uncommitted;
     std::string command_tail;
     char boot_drive = 'C';       // the drive DOS started from
     uint16_t dos_version = 622;  // major * 100 + minor
@@ -93,6 +99,15 @@ TestMachine::State& machine();
 
 // Counts one file operation; the power fails when the count runs out.
 void count_file_operation();
+
+// The write-behind cache: a host file about to be written (its committed bytes are noted the
+// first time), one committed, one renamed or deleted, all committed at once, and the loss of every
+// uncommitted write (at a power loss or a warm restart).
+void note_write(TestMachine::State& state, const std::string& host_path);
+void note_commit(TestMachine::State& state, const std::string& host_path);
+void note_rename(TestMachine::State& state, const std::string& from, const std::string& to);
+void note_delete(TestMachine::State& state, const std::string& host_path);
+void lose_uncommitted_writes(TestMachine::State& state);
 
 // The screen: one glyph at the cursor with teletype movement, a line end, one cell put, and the
 // rub-out of the line editor (the cursor back one cell, that cell blanked).

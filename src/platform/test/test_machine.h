@@ -76,9 +76,27 @@ class TestMachine {
     // Makes every later open of this file fail (as on a damaged or locked disk).
     void fail_opens_of(std::string_view dos_path);
     // The power fails after this many more file operations (open, read, write, commit, close,
-    // delete, rename): the run ends as power_lost at that point, with what has reached the host
-    // disk left as it is. A negative count turns it off.
+    // delete, rename, disks flush): the run ends as power_lost at that point, with what has
+    // reached the disk left as it is. A negative count turns it off.
     void power_loss_after(int file_operations);
+    // The power fails now, between runs.
+    void power_cut();
+    // The disk cache. `write_through` (the default): every write is on the disk at once.
+    // `write_behind`, as SMARTDRV's: a file's written bytes reach the disk only when the file is
+    // committed (file_commit) or the disks are flushed (disks_flush); a power loss, and a warm
+    // restart (its jump to the BIOS passes by the cache's own flush), lose every other write:
+    // each file written since comes back with its bytes as last committed, empty when it was
+    // made since. Names (files made, renamed, deleted) are kept. A cache set starts with every
+    // file on the disk as it is.
+    enum class DiskCache { write_through, write_behind };
+    void set_disk_cache(DiskCache cache);
+    // Writes a file as a program that commits nothing does (COPY, run by a command hook): under a
+    // write-behind cache the next power loss before a flush takes the bytes back.
+    void write_file_uncommitted(std::string_view dos_path, std::string_view bytes);
+    // How often a program called disks_flush(), and whether one did after the last change of a
+    // file (made, written, renamed, deleted) by a program.
+    int disk_flushes() const;
+    bool flushed_since_last_change() const;
     // Makes file writes fail once the disk holds this many bytes more (a full disk); negative: off.
     void disk_full_after(int64_t bytes);
     // The command tail the next run's program is given.
@@ -149,5 +167,13 @@ class TestMachine {
   private:
     State* state_;
 };
+
+// The two disk caches, for the power-loss sweeps that run under each, and their names in traces.
+inline constexpr TestMachine::DiskCache DISK_CACHES[] = {TestMachine::DiskCache::write_through,
+                                                         TestMachine::DiskCache::write_behind};
+inline const char* disk_cache_name(TestMachine::DiskCache cache) {
+    return cache == TestMachine::DiskCache::write_behind ? "a disk cache that writes behind"
+                                                         : "a disk that writes through";
+}
 
 }  // namespace testpc

@@ -119,11 +119,17 @@ int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
     return static_cast<int32_t>(position);
 }
 
-// Every change through a handle is written out; renames and deletes are flushed as they are done.
+// The PC's disk cache is the host's: every handle's bytes are written out, then everything of the
+// file system that holds the machine folder, also what COPY wrote (it commits nothing).
 void disks_flush() {
     for (int index = 0; index < HANDLE_COUNT; ++index) {
         if (host_fds[index] >= 0) fsync(host_fds[index]);
     }
+    const int folder =
+        open(pc::file_system().machine_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    (void)syncfs(folder);
+    close(folder);
 }
 
 bool file_close(int handle) {
