@@ -10,6 +10,7 @@
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "start_files/lock_standby.h"
 #include "start_files/start_files.h"
 
 void veldrix_main() {
@@ -33,17 +34,17 @@ void veldrix_main() {
 void finish_interrupted_changes() {
     recover_replacement(PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
-    // An installation cut between taking the old VELDRIX.EXE away and giving the checked new one
-    // its name: this run is the new one, started under its standby name.
-    if (!file_exists(VELDRIX_EXE)) file_rename(VELDRIX_STANDBY, VELDRIX_EXE);
     // A rewrite of the start-up files that a power loss cut between its two renames: finished
     // here, so that no start runs without the user's lines (the configuration file's run does it
     // before the shell reads the start batch).
     const uint8_t boot_drive = dos_boot_drive();
-    if (boot_drive >= 1 && boot_drive <= 26) {
-        finish_interrupted_rewrites(drive_root(static_cast<char>('A' + boot_drive - 1)),
-                                    g_lock.start_layout);
-    }
+    if (boot_drive < 1 || boot_drive > 26) return;
+    finish_interrupted_rewrites(drive_root(static_cast<char>('A' + boot_drive - 1)),
+                                g_lock.start_layout);
+    // An installation cut while the lock stood under its standby name VELDRIX.COM as well: once
+    // the configuration file no longer names the standby, it takes VELDRIX.EXE's name where that
+    // is missing (an earlier version's installation cut between its delete and its rename) or goes.
+    settle_lock_standby(TextSpan(), g_lock.start_layout.config.file);
 }
 
 // The presence checks of start-up, in order. The configuration files are remembered where they

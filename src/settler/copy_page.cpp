@@ -7,6 +7,8 @@
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"
+#include "start_files/lock_standby.h"
+#include "start_files/start_rewrite.h"
 
 namespace {
 
@@ -68,31 +70,79 @@ int first_file_without_room() {
         if (new_bytes < 0) return -1;  // the copy and its check report it
         const int32_t old_bytes =
             g_settler.existed_before[row] ? file_length(installed_path(row)) : 0;
-        // The new copy is whole before the old file gives its clusters back.
-        free_clusters -= clusters_of(new_bytes, room.cluster_bytes);
+        // The new copy is whole before the old file gives its clusters back; the boot lock's
+        // stands twice, under its standby name until the end too.
+        const int copies = row == 0 && old_bytes > 0 ? 2 : 1;
+        free_clusters -= copies * clusters_of(new_bytes, room.cluster_bytes);
         if (free_clusters < 0) return row;
         if (old_bytes > 0) free_clusters += clusters_of(old_bytes, room.cluster_bytes);
     }
     return -1;
 }
 
-// Takes the copy of PACKAGE[row], under its work name and checked against its source, into the
-// file's place. DOS cannot rename over a file, so the old one is deleted first; the boot lock goes
-// to its standby name before, which the start batch's VELDRIX line finds first, so that no moment
-// leaves the start-up without a whole lock. False when a rename fails.
-bool put_copy_in_place(int row, const Text255& work) {
-    const Text255 path = installed_path(row);
-    Text255 standing(work);
-    if (TextSpan(PACKAGE[row].name).equals(VELDRIX_EXE)) {
-        Text255 standby = path;
-        standby.truncate(path.size() - TextSpan(VELDRIX_EXE).size);
-        standby.append(VELDRIX_STANDBY);
-        file_delete(standby);
+// The standby name of the boot lock in the installation directory.
+Text255 standby_path() {
+    Text255 standby = installed_path(0);
+    standby.truncate(standby.size() - TextSpan(VELDRIX_EXE).size);
+    standby.append(VELDRIX_STANDBY);
+    return standby;
+}
+
+// The installation directory as the paths of its files begin: up to the last "\".
+Text255 installed_directory() {
+    Text255 directory = installed_path(0);
+    directory.truncate(directory.size() - TextSpan(PACKAGE[0].name).size);
+    return directory;
+}
+
+// PACKAGE[row] copied by COPY to `work`, committed to the disk, and checked against its source.
+bool copy_checked(int row, const Text255& work) {
+    file_delete(work);
+    run_dos_command(joined(settler_text::TAIL_COPY, copy_source(row), joined(" ", work)));
+    disks_flush();
+    return compare_files(copy_source(row), work) == FileComparison::same;
+}
+
+// The configuration file's INSTALL= line made to name the lock's standby, by the crash-safe
+// rewrite of the start-up files: at every moment of it the kernel finds a line naming a whole
+// lock, the old VELDRIX.EXE or the new standby.
+bool install_line_names_standby() {
+    static LockLines standby_lines;
+    standby_lines = g_settler.lines;
+    standby_lines.install = standby_install_line(g_settler.lines.install);
+    StartLayout& layout = g_settler.layout;
+    return g_settler.rewrite.rewrite(StartRole::config, layout.config, standby_lines,
+                                     layout.config_reader) == RewriteOutcome::done;
+}
+
+// The boot lock's replacement (lock_standby.h). The kernel runs the INSTALL= line before anything
+// could finish an interrupted step, so VELDRIX.EXE is taken away only while the line names the
+// standby: the checked copy becomes the standby, the line is made to name it, and a second checked
+// copy replaces VELDRIX.EXE. The standby goes at the end, once the new configuration file names
+// VELDRIX.EXE (retire_lock_standby). False when a step fails, with a whole lock wherever the
+// start-up files name one.
+bool put_lock_in_place(const Text255& work) {
+    const Text255 path = installed_path(0);
+    const TextSpan config = g_settler.layout.config.file;
+    settle_lock_standby(installed_directory(), config);  // what a cut run left
+    if (file_exists(path) && !config_names_standby(config)) {
+        const Text255 standby = standby_path();
         if (!file_rename(work, standby)) return false;
-        standing = standby;
+        if (g_settler.lines.with_install && !install_line_names_standby()) return false;
+        if (!copy_checked(0, work)) return false;
     }
     file_delete(path);
-    return file_rename(standing, path);
+    return file_rename(work, path);
+}
+
+// Takes the copy of PACKAGE[row], under its work name and checked against its source, into the
+// file's place. DOS cannot rename over a file, so the old one is deleted first (the boot lock
+// through its standby name). False when a rename fails.
+bool put_copy_in_place(int row, const Text255& work) {
+    if (row == 0) return put_lock_in_place(work);
+    const Text255 path = installed_path(row);
+    file_delete(path);
+    return file_rename(work, path);
 }
 
 }  // namespace
@@ -143,10 +193,7 @@ void copy_package() {
         // SETTLER.EXE is never looked for and is copied by its bare name. The copy goes to the
         // work name, and only a copy that holds every byte of its source takes the file's place.
         const Text255 work = package_work_name(installed_path(row));
-        file_delete(work);
-        run_dos_command(joined(settler_text::TAIL_COPY, copy_source(row), joined(" ", work)));
-        if (compare_files(copy_source(row), work) != FileComparison::same ||
-            !put_copy_in_place(row, work)) {
+        if (!copy_checked(row, work) || !put_copy_in_place(row, work)) {
             file_delete(work);
             vectors_swap();
             check_installed_package();
@@ -174,6 +221,10 @@ void check_installed_package() {
         }
     }
     copy_failed_page(PACKAGE[failed].name);
+}
+
+void retire_lock_standby() {
+    settle_lock_standby(installed_directory(), g_settler.layout.config.file);
 }
 
 void copy_failed_page(TextSpan name) {

@@ -317,6 +317,11 @@ TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
                 need -= static_cast<int64_t>(earlier.size());
             }
         }
+        // Over an earlier installation the new lock stands under its standby name as well until
+        // the end.
+        if (c.earlier_installation) {
+            need += static_cast<int64_t>(rig.machine.read_file("A:\\VELDRIX.EXE").size());
+        }
         const int64_t room = need + c.room_beyond_need;
         rig.machine.disk_full_after(room < 0 ? 0 : room);
         rig.type_default_installation();
@@ -327,7 +332,8 @@ TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
             if (tail.rfind("/C COPY ", 0) == 0) copies.push_back(tail);
         }
         if (c.named.empty()) {
-            EXPECT_EQ(copies.size(), PACKAGE_NAMES.size());
+            // The lock twice over an earlier installation: its standby, then VELDRIX.EXE.
+            EXPECT_EQ(copies.size(), PACKAGE_NAMES.size() + (c.earlier_installation ? 1 : 0));
             EXPECT_NE(rig.text_at(1, 12, 80).find("was not copied"), 0u);
             continue;
         }

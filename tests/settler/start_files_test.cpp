@@ -425,21 +425,29 @@ TEST(StartFilesPowerLoss, FreeDosLayoutOverAnInstallationAlwaysStartsTheLock) {
 namespace settler_test {
 namespace {
 
-// Whether the next start would run a whole boot lock from C:\VDX that finds its tools: the start
-// batch's VELDRIX line finds VELDRIX.COM before VELDRIX.EXE; the lock takes a tool under its work
-// name for the moment an installation replaces it.
+// Whether the next start would run a whole boot lock from C:\VDX that finds its tools, from each
+// file that names one: the configuration file's INSTALL= line (which the kernel runs before any
+// recovery, and where no break reaches) and the start batch's VELDRIX line, which finds
+// VELDRIX.COM before VELDRIX.EXE; the lock takes a tool under its work name for the moment an
+// installation replaces it.
 bool whole_lock_starts(const testpc::TestMachine& pc, const std::string& earlier) {
     start_model::NextStart start = start_model::next_start(pc, 'C', 622);
-    auto whole = [&](const std::string& path, const std::string& name) {
+    auto whole = [&](const std::string& path) {
         if (!pc.file_exists(path)) return false;
         const std::string bytes = pc.read_file(path);
-        return bytes == earlier || bytes == "contents of " + name + "\r\n";
+        return bytes == earlier || bytes == "contents of VELDRIX.EXE\r\n";
     };
-    const bool exe = whole("C:\\VDX\\VELDRIX.EXE", "VELDRIX.EXE");
     const bool standby = pc.file_exists("C:\\VDX\\VELDRIX.COM");
-    bool lock = (start.config_starts_lock && exe) ||
-                (start.autoexec_starts_lock &&
-                 (standby ? whole("C:\\VDX\\VELDRIX.COM", "VELDRIX.EXE") : exe));
+    bool lock = start.lock_runs();
+    if (start.config_starts_lock) {
+        EXPECT_TRUE(whole(start.config_lock_program)) << start.config_lock_program;
+        lock = lock && whole(start.config_lock_program);
+    }
+    if (start.autoexec_starts_lock) {
+        const std::string found = standby ? "C:\\VDX\\VELDRIX.COM" : "C:\\VDX\\VELDRIX.EXE";
+        EXPECT_TRUE(whole(found)) << found;
+        lock = lock && whole(found);
+    }
     for (const char* tool :
          {CIPHER_BATCH_NAME, KEYSET_EXE, CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME}) {
         const std::string path = std::string("C:\\VDX\\") + tool;
