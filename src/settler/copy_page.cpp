@@ -103,36 +103,49 @@ bool copy_checked(int row, const Text255& work) {
     return compare_files(copy_source(row), work) == FileComparison::same;
 }
 
-// The configuration file's INSTALL= line made to name the lock's standby, by the crash-safe
-// rewrite of the start-up files: at every moment of it the kernel finds a line naming a whole
-// lock, the old VELDRIX.EXE or the new standby.
-bool install_line_names_standby() {
+// The lock's lines of the configuration file made to name its standby: in place (lock_standby.h),
+// or, where a name lies across two sectors of the file, by the crash-safe rewrite, at every
+// moment of which the kernel finds the file naming one whole lock or the other (with FreeDOS's
+// stand-in CONFIG.SYS while FDCONFIG.SYS is between its renames).
+bool lock_lines_name_standby() {
+    const TextSpan config = g_settler.layout.config.file;
+    switch (switch_lock_program(config, VELDRIX_EXE, VELDRIX_STANDBY)) {
+        case ProgramSwitch::none:
+        case ProgramSwitch::switched:
+            return true;
+        case ProgramSwitch::failed:
+            break;
+    }
+    if (!g_settler.lines.with_install) return false;
     static LockLines standby_lines;
     standby_lines = g_settler.lines;
     standby_lines.install = standby_install_line(g_settler.lines.install);
     StartLayout& layout = g_settler.layout;
-    return g_settler.rewrite.rewrite(StartRole::config, layout.config, standby_lines,
-                                     layout.config_reader) == RewriteOutcome::done;
+    const bool done = g_settler.rewrite.rewrite(StartRole::config, layout.config, standby_lines,
+                                                layout.config_reader) == RewriteOutcome::done;
+    disks_flush();
+    return done;
 }
 
-// The boot lock's replacement (lock_standby.h). The kernel runs the INSTALL= line before anything
-// could finish an interrupted step, so VELDRIX.EXE is taken away only while the line names the
-// standby: the checked copy becomes the standby, the line is made to name it, and a second checked
-// copy replaces VELDRIX.EXE. The standby goes at the end, once the new configuration file names
-// VELDRIX.EXE (retire_lock_standby). False when a step fails, with a whole lock wherever the
-// start-up files name one.
+// The boot lock's replacement (lock_standby.h): VELDRIX.EXE is taken away only while no line of
+// the configuration file names it. The checked copy becomes the standby, the lines are made to
+// name it, a second checked copy replaces VELDRIX.EXE, the lines name VELDRIX.EXE again and the
+// standby goes. False when a step fails, with a whole lock wherever the start-up files name one.
 bool put_lock_in_place(const Text255& work) {
     const Text255 path = installed_path(0);
+    const Text255 directory = installed_directory();
     const TextSpan config = g_settler.layout.config.file;
-    settle_lock_standby(installed_directory(), config);  // what a cut run left
+    settle_lock_standby(directory, config);  // what a cut run left
     if (file_exists(path) && !config_names_standby(config)) {
-        const Text255 standby = standby_path();
-        if (!file_rename(work, standby)) return false;
-        if (g_settler.lines.with_install && !install_line_names_standby()) return false;
-        if (!copy_checked(0, work)) return false;
+        if (!file_rename(work, standby_path())) return false;
+        disks_flush();
+        if (!lock_lines_name_standby() || !copy_checked(0, work)) return false;
     }
     file_delete(path);
-    return file_rename(work, path);
+    if (!file_rename(work, path)) return false;
+    disks_flush();
+    settle_lock_standby(directory, config);
+    return true;
 }
 
 // Takes the copy of PACKAGE[row], under its work name and checked against its source, into the

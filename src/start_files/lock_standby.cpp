@@ -1,14 +1,20 @@
 #include "start_files/lock_standby.h"
 
 #include "common/file_helpers.h"
+#include "common/machine_contract.h"
 #include "common/package_files.h"
 #include "common/platform.h"
-#include "start_files/line_io.h"
 #include "start_files/lock_lines.h"
 #include "start_files/start_files.h"
 #include "start_files/start_texts.h"
 
 namespace {
+
+// The two names differ in their extension only: the bytes after "VELDRIX.".
+constexpr int EXTENSION_AT = 8;
+constexpr int EXTENSION_SIZE = 3;
+constexpr int32_t SECTOR_BYTES = 512;  // a file's data begins at a sector's start
+constexpr int MAX_PLACES = 4;          // lines of the lock's that one switch changes
 
 uint8_t upper(uint8_t byte) {
     return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
@@ -33,23 +39,110 @@ Text255 in_directory(TextSpan directory, const char* name) {
     return path;
 }
 
+// The places in the file of the extensions of `program` in the lock's lines, as DOS reads the
+// configuration file (CR or LF ends a line, Ctrl-Z the file).
+struct Places {
+    int32_t at[MAX_PLACES] = {};
+    int count = 0;
+    bool whole = true;  // the file was read to its end and every place found room here
+};
+
+class PlaceFinder {
+  public:
+    PlaceFinder(TextSpan program, Places& places) : program_(program), places_(places) {}
+    // False at Ctrl-Z.
+    bool take(uint8_t byte) {
+        if (byte == CR || byte == LF || byte == CTRL_Z) {
+            end_line();
+            start_ = offset_ + 1;
+            ++offset_;
+            return byte != CTRL_Z;
+        }
+        if (line_.full()) {
+            longer_ = true;
+        } else {
+            line_.push_back(static_cast<char>(byte));
+        }
+        ++offset_;
+        return true;
+    }
+    void end_line() {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line_.data());
+        const int at = longer_ ? -1 : program_at(line_.span(), program_);
+        if (at >= 0 && start_line_kind(StartRole::config, bytes, line_.size()) != LineKind::other) {
+            if (places_.count == MAX_PLACES) {
+                places_.whole = false;
+            } else {
+                places_.at[places_.count++] = start_ + at + EXTENSION_AT;
+            }
+        }
+        line_.clear();
+        longer_ = false;
+    }
+
+  private:
+    TextSpan program_;
+    Places& places_;
+    Text255 line_;
+    bool longer_ = false;
+    int32_t offset_ = 0;
+    int32_t start_ = 0;
+};
+
+bool find_places(TextSpan config, TextSpan program, Places& places) {
+    static uint8_t block[128];
+    const int handle = file_open(config, FileMode::read);
+    if (handle == no_file) return !file_exists(config);
+    PlaceFinder finder(program, places);
+    int32_t got = 0;
+    bool going = true;
+    while (going && (got = file_read(handle, block, sizeof block)) > 0) {
+        for (int32_t i = 0; going && i < got; ++i) going = finder.take(block[i]);
+    }
+    if (going) finder.end_line();
+    file_close(handle);
+    return got >= 0 && places.whole;
+}
+
+// Writes `bytes` (EXTENSION_SIZE of them) at `at` in the file, and commits it.
+bool write_at(TextSpan config, int32_t at, const char* bytes) {
+    static uint8_t block[128];
+    const int handle = file_open(config, FileMode::read_write);
+    if (handle == no_file) return false;
+    int32_t passed = 0;
+    bool ok = true;
+    while (ok && passed < at) {
+        const int32_t want = at - passed < 128 ? at - passed : 128;
+        const int32_t got = read_fully(handle, block, want);
+        ok = got == want;
+        passed += got > 0 ? got : 0;
+    }
+    ok = ok && write_all(handle, bytes, EXTENSION_SIZE) && file_commit(handle);
+    return file_close(handle) && ok;
+}
+
 }  // namespace
 
 bool config_names_standby(TextSpan config) {
-    static ByteReader file;
-    static Text255 line;
-    if (!file.open(config)) return file_exists(config);
-    bool names = false;
-    bool longer = false, ended = false;
-    while (!names && file.read_line(line, longer, ended, true)) {
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line.data());
-        names = !longer &&
-                start_line_kind(StartRole::config, bytes, line.size()) != LineKind::other &&
-                program_at(line.span(), VELDRIX_STANDBY) >= 0;
+    Places places;
+    return !find_places(config, VELDRIX_STANDBY, places) || places.count > 0;
+}
+
+ProgramSwitch switch_lock_program(TextSpan config, TextSpan from, TextSpan to) {
+    Places places;
+    if (!find_places(config, from, places)) return ProgramSwitch::failed;
+    if (places.count == 0) return ProgramSwitch::none;
+    for (int i = 0; i < places.count; ++i) {
+        const int32_t first = places.at[i];
+        if (first / SECTOR_BYTES != (first + EXTENSION_SIZE - 1) / SECTOR_BYTES) {
+            return ProgramSwitch::failed;
+        }
     }
-    file.close();
-    line.wipe();
-    return names;
+    for (int i = 0; i < places.count; ++i) {
+        if (!write_at(config, places.at[i], to.data + EXTENSION_AT)) return ProgramSwitch::failed;
+    }
+    disks_flush();
+    return ProgramSwitch::switched;
 }
 
 Text255 standby_install_line(TextSpan line) {
@@ -65,11 +158,19 @@ Text255 standby_install_line(TextSpan line) {
 
 void settle_lock_standby(TextSpan directory, TextSpan config) {
     const Text255 standby = in_directory(directory, VELDRIX_STANDBY);
-    if (!file_exists(standby) || config_names_standby(config)) return;
+    if (!file_exists(standby)) return;
     const Text255 lock = in_directory(directory, VELDRIX_EXE);
+    if (config_names_standby(config)) {
+        if (!file_exists(lock) ||
+            switch_lock_program(config, VELDRIX_STANDBY, VELDRIX_EXE) != ProgramSwitch::switched ||
+            config_names_standby(config)) {
+            return;
+        }
+    }
     if (file_exists(lock)) {
         file_delete(standby);
     } else {
         file_rename(standby, lock);
     }
+    disks_flush();
 }
