@@ -106,8 +106,9 @@ bool copy_checked(int row, const Text255& work) {
 // The lock's lines of the configuration file made to name its standby: in place (lock_standby.h),
 // or, where a name lies across two sectors of the file, by the crash-safe rewrite, at every
 // moment of which the kernel finds the file naming one whole lock or the other (with FreeDOS's
-// stand-in CONFIG.SYS while FDCONFIG.SYS is between its renames).
-bool lock_lines_name_standby() {
+// stand-in CONFIG.SYS while FDCONFIG.SYS is between its renames). False when neither could be
+// done.
+bool name_standby_in_config() {
     const TextSpan config = g_settler.layout.config.file;
     switch (switch_lock_program(config, VELDRIX_EXE, VELDRIX_STANDBY)) {
         case ProgramSwitch::none:
@@ -136,10 +137,15 @@ bool put_lock_in_place(const Text255& work) {
     const Text255 directory = installed_directory();
     const TextSpan config = g_settler.layout.config.file;
     settle_lock_standby(directory, config);  // what a cut run left
-    if (file_exists(path) && !config_names_standby(config)) {
-        if (!file_rename(work, standby_path())) return false;
-        disks_flush();
-        if (!lock_lines_name_standby() || !copy_checked(0, work)) return false;
+    if (file_exists(path)) {
+        if (!config_names_standby(config)) {
+            if (!file_rename(work, standby_path())) return false;
+            disks_flush();
+            if (!name_standby_in_config() || !copy_checked(0, work)) return false;
+        }
+        // Not while a line still names VELDRIX.EXE: one of the user's own, which the rewrite
+        // keeps as it is, or a file that cannot be read.
+        if (config_names(config, VELDRIX_EXE)) return false;
     }
     file_delete(path);
     if (!file_rename(work, path)) return false;

@@ -123,9 +123,13 @@ bool write_at(TextSpan config, int32_t at, const char* bytes) {
 
 }  // namespace
 
-bool config_names_standby(TextSpan config) {
+bool config_names(TextSpan config, TextSpan program) {
     Places places;
-    return !find_places(config, VELDRIX_STANDBY, places) || places.count > 0;
+    return !find_places(config, program, places) || places.count > 0;
+}
+
+bool config_names_standby(TextSpan config) {
+    return config_names(config, VELDRIX_STANDBY);
 }
 
 ProgramSwitch switch_lock_program(TextSpan config, TextSpan from, TextSpan to) {

@@ -17,8 +17,9 @@
 #include "common/bounded_string.h"
 
 // Whether a line of the lock's in the configuration file `config` (one that runs, or one that
-// LOCKOFF turned off) starts the lock under its standby name; also true when the file is there
-// but cannot be read.
+// LOCKOFF turned off) starts the lock as `program` (VELDRIX.EXE or the standby); also true when
+// the file is there but cannot be read.
+bool config_names(TextSpan config, TextSpan program);
 bool config_names_standby(TextSpan config);
 
 enum class ProgramSwitch : uint8_t {

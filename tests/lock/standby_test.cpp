@@ -68,7 +68,9 @@ TEST(LockStandby, TheLockPutsItsNamesBackWithoutTakingAwayAFileTheConfigurationN
         EXPECT_EQ(rig.machine.file_exists("C:\\VDX\\VELDRIX.EXE"), !c.lock_after.empty());
         EXPECT_EQ(rig.machine.read_file("C:\\VDX\\VELDRIX.EXE"), c.lock_after);
         EXPECT_EQ(rig.machine.file_exists("C:\\VDX\\VELDRIX.COM"), c.standby_after);
-        if (c.standby_after) EXPECT_EQ(rig.machine.read_file("C:\\VDX\\VELDRIX.COM"), STANDBY);
+        if (c.standby_after) {
+            EXPECT_EQ(rig.machine.read_file("C:\\VDX\\VELDRIX.COM"), STANDBY);
+        }
         EXPECT_EQ(rig.machine.read_file("C:\\CONFIG.SYS"), c.config_after);
     }
 }
