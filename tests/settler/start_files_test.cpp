@@ -493,3 +493,66 @@ TEST(StartFilesPowerLoss, ReinstallCutAtEveryStepKeepsAWholeLock) {
 
 }  // namespace
 }  // namespace settler_test
+
+namespace settler_test {
+namespace {
+
+// Over an installation, VELDRIX.EXE is replaced only while no line of CONFIG.SYS names it: the
+// lock's lines name the standby in place and then VELDRIX.EXE again, so that the file ends as it
+// was, also with a line of the user's own; one that cannot change in place (its name across two
+// sectors of the file) stops the installation with VELDRIX.EXE as it was, and every line names a
+// whole lock.
+TEST(StartFilesReinstall, TheLockIsReplacedOnlyWhileNoLineNamesIt) {
+    const std::string earlier = "an earlier version\r\n";
+    const std::string users_line = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
+    // A REM line long enough that the user's line's extension begins at the sector's last byte.
+    const size_t before_users_line = 512 - 1 - TextSpan("INSTALL=C:\\VDX\\VELDRIX.").size;
+    const std::string filler =
+        "REM " + std::string(before_users_line - CONFIG_ADDED.size() - 6, 'x') + "\r\n";
+    struct Case {
+        const char* what;
+        std::string config;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"the installer's own lines", CONFIG_ADDED + OLD_CONFIG, true},
+        {"a line of the user's own too", CONFIG_ADDED + OLD_CONFIG + users_line, true},
+        {"a line of the user's own across two sectors", CONFIG_ADDED + filler + users_line, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        testpc::TestMachine& pc = rig.machine;
+        pc.set_dos_version(622);
+        pc.make_directory("C:\\VDX");
+        for (const std::string& name : PACKAGE_NAMES) pc.write_file("C:\\VDX\\" + name, earlier);
+        StartFiles{ADDED + numbered_lines(25), numbered_lines(25), c.config, OLD_CONFIG}.put_on(pc);
+        rig.type_default_installation();
+        const testpc::Outcome outcome = rig.run_settler();
+        const std::string lock = pc.read_file("C:\\VDX\\VELDRIX.EXE");
+        if (c.installed) {
+            EXPECT_EQ(outcome.kind, testpc::Outcome::rebooted);
+            EXPECT_EQ(lock, "contents of VELDRIX.EXE\r\n");
+            EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), c.config);
+            EXPECT_FALSE(pc.file_exists("C:\\VDX\\VELDRIX.COM"));
+            continue;
+        }
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_NE(rig.text_at(1, 12, 80).find("Program file VELDRIX.EXE was not copied"),
+                  std::string::npos);
+        EXPECT_EQ(lock, earlier);
+        int named = 0;
+        for (const std::string& line : start_model::dos_lines(pc.read_file("C:\\CONFIG.SYS"))) {
+            if (!start_model::config_line_starts_lock(line)) continue;
+            ++named;
+            const std::string program = start_model::config_line_program(line);
+            EXPECT_TRUE(pc.read_file(program) == earlier ||
+                        pc.read_file(program) == "contents of VELDRIX.EXE\r\n")
+                << line;
+        }
+        EXPECT_EQ(named, 2);
+    }
+}
+
+}  // namespace
+}  // namespace settler_test
