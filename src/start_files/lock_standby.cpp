@@ -20,18 +20,28 @@ uint8_t upper(uint8_t byte) {
     return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
 }
 
-// Where "<program> /BOOT" begins in `line` (letters in any case), or -1.
-int program_at(TextSpan line, TextSpan program) {
-    Text255 run(program);
-    run.append(" ");
-    run.append(start_text::BOOT_SWITCH);
-    for (int at = 0; at + run.size() <= line.size; ++at) {
-        bool same = true;
-        for (int i = 0; same && i < run.size(); ++i) same = upper(line[at + i]) == run[i];
-        if (same) return at;
+// Whether `word` (upper case) stands at `bytes`, letters in any case.
+bool word_here(const uint8_t* bytes, TextSpan word) {
+    for (int i = 0; i < word.size; ++i) {
+        if (upper(bytes[i]) != word[i]) return false;
+    }
+    return true;
+}
+
+// Where "<program> /BOOT" begins in the line (letters in any case), or -1.
+int program_at(const uint8_t* line, int size, TextSpan program) {
+    const TextSpan boot(start_text::BOOT_SWITCH);
+    for (int at = 0; at + program.size + 1 + boot.size <= size; ++at) {
+        if (word_here(line + at, program) && line[at + program.size] == ' ' &&
+            word_here(line + at + program.size + 1, boot)) {
+            return at;
+        }
     }
     return -1;
 }
+
+// The file steps' buffer.
+uint8_t g_block[128];
 
 Text255 in_directory(TextSpan directory, const char* name) {
     Text255 path(directory);
@@ -55,49 +65,46 @@ class PlaceFinder {
         if (byte == CR || byte == LF || byte == CTRL_Z) {
             end_line();
             start_ = offset_ + 1;
-            ++offset_;
-            return byte != CTRL_Z;
-        }
-        if (line_.full()) {
-            longer_ = true;
+        } else if (size_ < LINE_CAPACITY) {
+            line_[size_++] = byte;
         } else {
-            line_.push_back(static_cast<char>(byte));
+            longer_ = true;
         }
         ++offset_;
-        return true;
+        return byte != CTRL_Z;
     }
     void end_line() {
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line_.data());
-        const int at = longer_ ? -1 : program_at(line_.span(), program_);
-        if (at >= 0 && start_line_kind(StartRole::config, bytes, line_.size()) != LineKind::other) {
+        const int at = longer_ ? -1 : program_at(line_, size_, program_);
+        if (at >= 0 && start_line_kind(StartRole::config, line_, size_) != LineKind::other) {
             if (places_.count == MAX_PLACES) {
                 places_.whole = false;
             } else {
                 places_.at[places_.count++] = start_ + at + EXTENSION_AT;
             }
         }
-        line_.clear();
+        size_ = 0;
         longer_ = false;
     }
 
   private:
+    static constexpr int LINE_CAPACITY = 255;  // longer lines are never lines of the lock's
     TextSpan program_;
     Places& places_;
-    Text255 line_;
+    uint8_t line_[LINE_CAPACITY] = {};
+    int size_ = 0;
     bool longer_ = false;
     int32_t offset_ = 0;
     int32_t start_ = 0;
 };
 
 bool find_places(TextSpan config, TextSpan program, Places& places) {
-    static uint8_t block[128];
     const int handle = file_open(config, FileMode::read);
     if (handle == no_file) return !file_exists(config);
     PlaceFinder finder(program, places);
     int32_t got = 0;
     bool going = true;
-    while (going && (got = file_read(handle, block, sizeof block)) > 0) {
-        for (int32_t i = 0; going && i < got; ++i) going = finder.take(block[i]);
+    while (going && (got = file_read(handle, g_block, sizeof g_block)) > 0) {
+        for (int32_t i = 0; going && i < got; ++i) going = finder.take(g_block[i]);
     }
     if (going) finder.end_line();
     file_close(handle);
@@ -106,14 +113,14 @@ bool find_places(TextSpan config, TextSpan program, Places& places) {
 
 // Writes `bytes` (EXTENSION_SIZE of them) at `at` in the file, and commits it.
 bool write_at(TextSpan config, int32_t at, const char* bytes) {
-    static uint8_t block[128];
     const int handle = file_open(config, FileMode::read_write);
     if (handle == no_file) return false;
     int32_t passed = 0;
     bool ok = true;
     while (ok && passed < at) {
-        const int32_t want = at - passed < 128 ? at - passed : 128;
-        const int32_t got = read_fully(handle, block, want);
+        const int32_t room = sizeof g_block;
+        const int32_t want = at - passed < room ? at - passed : room;
+        const int32_t got = read_fully(handle, g_block, want);
         ok = got == want;
         passed += got > 0 ? got : 0;
     }
@@ -150,7 +157,8 @@ ProgramSwitch switch_lock_program(TextSpan config, TextSpan from, TextSpan to) {
 }
 
 Text255 standby_install_line(TextSpan line) {
-    const int at = program_at(line, start_text::LOCK_PROGRAM);
+    const int at = program_at(reinterpret_cast<const uint8_t*>(line.data), line.size,
+                              start_text::LOCK_PROGRAM);
     if (at < 0) return Text255(line);
     // The two names are of one length: the line fits as it did.
     const int after = at + TextSpan(start_text::LOCK_PROGRAM).size;
