@@ -4,7 +4,6 @@
 #include "common/machine_contract.h"
 #include "common/package_files.h"
 #include "common/platform.h"
-#include "start_files/lock_lines.h"
 #include "start_files/start_files.h"
 #include "start_files/start_texts.h"
 
@@ -20,22 +19,16 @@ uint8_t upper(uint8_t byte) {
     return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
 }
 
-// Whether `word` (upper case) stands at `bytes`, letters in any case.
-bool word_here(const uint8_t* bytes, TextSpan word) {
-    for (int i = 0; i < word.size; ++i) {
-        if (upper(bytes[i]) != word[i]) return false;
-    }
-    return true;
-}
-
-// Where "<program> /BOOT" begins in the line (letters in any case), or -1.
-int program_at(const uint8_t* line, int size, TextSpan program) {
+// Where "<program> /BOOT" begins in `line` (letters in any case), or -1.
+int program_at(TextSpan line, TextSpan program) {
     const TextSpan boot(start_text::BOOT_SWITCH);
-    for (int at = 0; at + program.size + 1 + boot.size <= size; ++at) {
-        if (word_here(line + at, program) && line[at + program.size] == ' ' &&
-            word_here(line + at + program.size + 1, boot)) {
-            return at;
+    for (int at = 0; at + program.size + 1 + boot.size <= line.size; ++at) {
+        bool same = line[at + program.size] == ' ';
+        for (int i = 0; same && i < program.size; ++i) same = upper(line[at + i]) == program[i];
+        for (int i = 0; same && i < boot.size; ++i) {
+            same = upper(line[at + program.size + 1 + i]) == boot[i];
         }
+        if (same) return at;
     }
     return -1;
 }
@@ -49,66 +42,48 @@ Text255 in_directory(TextSpan directory, const char* name) {
     return path;
 }
 
-// The places in the file of the extensions of `program` in the lock's lines, as DOS reads the
-// configuration file (CR or LF ends a line, Ctrl-Z the file).
+// The places in the file of the extensions of `program` where it starts the lock: "<program>
+// /BOOT" after "=", "\" or ":", as the lock's lines of the configuration file have it (after a
+// menu's prefix or LOCKOFF's REM too), up to a Ctrl-Z.
 struct Places {
     int32_t at[MAX_PLACES] = {};
     int count = 0;
-    bool whole = true;  // the file was read to its end and every place found room here
-};
-
-class PlaceFinder {
-  public:
-    PlaceFinder(TextSpan program, Places& places) : program_(program), places_(places) {}
-    // False at Ctrl-Z.
-    bool take(uint8_t byte) {
-        if (byte == CR || byte == LF || byte == CTRL_Z) {
-            end_line();
-            start_ = offset_ + 1;
-        } else if (size_ < LINE_CAPACITY) {
-            line_[size_++] = byte;
-        } else {
-            longer_ = true;
-        }
-        ++offset_;
-        return byte != CTRL_Z;
-    }
-    void end_line() {
-        const int at = longer_ ? -1 : program_at(line_, size_, program_);
-        if (at >= 0 && start_line_kind(StartRole::config, line_, size_) != LineKind::other) {
-            if (places_.count == MAX_PLACES) {
-                places_.whole = false;
-            } else {
-                places_.at[places_.count++] = start_ + at + EXTENSION_AT;
-            }
-        }
-        size_ = 0;
-        longer_ = false;
-    }
-
-  private:
-    static constexpr int LINE_CAPACITY = 255;  // longer lines are never lines of the lock's
-    TextSpan program_;
-    Places& places_;
-    uint8_t line_[LINE_CAPACITY] = {};
-    int size_ = 0;
-    bool longer_ = false;
-    int32_t offset_ = 0;
-    int32_t start_ = 0;
 };
 
 bool find_places(TextSpan config, TextSpan program, Places& places) {
+    // How far the bytes read last match "<program> /BOOT": a match only ever begins after "=",
+    // "\" or ":", and none of the letters of that text is one of those.
+    const TextSpan boot(start_text::BOOT_SWITCH);
+    const int size = program.size + 1 + boot.size;
     const int handle = file_open(config, FileMode::read);
     if (handle == no_file) return !file_exists(config);
-    PlaceFinder finder(program, places);
+    int32_t offset = 0;
     int32_t got = 0;
-    bool going = true;
+    int matched = -1;  // -1: not after one of those bytes
+    bool going = true, whole = true;
     while (going && (got = file_read(handle, g_block, sizeof g_block)) > 0) {
-        for (int32_t i = 0; going && i < got; ++i) going = finder.take(g_block[i]);
+        for (int32_t i = 0; going && i < got; ++i, ++offset) {
+            const uint8_t byte = upper(g_block[i]);
+            going = byte != CTRL_Z;
+            const int at = matched;
+            const uint8_t expected = at < 0 ? 0
+                                     : at < program.size
+                                         ? program[at]
+                                         : (at == program.size ? ' ' : boot[at - program.size - 1]);
+            matched = at >= 0 && byte == expected ? at + 1 : -1;
+            if (matched == size) {
+                if (places.count == MAX_PLACES) {
+                    whole = false;
+                } else {
+                    places.at[places.count++] = offset + 1 - size + EXTENSION_AT;
+                }
+                matched = -1;
+            }
+            if (matched < 0 && (byte == '=' || byte == '\\' || byte == ':')) matched = 0;
+        }
     }
-    if (going) finder.end_line();
     file_close(handle);
-    return got >= 0 && places.whole;
+    return got >= 0 && whole;
 }
 
 // Writes `bytes` (EXTENSION_SIZE of them) at `at` in the file, and commits it.
@@ -157,8 +132,7 @@ ProgramSwitch switch_lock_program(TextSpan config, TextSpan from, TextSpan to) {
 }
 
 Text255 standby_install_line(TextSpan line) {
-    const int at = program_at(reinterpret_cast<const uint8_t*>(line.data), line.size,
-                              start_text::LOCK_PROGRAM);
+    const int at = program_at(line, start_text::LOCK_PROGRAM);
     if (at < 0) return Text255(line);
     // The two names are of one length: the line fits as it did.
     const int after = at + TextSpan(start_text::LOCK_PROGRAM).size;

@@ -16,19 +16,19 @@
 
 #include "common/bounded_string.h"
 
-// Whether a line of the lock's in the configuration file `config` (one that runs, or one that
-// LOCKOFF turned off) starts the lock as `program` (VELDRIX.EXE or the standby); also true when
-// the file is there but cannot be read.
+// Whether the configuration file `config` starts the lock as `program` (VELDRIX.EXE or the
+// standby): "<program> /BOOT" after "=", "\" or ":", in a line that runs or one that LOCKOFF
+// turned off; also true when the file is there but cannot be read.
 bool config_names(TextSpan config, TextSpan program);
 bool config_names_standby(TextSpan config);
 
 enum class ProgramSwitch : uint8_t {
-    none,      // no line of the lock's named `from`
+    none,      // nothing named `from`
     switched,  // every one of them names `to` now, and the file is committed
     failed,    // the file could not be read or written, or a name lay across two sectors: as it was
 };
-// Gives every line of the lock's in `config` that starts the lock as `from` (VELDRIX.EXE or the
-// standby) the other name `to`, in place.
+// Gives every place where `config` starts the lock as `from` (VELDRIX.EXE or the standby) the
+// other name `to`, in place.
 ProgramSwitch switch_lock_program(TextSpan config, TextSpan from, TextSpan to);
 
 // The lock's INSTALL= line `line` naming the standby instead of VELDRIX.EXE.
