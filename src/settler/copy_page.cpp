@@ -70,12 +70,15 @@ int first_file_without_room() {
         if (new_bytes < 0) return -1;  // the copy and its check report it
         const int32_t old_bytes =
             g_settler.existed_before[row] ? file_length(installed_path(row)) : 0;
-        // The new copy is whole before the old file gives its clusters back; the boot lock's
-        // stands twice, under its standby name until the end too.
-        const int copies = row == 0 && old_bytes > 0 ? 2 : 1;
-        free_clusters -= copies * clusters_of(new_bytes, room.cluster_bytes);
+        // The new copy is whole before the old file gives its clusters back. The boot lock's
+        // stands twice beside the old one (its standby, then the new VELDRIX.EXE's work copy),
+        // and its standby goes with the old one.
+        const uint32_t new_clusters = clusters_of(new_bytes, room.cluster_bytes);
+        const bool with_standby = row == 0 && old_bytes > 0;
+        free_clusters -= (with_standby ? 2 : 1) * new_clusters;
         if (free_clusters < 0) return row;
         if (old_bytes > 0) free_clusters += clusters_of(old_bytes, room.cluster_bytes);
+        if (with_standby) free_clusters += new_clusters;
     }
     return -1;
 }
