@@ -63,7 +63,9 @@ def test_break_storm_at_the_start_after_a_cut(work, state):
         assert m.read(program) == package_lock, program + " is not a whole lock"
     with m:
         m.start()
-        m.wait_for(KERNEL_BANNER, timeout_s=BOOT_S)
+        # From the kernel's start, or from the lock's page where the lock that the INSTALL= line
+        # starts clears the kernel's banner before a look at the screen catches it.
+        m.wait_for(KERNEL_BANNER, LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
         storm(m, keys=START_STORM_KEYS)
         m.wait_for(LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
         storm(m, keys=BURST_KEYS)
