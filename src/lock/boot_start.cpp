@@ -77,5 +77,5 @@ void take_start_tail() {
     // The run from AUTOEXEC.BAT: when the lock opened from CONFIG.SYS during this same start, it
     // ends at once, drawing and logging nothing. The mark is taken away either way.
     if (take_boot_mark()) end_lock(0);
-    g_lock.password_key = password_file_key();
+    g_lock.password_key.assign(password_file_key());
 }

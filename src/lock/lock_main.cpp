@@ -10,6 +10,7 @@
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "start_files/lock_standby.h"
 #include "start_files/start_files.h"
 
 void veldrix_main() {
@@ -32,14 +33,15 @@ void veldrix_main() {
 [[gnu::noinline]] void finish_start_file_rewrites(char boot_drive) {
     StartLayout layout;
     finish_interrupted_rewrites(drive_root(boot_drive), layout);
+    // An installation cut while the lock stood under its standby name VELDRIX.COM as well: once
+    // the configuration file no longer names the standby, it takes VELDRIX.EXE's name where that
+    // is missing (an earlier version's installation cut between its delete and its rename) or goes.
+    settle_lock_standby(TextSpan(), layout.config.file);
 }
 
 [[gnu::noinline]] void finish_interrupted_changes() {
     recover_replacement(PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
-    // An installation cut between taking the old VELDRIX.EXE away and giving the checked new one
-    // its name: this run is the new one, started under its standby name.
-    if (!file_exists(VELDRIX_EXE)) file_rename(VELDRIX_STANDBY, VELDRIX_EXE);
     // A rewrite of the start-up files that a power loss cut between its two renames: finished
     // here, so that no start runs without the user's lines (the configuration file's run does it
     // before the shell reads the start batch).

@@ -83,6 +83,9 @@ void run_keyset() {
 }
 
 void show_summary_and_countdown() {
+    // The installation's last file step, then everything on the disk before the restart.
+    retire_lock_standby();
+    disks_flush();
     screen_clear();
     show_banner();
     cursor_to(1, 7);

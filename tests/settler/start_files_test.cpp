@@ -440,21 +440,29 @@ TEST(StartFilesPowerLoss, FreeDosLayoutOverAnInstallationAlwaysStartsTheLock) {
 namespace settler_test {
 namespace {
 
-// Whether the next start would run a whole boot lock from C:\VDX that finds its tools: the start
-// batch's VELDRIX line finds VELDRIX.COM before VELDRIX.EXE; the lock takes a tool under its work
-// name for the moment an installation replaces it.
+// Whether the next start would run a whole boot lock from C:\VDX that finds its tools, from each
+// file that names one: the configuration file's INSTALL= line (which the kernel runs before any
+// recovery, and where no break reaches) and the start batch's VELDRIX line, which finds
+// VELDRIX.COM before VELDRIX.EXE; the lock takes a tool under its work name for the moment an
+// installation replaces it.
 bool whole_lock_starts(const testpc::TestMachine& pc, const std::string& earlier) {
     start_model::NextStart start = start_model::next_start(pc, 'C', 622);
-    auto whole = [&](const std::string& path, const std::string& name) {
+    auto whole = [&](const std::string& path) {
         if (!pc.file_exists(path)) return false;
         const std::string bytes = pc.read_file(path);
-        return bytes == earlier || bytes == "contents of " + name + "\r\n";
+        return bytes == earlier || bytes == "contents of VELDRIX.EXE\r\n";
     };
-    const bool exe = whole("C:\\VDX\\VELDRIX.EXE", "VELDRIX.EXE");
     const bool standby = pc.file_exists("C:\\VDX\\VELDRIX.COM");
-    bool lock = (start.config_starts_lock && exe) ||
-                (start.autoexec_starts_lock &&
-                 (standby ? whole("C:\\VDX\\VELDRIX.COM", "VELDRIX.EXE") : exe));
+    bool lock = start.lock_runs();
+    if (start.config_starts_lock) {
+        EXPECT_TRUE(whole(start.config_lock_program)) << start.config_lock_program;
+        lock = lock && whole(start.config_lock_program);
+    }
+    if (start.autoexec_starts_lock) {
+        const std::string found = standby ? "C:\\VDX\\VELDRIX.COM" : "C:\\VDX\\VELDRIX.EXE";
+        EXPECT_TRUE(whole(found)) << found;
+        lock = lock && whole(found);
+    }
     for (const char* tool :
          {CIPHER_BATCH_NAME, KEYSET_EXE, CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME}) {
         const std::string path = std::string("C:\\VDX\\") + tool;
@@ -500,6 +508,69 @@ TEST(StartFilesPowerLoss, ReinstallCutAtEveryStepKeepsAWholeLock) {
             expect_no_work_files(pc);
         }
         EXPECT_TRUE(finished);
+    }
+}
+
+}  // namespace
+}  // namespace settler_test
+
+namespace settler_test {
+namespace {
+
+// Over an installation, VELDRIX.EXE is replaced only while no line of CONFIG.SYS names it: the
+// lock's lines name the standby in place and then VELDRIX.EXE again, so that the file ends as it
+// was, also with a line of the user's own; one that cannot change in place (its name across two
+// sectors of the file) stops the installation with VELDRIX.EXE as it was, and every line names a
+// whole lock.
+TEST(StartFilesReinstall, TheLockIsReplacedOnlyWhileNoLineNamesIt) {
+    const std::string earlier = "an earlier version\r\n";
+    const std::string users_line = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
+    // A REM line long enough that the user's line's extension begins at the sector's last byte.
+    const size_t before_users_line = 512 - 1 - TextSpan("INSTALL=C:\\VDX\\VELDRIX.").size;
+    const std::string filler =
+        "REM " + std::string(before_users_line - CONFIG_ADDED.size() - 6, 'x') + "\r\n";
+    struct Case {
+        const char* what;
+        std::string config;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"the installer's own lines", CONFIG_ADDED + OLD_CONFIG, true},
+        {"a line of the user's own too", CONFIG_ADDED + OLD_CONFIG + users_line, true},
+        {"a line of the user's own across two sectors", CONFIG_ADDED + filler + users_line, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlerRig rig;
+        testpc::TestMachine& pc = rig.machine;
+        pc.set_dos_version(622);
+        pc.make_directory("C:\\VDX");
+        for (const std::string& name : PACKAGE_NAMES) pc.write_file("C:\\VDX\\" + name, earlier);
+        StartFiles{ADDED + numbered_lines(25), numbered_lines(25), c.config, OLD_CONFIG}.put_on(pc);
+        rig.type_default_installation();
+        const testpc::Outcome outcome = rig.run_settler();
+        const std::string lock = pc.read_file("C:\\VDX\\VELDRIX.EXE");
+        if (c.installed) {
+            EXPECT_EQ(outcome.kind, testpc::Outcome::rebooted);
+            EXPECT_EQ(lock, "contents of VELDRIX.EXE\r\n");
+            EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), c.config);
+            EXPECT_FALSE(pc.file_exists("C:\\VDX\\VELDRIX.COM"));
+            continue;
+        }
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_NE(rig.text_at(1, 12, 80).find("Program file VELDRIX.EXE was not copied"),
+                  std::string::npos);
+        EXPECT_EQ(lock, earlier);
+        int named = 0;
+        for (const std::string& line : start_model::dos_lines(pc.read_file("C:\\CONFIG.SYS"))) {
+            if (!start_model::config_line_starts_lock(line)) continue;
+            ++named;
+            const std::string program = start_model::config_line_program(line);
+            EXPECT_TRUE(pc.read_file(program) == earlier ||
+                        pc.read_file(program) == "contents of VELDRIX.EXE\r\n")
+                << line;
+        }
+        EXPECT_EQ(named, 2);
     }
 }
 

@@ -1,9 +1,10 @@
 // A power cut at every file step of an installation on the simulated PC, a first one and one over
-// an installation: the next start as the user meets it asks for the password wherever the
-// start-up names the lock, and runs every line of the user's; SETTLER run again then ends as one
-// whole installation, and the start after it asks. Each sweep runs twice: on a disk that writes
-// through, and under a disk cache that writes behind, whose cut also loses every write that was
-// not committed (COPY's among them).
+// an earlier installation: every file that the start-up files run as the lock is a whole lock,
+// the next start as the user meets it asks for the password wherever the start-up names the lock,
+// and runs every line of the user's; SETTLER run again then ends as one whole installation, and
+// the start after it asks. Each sweep runs twice: on a disk that writes through, and under a disk
+// cache that writes behind, whose cut also loses every write that was not committed (COPY's among
+// them).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,6 +71,44 @@ bool configured(const e2e::Pc& pc) {
     return whole_journal && pc.file_exists("C:\\VDX\\Q7WORK.NEW");
 }
 
+// The earlier installation's lock: another file than the package's, which runs the same.
+std::string earlier_lock() {
+    return package_bytes(VELDRIX_EXE) + "an earlier version";
+}
+
+std::vector<std::string> dos_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes.substr(0, bytes.find('\x1A')));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each file that the next start runs as the lock is a whole lock, the earlier one or the new one:
+// the program of every INSTALL= line of CONFIG.SYS, which the kernel starts before anything could
+// finish a cut step (and where no break reaches), and what the start batch's VELDRIX line finds,
+// VELDRIX.COM before VELDRIX.EXE.
+void expect_whole_locks(const e2e::Pc& pc) {
+    auto whole = [&](const std::string& path) {
+        const std::string bytes = pc.read_file(path);
+        return pc.file_exists(path) &&
+               (bytes == package_bytes(VELDRIX_EXE) || bytes == earlier_lock());
+    };
+    for (const std::string& line : dos_lines(pc.read_file("C:\\CONFIG.SYS"))) {
+        if (line.rfind("INSTALL=", 0) != 0) continue;
+        const std::string program = line.substr(8, line.find(' ') - 8);
+        EXPECT_TRUE(whole(program)) << "CONFIG.SYS: " << line;
+    }
+    for (const std::string& line : dos_lines(pc.read_file("C:\\AUTOEXEC.BAT"))) {
+        if (line != "VELDRIX") continue;
+        const std::string found = pc.file_exists("C:\\VDX\\VELDRIX.COM") ? "C:\\VDX\\VELDRIX.COM"
+                                                                         : "C:\\VDX\\VELDRIX.EXE";
+        EXPECT_TRUE(whole(found)) << "AUTOEXEC.BAT's VELDRIX line finds " << found;
+    }
+}
+
 void arrange(e2e::Pc& pc) {
     for (const std::string& name : PACKAGE) pc.install(name, "A:\\");
     pc.write_file("C:\\AUTOEXEC.BAT", OLD_AUTOEXEC);
@@ -111,8 +150,11 @@ void cut_at_every_step(bool over_an_installation, Disk disk) {
         arrange(pc);
         std::string keys = settler_keys(false);
         if (over_an_installation) {
+            pc.write_file("A:\\VELDRIX.EXE", earlier_lock());
             e2e::RunResult first = pc.boot(keys + PASSWORD + "\r");
             ASSERT_TRUE(first.powered_off) << first.errors;
+            ASSERT_EQ(pc.read_file("C:\\VDX\\VELDRIX.EXE"), earlier_lock());
+            pc.install(VELDRIX_EXE, "A:\\");
             keys = PASSWORD + "\r" + settler_keys(true);
         }
         pc.set_host_env("LD_PRELOAD", VELDRIX_POWER_CUT_SHIM);
@@ -133,6 +175,8 @@ void cut_at_every_step(bool over_an_installation, Disk disk) {
             expect_installed(pc);
             break;
         }
+
+        expect_whole_locks(pc);
 
         // The next start, as the user meets it: a wrong password, then the right one.
         const std::string log_before = pc.read_file("C:\\VDX\\VELDRIX.LOG");
