@@ -34,6 +34,9 @@ std::map<int, Handle>& handles() {
     return *table;
 }
 
+constexpr int FIRST_HANDLE = 5;  // after the standard handles, as DOS gives them
+int next_handle = FIRST_HANDLE;
+
 // "C:\NAME.EXT", from a name as DOS takes it: any letter case, with or without the drive and the
 // root's backslash.
 std::string full_name(std::string_view dos_path) {
@@ -69,6 +72,7 @@ void clear() {
 
 void close_all() {
     handles().clear();
+    next_handle = FIRST_HANDLE;
 }
 
 void write(std::string_view dos_path, std::string_view bytes) {
@@ -99,8 +103,7 @@ int file_open(TextSpan name, FileMode mode) {
     handle.bytes = found->second;
     handle.writes = mode != FileMode::read;
     if (mode == FileMode::append) handle.position = handle.bytes->size();
-    static int next = 5;  // after the standard handles, as DOS gives them
-    const int number = next++;
+    const int number = next_handle++;
     handles()[number] = handle;
     return number;
 }
