@@ -96,6 +96,7 @@ DEFAULT_START_FILES = {
 PR_SET_PDEATHSIG = 1
 KEY_INTERVAL_S = 0.07  # more than about 30 keys a second are lost by the monitor's keyboard
 POLL_INTERVAL_S = 0.1
+ECHO_SETTLED_S = 2.0  # a line at the prompt that stays unchanged this long has taken every key
 MONITOR_S = 60  # QEMU's start, or one monitor command, on a busy host
 
 KERNEL_BANNER = "FreeDOS kernel"
@@ -513,16 +514,22 @@ class Machine:
     def command_line(self, text, timeout_s=60):
         """Types `text` at the prompt, then Enter. A busy host can make the guest's keyboard
         controller lose a key, so the line is read back from the screen first and what is missing
-        typed again (a line gone wrong is rubbed out and typed anew)."""
+        typed again (a line gone wrong is rubbed out and typed anew). The line counts as read
+        back once it stands whole, or once it has not changed for ECHO_SETTLED_S (a slow guest
+        still echoing keys is waited for, not typed at again)."""
         deadline = time.monotonic() + timeout_s
         self.type(text)
         while True:
-            settled = time.monotonic() + 1.0
-            typed = None
-            while time.monotonic() < settled:
+            typed, last, since = None, None, time.monotonic()
+            while True:
                 typed = typed_at_prompt(self.screen())
                 if typed == text:
                     break
+                if typed != last:
+                    last, since = typed, time.monotonic()
+                elif time.monotonic() - since >= ECHO_SETTLED_S:
+                    break
+                assert time.monotonic() < deadline, "the line at the prompt kept changing"
                 time.sleep(POLL_INTERVAL_S)
             if typed == text:
                 break
