@@ -44,6 +44,9 @@ SCAN_CODES = us_scan_codes()
 
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break (key word 0000h after INT 1Bh)
 SCREEN_BYTES = 80 * 25 * 2  # what the key feeder saves of the text screen
+# A run's `timeout_s` is what it takes at most on an idle machine; its deadline, which only ends
+# a run that would never end, is this many times that, for a loaded two-core machine.
+LOADED_HOST_FACTOR = 4
 
 
 def key_words(keys):
@@ -107,7 +110,9 @@ class Session:
     def run(self, lines, keys="", timeout_s=60, floppy=False, cycles="max"):
         """Runs DOSBox once with `lines` after C: is mounted (and the floppy image as A:),
         with `keys` to be served, at `cycles` (DOSBox's setting: "max" or "fixed N"). Gives True
-        when DOSBox ended by itself in time."""
+        when DOSBox ended by itself in time (LOADED_HOST_FACTOR times `timeout_s`); outcome then
+        says "ended", else "waiting for keys" (the feeder's saved screen: the program asked for a
+        key beyond those given) or "timeout"."""
         autoexec = ["@ECHO OFF", 'MOUNT C "%s"' % self.c]
         if floppy:
             autoexec.append('IMGMOUNT A "%s" -t floppy' % os.path.join(self.folder, "floppy.img"))
@@ -134,7 +139,7 @@ class Session:
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
-        deadline = time.monotonic() + timeout_s
+        deadline = time.monotonic() + timeout_s * LOADED_HOST_FACTOR
         self.outcome = "timeout"
         while time.monotonic() < deadline:
             if process.poll() is not None:

@@ -62,7 +62,7 @@ def collect(selected):
     return tests
 
 
-SCENARIO_LIMIT_S = 600  # beyond every wait's own deadline: a scenario that hangs is ended
+SCENARIO_LIMIT_S = 1200  # beyond every wait's own deadline: a scenario that hangs is ended
 
 
 def run_one(entry, root):
