@@ -28,10 +28,9 @@ void veldrix_main() {
 }
 
 // The start-up files of the boot drive, found and their interrupted rewrite finished. Their
-// names are needed only here, so they live on the stack of this one shallow call instead of in
-// the data segment for the whole run.
+// names are needed only here; they stay out of the stack, whose size is set by its deepest use.
 [[gnu::noinline]] void finish_start_file_rewrites(char boot_drive) {
-    StartLayout layout;
+    static StartLayout layout;
     finish_interrupted_rewrites(drive_root(boot_drive), layout);
     // An installation cut while the lock stood under its standby name VELDRIX.COM as well: once
     // the configuration file no longer names the standby, it takes VELDRIX.EXE's name where that

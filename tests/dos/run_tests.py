@@ -42,20 +42,19 @@ def run_one(entry, root):
 
 
 def check_stack_use(root):
-    """The test build's programs note their deepest stack use in C:\\STACK.LOG; fails (1) when
-    one came within 1 KiB of the end of its stack."""
-    deepest, size = 0, 0
+    """The test build's programs note their deepest stack use in C:\\STACK.LOG ("<used> <size>");
+    fails (1) when one came within 1 KiB of the end of its own stack. The boot lock keeps a
+    smaller stack than the others, so each use is held against its own size."""
+    deepest = {}  # stack size: the deepest use seen with it
     for folder, _, files in os.walk(root):
         if "STACK.LOG" in files:
             with open(os.path.join(folder, "STACK.LOG")) as f:
                 for line in f:
                     used, room = (int(word) for word in line.split())
-                    if used > deepest:
-                        deepest, size = used, room
-    if not size:
-        return 0
-    print("deepest stack use: %d of %d bytes" % (deepest, size))
-    return 1 if deepest > size - 1024 else 0
+                    deepest[room] = max(used, deepest.get(room, 0))
+    for room, used in sorted(deepest.items()):
+        print("deepest stack use: %d of %d bytes" % (used, room))
+    return 1 if any(used > room - 1024 for room, used in deepest.items()) else 0
 
 
 def main():
