@@ -505,6 +505,11 @@ TEST_F(BootSwitchTest, LockonTakesOutAMenuPutBackAfterThePage) {
         EXPECT_EQ(row(15), "");
         EXPECT_FALSE(pc.file_exists("C:\\FDCONFIG.LKN") || pc.file_exists("C:\\FDCONFIG.LKO") ||
                      pc.file_exists("C:\\FDCONFIG.VDX") || pc.file_exists("C:\\CONFIG.SYS"));
+        if (!done) continue;
+        // The next LOCKON finds nothing left to do: it asks for nothing.
+        EXPECT_EQ(lockon("").exit_code, 0);
+        EXPECT_EQ(row(16), centred("The Boot Lock Is Already On At Start-Up."));
+        EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), c.config_after);
     }
 }
 
