@@ -72,7 +72,7 @@ bool word_is(TextSpan text, const ConfigLine& line, const char* word) {
 }
 
 // Whether the word holds "?" (DEVICE?=, ?DEVICE=): DOS asks before it runs the line.
-bool asked(TextSpan text, const ConfigLine& line) {
+bool asked_line(TextSpan text, const ConfigLine& line) {
     for (int at = line.word_start; at < line.word_end; ++at) {
         if (text[at] == '?') return true;
     }
@@ -103,9 +103,9 @@ void BootMenuScan::line(TextSpan text) {
     }
     choices_ = static_cast<uint16_t>(choices_ | line.choices);
     if (word_is(text, line, "SWITCHES")) {
-        // SWITCHES?= is asked for: answered N (and at MS-DOS's question F5 skips the rest), its /N
-        // is never read, so it stands for no SWITCHES line of the head's.
-        if (asked(text, line)) return;
+        // SWITCHES?= is asked for: answered N, its /N is never read, so it stands for no SWITCHES
+        // line of the head's (the writers take its "?" out all the same).
+        if (asked_line(text, line)) return;
         switches_ = true;
         if (!blocks_) switches_before_blocks_ = true;
     } else if (word_is(text, line, "MENUDEFAULT")) {
@@ -153,4 +153,14 @@ MenuFreeLine line_without_menu(TextSpan text, uint8_t choice) {
 
 int config_word_start(TextSpan text) {
     return read_line(text).word_start;
+}
+
+AskedWord asked_switches_word(TextSpan text) {
+    AskedWord asked;
+    const ConfigLine line = read_line(text);
+    if (!line.block && word_is(text, line, "SWITCHES") && asked_line(text, line)) {
+        asked.from = line.word_start;
+        asked.to = line.word_end;
+    }
+    return asked;
 }

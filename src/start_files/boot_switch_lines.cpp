@@ -46,14 +46,23 @@ MenuFreeLine BootLineSwitch::config_form() {
 }
 
 // Writes the held line in its form; the scan reads it as the kernel will (a remark it passes by).
+// LOCKON writes a SWITCHES?= line without its "?".
 void BootLineSwitch::put_config_line(const MenuFreeLine& form) {
+    AskedWord asked;
     if (form.form == MenuFreeLine::Form::remark) {
         put_text(REMARK_START);
     } else {
-        scan_.line(
-            TextSpan(reinterpret_cast<const char*>(held_ + form.skip), held_size_ - form.skip));
+        const TextSpan line(reinterpret_cast<const char*>(held_ + form.skip),
+                            held_size_ - form.skip);
+        scan_.line(line);
+        if (direction_ == BootSwitch::on) asked = asked_switches_word(line);
+        if (asked.from != asked.to) ++found_->asked_switches;
     }
-    put_held(form.skip);
+    for (int i = form.skip; i < held_size_; ++i) {
+        const int at = i - form.skip;
+        if (at < asked.from || at >= asked.to || held_[i] != '?') put(held_[i]);
+    }
+    held_size_ = 0;
 }
 
 void BootLineSwitch::put_text(const char* text) {

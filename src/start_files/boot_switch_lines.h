@@ -23,6 +23,7 @@ struct StartLines {
     int32_t install_keys_to_set = 0;  // INSTALL= lines of the lock whose key is not the one given
     int32_t menu_lines = 0;           // lines that the menu's removal changes
     int32_t head_lines = 0;           // lines written at the head: SWITCHES=/N
+    int32_t asked_switches = 0;       // SWITCHES?= lines, written without "?"
     // The configuration file's lines as they are written (the menu taken out where asked): what
     // the lock's lines need in it.
     LockLinePlan plan;

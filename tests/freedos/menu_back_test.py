@@ -68,10 +68,11 @@ def test_menu_put_back_then_lockoff_and_lockon(work):
             start_with_fkey(m, key)
 
 
-def test_f5_at_the_question_of_switches_asked(work):
-    """SWITCHES?=/F after the lock's lines: LOCKON gives it /N, but the kernel asks for the line
-    before it runs any INSTALL= line, and F5 at that question skips every line left, the lock's
-    too. Listed as expected to fail: no /N closes that question."""
+def test_switches_asked_for_loses_its_question(work):
+    """SWITCHES?=/F after the lock's lines: the kernel asks for it before it runs any INSTALL=
+    line, and F5 at that question would skip every line left, the lock's too. LOCKON writes it
+    as SWITCHES=/F /N: the next starts ask nothing, and F5 from the BIOS's boot reaches the
+    lock's page before any prompt."""
     m = installed_machine(work)
     config = lines(m.read("C:\\CONFIG.SYS"))
     at = config.index(INSTALL_LINE) + 1
@@ -85,9 +86,7 @@ def test_f5_at_the_question_of_switches_asked(work):
         unlock(m)
         run_tool(m, "LOCKON", ("Enter Password Of Key 1", PASSWORD + "\r"),
                  ("Done. The Boot Lock Will Run At Start-Up Again.", None))
-    assert b"SWITCHES?=/F /N" in lines(m.read("C:\\CONFIG.SYS"))
+    config = lines(m.read("C:\\CONFIG.SYS"))
+    assert b"SWITCHES=/F /N" in config and not any(b"?" in line for line in config), config
     with m:
-        m.start()
-        m.wait_for("SWITCHES?=/F /N[Y,N]?", timeout_s=BOOT_S, rejected=[prompt_shown])
-        m.key("f5")
-        wait_for_password_page(m)
+        start_with_fkey(m, "f5")

@@ -24,7 +24,7 @@ MODULES = ["boot_test", "install_test", "startup_test", "break_test", "reset_tes
            "menu_back_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
-EXPECTED_TO_FAIL = ["menu_back_test.test_f5_at_the_question_of_switches_asked"]
+EXPECTED_TO_FAIL = []
 # Machines at once: each QEMU keeps one core busy (DOS waits for keys in a loop), so one machine
 # for each core this run may use (taskset's, not the host's), up to MAX_WORKERS.
 MAX_WORKERS = 8

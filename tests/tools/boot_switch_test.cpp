@@ -201,6 +201,7 @@ const std::string CONFIG_ON =
 const std::string CONFIG_OFF =
     "SWITCHES=/N\r\nREM INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nFILES=30\r\n";
 constexpr const char* CONFIG = "C:\\CONFIG.SYS";
+const std::string FD_LOCK_LINE = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
 
 // Both start-up files are switched; either one left over from an interrupted run is switched by
 // the next run; a file with nothing to switch is not touched.
@@ -232,6 +233,16 @@ TEST_F(BootSwitchTest, BothStartUpFilesAreSwitched) {
          "!SWITCHES=/F\r\nREM !INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n", INSTALLED_AUTOEXEC,
          "!SWITCHES=/F /N\r\n!INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n",
          "Done. The Boot Lock Will Run At Start-Up Again."},
+        // FreeDOS asks for SWITCHES?= before the INSTALL= line runs, and F5 at the question would
+        // skip it: LOCKON takes the "?" out (LOCKOFF leaves it).
+        {"LOCKON, SWITCHES?=", true, LOCKED_OFF,
+         "SWITCHES=/N\r\nREM " + FD_LOCK_LINE + "Switches?=/F\r\n", INSTALLED_AUTOEXEC,
+         "SWITCHES=/N\r\n" + FD_LOCK_LINE + "Switches=/F /N\r\n",
+         "Done. The Boot Lock Will Run At Start-Up Again."},
+        {"LOCKOFF, SWITCHES?=", false, INSTALLED_AUTOEXEC,
+         "SWITCHES=/N\r\n" + FD_LOCK_LINE + "SWITCHES?=/F\r\n", LOCKED_OFF,
+         "SWITCHES=/N\r\nREM " + FD_LOCK_LINE + "SWITCHES?=/F\r\n",
+         "Done. The Boot Lock Will Not Run At Start-Up."},
         {"LOCKOFF, CONFIG.SYS of the user's own", false, INSTALLED_AUTOEXEC,
          "FILES=30\r\nREM INSTALL=C:\\DOS\\SHARE.EXE\r\n", LOCKED_OFF,
          "FILES=30\r\nREM INSTALL=C:\\DOS\\SHARE.EXE\r\n",

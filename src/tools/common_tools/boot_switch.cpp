@@ -142,7 +142,7 @@ SwitchPlan plan_switch(BootLineSwitch& lines, const StartLayout& layout, BootSwi
         int32_t here = direction == BootSwitch::off ? found.running : found.remarked;
         if (direction == BootSwitch::on) {
             here += found.switches_without_n + found.install_keys_to_set + found.menu_lines +
-                    found.head_lines;
+                    found.head_lines + found.asked_switches;
         }
         plan.needed[i] = here > 0;
         to_switch += here;
