@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in dosbox mformat mcopy ld.lld llvm-objcopy clang++ python3; do
+for tool in dosbox Xvfb xdotool mformat mcopy ld.lld llvm-objcopy clang++ python3; do
   command -v "$tool" >/dev/null || { echo "dos-test: $tool is missing (scripts/setup.sh)"; exit 1; }
 done
 

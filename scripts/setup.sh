@@ -5,7 +5,7 @@
 #
 #   pc        the simulated PC in a terminal (./run.sh): the host build with its tests
 #   dos       the genuine DOS build (build/dos)
-#   dosbox    the DOS build and its DOSBox tests
+#   dosbox    the DOS build and its DOSBox tests (Xvfb and xdotool: keys as a keyboard sends them)
 #   freedos   the DOS build on FreeDOS under QEMU (./run.sh --freedos, the FreeDOS tests, which
 #             also install from the release files)
 #   release   the release files (./run.sh --release)
@@ -19,7 +19,7 @@ group_packages() {  # group: its Debian packages, one a line
     pc) printf '%s\n' cmake ninja-build clang lld python3 libssl-dev libgtest-dev libgmock-dev \
                       libasound2-dev pkgconf ;;
     dos) printf '%s\n' cmake ninja-build clang lld llvm python3 mtools ;;
-    dosbox) group_packages dos; echo dosbox ;;
+    dosbox) group_packages dos; printf '%s\n' dosbox xvfb xdotool ;;  # real key events
     freedos) group_packages release; printf '%s\n' qemu-system-x86 syslinux syslinux-common ;;
     release) group_packages dos; printf '%s\n' zip unzip ;;
     web)  # the page's KEYSET runs in DOSBox; Node.js and npm: any installation of them will do

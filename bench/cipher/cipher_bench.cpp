@@ -1,6 +1,7 @@
 // Throughput of the file cipher on a large file, beside `openssl enc -chacha20`, age and ccrypt on
 // the same file in the same run (each when installed: scripts/bench-setup.sh installs them).
 // Usage: cipher_bench [MiB] [rounds] (256 MiB, 9 rounds). Uses a temporary folder ($TMPDIR).
+// CIPHER_BENCH_COLD=1 drops the file from the host's cache before each direction of ours.
 // The file cipher reads a plain file twice (the tag over the plain text seeds the stream) and an
 // enciphered one once, adds HMAC-SHA-256, flushes its result to the disk and renames it over the
 // file, flushing the directory; openssl makes one pass without authentication, age writes a new
@@ -131,13 +132,29 @@ struct RoundTrip {
     double total_s() const { return encipher_s + decipher_s; }
 };
 
+// With CIPHER_BENCH_COLD set: the file's bytes are written out and dropped from the host's
+// cache before each direction of ours, so that every read comes from the disk, as on a machine
+// whose memory does not hold the file beside its new form.
+std::string cold_path;
+
+void drop_from_cache() {
+    if (cold_path.empty()) return;
+    const int fd = open(cold_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fdatasync(fd);
+    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
 // The cipher in this process, on the test machine's C:\BIG.DAT.
 RoundTrip ours_in_place(primitives::Engine engine) {
     primitives::choose_engine(engine);
     RoundTrip trip;
+    drop_from_cache();
     Clock::time_point start = Clock::now();
     if (cipher_file_in_place("BIG.DAT", "KESTRA61") != CipherResult::enciphered) return trip;
     trip.encipher_s = seconds_since(start);
+    drop_from_cache();
     start = Clock::now();
     if (cipher_file_in_place("BIG.DAT", "KESTRA61") != CipherResult::deciphered) return trip;
     trip.decipher_s = seconds_since(start);
@@ -315,9 +332,10 @@ int main(int argc, char** argv) {
     const std::string dir = machine.file_system().machine_dir() + "/C";
     const std::string plain_path = dir + "/BIG.DAT";
     write_random_file(plain_path, mib << 20);
+    if (std::getenv("CIPHER_BENCH_COLD") != nullptr) cold_path = plain_path;
 
-    std::printf("file of %llu MiB, %d interleaved rounds\n", static_cast<unsigned long long>(mib),
-                rounds);
+    std::printf("file of %llu MiB, %d interleaved rounds%s\n", static_cast<unsigned long long>(mib),
+                rounds, cold_path.empty() ? "" : ", ours from the disk (CIPHER_BENCH_COLD)");
     const RoundTrip portable = ours_in_place(primitives::Engine::portable);
     if (!portable.ok()) {
         std::fprintf(stderr, "the cipher failed\n");
@@ -327,7 +345,7 @@ int main(int argc, char** argv) {
 
     Figures figures[CONTENDERS];
     std::vector<double> ours_per_durable_age, ours_per_age, ccrypt_per_ours, decipher_per_copy,
-        encipher_per_copy;
+        encipher_per_copy, decipher_per_encipher;
     for (int round = 0; round < rounds; ++round) {
         RoundTrip trips[CONTENDERS];
         for (int i = 0; i < CONTENDERS; ++i) {
@@ -340,6 +358,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double ours_s = trips[OURS].total_s();
+        decipher_per_encipher.push_back(trips[OURS].decipher_s / trips[OURS].encipher_s);
         if (trips[AGE_DURABLE].ok()) {
             ours_per_durable_age.push_back(ours_s / trips[AGE_DURABLE].total_s());
         }
@@ -375,6 +394,7 @@ int main(int argc, char** argv) {
     print_spread("round trip, ccrypt / ours", ccrypt_per_ours, "(speed-up)");
     print_spread("encipher, ours / flushed copy", encipher_per_copy, "(time)");
     print_spread("decipher, ours / flushed copy", decipher_per_copy, "(time)");
+    print_spread("decipher / encipher, ours", decipher_per_encipher, "(time)");
     const Spread ours_total = spread_of(figures[OURS].total_s);
     std::printf("  portable / libcrypto:       %.2f (time of the round trip, one run / median)\n",
                 portable.total_s() / ours_total.median);

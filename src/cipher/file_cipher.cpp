@@ -66,13 +66,69 @@ void add_piece(CipherTag& tag, const uint8_t* piece, int32_t count) {
     }
 }
 
+// A quick sum over a file's plain bytes, taken in both passes of enciphering, so that a file that
+// changed between them (another program, a network drive) is found before its enciphered form
+// takes its name: the tag of the first pass would not match the text of the second, and the file
+// could never be deciphered. Four lanes of 32-bit words, each a multiply-and-xor chain, cost about
+// one instruction a byte on the 386 and let a wider machine run the lanes side by side; pieces
+// may end anywhere, so the bytes of an unfinished block wait in `pending`.
+class PlainSum {
+  public:
+    void add(const uint8_t* bytes, int32_t count) {
+        while (count > 0 && pending_size_ != 0) {
+            pending_[pending_size_++] = *bytes++;
+            --count;
+            if (pending_size_ == BLOCK_BYTES) {
+                mix(pending_);
+                pending_size_ = 0;
+            }
+        }
+        for (; count >= BLOCK_BYTES; count -= BLOCK_BYTES, bytes += BLOCK_BYTES) mix(bytes);
+        while (count-- > 0) pending_[pending_size_++] = *bytes++;
+    }
+    // Ends both sums (the bytes that waited are wiped) and compares them.
+    bool same_as(PlainSum& other) {
+        finish();
+        other.finish();
+        bool same = true;
+        for (int i = 0; i < LANES; ++i) same = same && lanes_[i] == other.lanes_[i];
+        return same;
+    }
+
+  private:
+    static constexpr int LANES = 4;
+    static constexpr int BLOCK_BYTES = 4 * LANES;
+    static constexpr uint32_t PRIME = 0x01000193u;  // the 32-bit FNV prime
+
+    static uint32_t word_at(const uint8_t* bytes) {
+        return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+               uint32_t{bytes[3]} << 24;
+    }
+    void mix(const uint8_t* block) {
+        for (int i = 0; i < LANES; ++i) lanes_[i] = (lanes_[i] ^ word_at(block + 4 * i)) * PRIME;
+    }
+    void finish() {
+        if (pending_size_ == 0) return;
+        for (int i = pending_size_; i < BLOCK_BYTES; ++i) pending_[i] = 0;
+        lanes_[0] ^= static_cast<uint32_t>(pending_size_);
+        mix(pending_);
+        wipe_bytes(pending_, sizeof pending_);  // plain text
+        pending_size_ = 0;
+    }
+
+    uint32_t lanes_[LANES] = {0x811C9DC5u, 0x050C5D1Fu, 0x2B5D7C3Au, 0x6A09E667u};
+    uint8_t pending_[BLOCK_BYTES] = {};
+    int pending_size_ = 0;
+};
+
 // Overwrites what the file traffic left in the buffer (plain text among it).
 void wipe_io_buffer() {
     wipe_bytes(io_buffer(), static_cast<size_t>(io_buffer_used));
     io_buffer_used = 0;
 }
 
-// Flushes and closes the work file; on any failure it is removed.
+// Flushes and closes the work file; on any failure it is removed (the journal that marks it as
+// the cipher's stays until abandon_replacement).
 bool close_fresh(int handle, const WorkNames& names, bool ok) {
     ok = ok && file_commit(handle);
     ok = file_close(handle) && ok;
@@ -183,14 +239,16 @@ CipherResult decipher_to_fresh(int source, const WorkNames& names, const CipherK
 // tag, gone when this returns, has done its hashing: the caller may wipe the buffer.
 CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* prefix,
                             int32_t prefix_size, uint8_t tag[CIPHER_TAG_BYTES],
-                            uint64_t* plain_size) {
+                            uint64_t* plain_size, PlainSum& sum) {
     CipherTag tagger(keys);
     tagger.add_plain(prefix, static_cast<size_t>(prefix_size));
+    sum.add(prefix, prefix_size);
     uint64_t total = static_cast<uint64_t>(prefix_size);
     for (int part = 0;; part = next_part(part)) {
         const int32_t got = read_piece(handle, part);
         if (got < 0) return CipherResult::read_failed;
         if (got == 0) break;
+        sum.add(part_at(part), got);
         add_piece(tagger, part_at(part), got);
         total += static_cast<uint64_t>(got);
         if (total > CIPHER_MAX_PLAIN_BYTES) return CipherResult::too_large;
@@ -201,9 +259,11 @@ CipherResult tag_plain_file(int handle, const CipherKeys& keys, const uint8_t* p
 }
 
 // Second pass over a plain file: the header and tag, then the file through the stream, into
-// Q7WORK.NEW. Every byte of the first pass must come again.
+// Q7WORK.NEW. Every byte of the first pass must come again: the same length and the same sum.
 CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
-                               const uint8_t lead[CIPHER_PREFIX_BYTES], uint64_t expected_size) {
+                               const uint8_t lead[CIPHER_PREFIX_BYTES], uint64_t expected_size,
+                               PlainSum& first_pass) {
+    PlainSum sum;
     const int source = file_open(names.target, FileMode::read);
     if (source == no_file) return CipherResult::read_failed;
     const int fresh = file_open(names.fresh, FileMode::create);
@@ -222,6 +282,7 @@ CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
             break;
         }
         if (got == 0) break;
+        sum.add(io_buffer(), got);
         if (!stream.apply(io_buffer(), static_cast<size_t>(got))) {
             result = CipherResult::read_failed;
             break;
@@ -232,8 +293,9 @@ CipherResult encipher_to_fresh(const WorkNames& names, const CipherKeys& keys,
     file_close(source);
     wipe_io_buffer();
     if (!written) result = CipherResult::write_failed;
-    if (result == CipherResult::enciphered && total != expected_size) {
-        result = CipherResult::read_failed;  // the file changed between the passes
+    if (result == CipherResult::enciphered &&
+        (total != expected_size || !sum.same_as(first_pass))) {
+        result = CipherResult::changed_while_read;
     }
     if (!close_fresh(fresh, names, result == CipherResult::enciphered)) {
         return result == CipherResult::enciphered ? CipherResult::write_failed : result;
@@ -245,7 +307,19 @@ CipherResult check_request(TextSpan file_name, TextSpan key_text, WorkNames& nam
     if (key_text.empty()) return CipherResult::no_key;
     if (!make_work_names(file_name, names)) return CipherResult::bad_name;
     if (replacement_pending(names)) return CipherResult::unfinished_change;
+    if (!work_names_free(names)) return CipherResult::work_name_taken;
+    if (file_is_read_only(names.target)) return CipherResult::read_only;
     return CipherResult::enciphered;  // meaning: may go on
+}
+
+// The work file's whole run, from the journal that marks it as the cipher's to its flushed end:
+// on any failure both are gone again and the file is as it was.
+template <typename Write>
+CipherResult write_fresh(const WorkNames& names, CipherResult success, Write write) {
+    if (!begin_replacement(names)) return CipherResult::write_failed;
+    const CipherResult result = write();
+    if (result != success) abandon_replacement(names);
+    return result;
 }
 
 // Static, so that the 16-bit stack stays small.
@@ -278,7 +352,9 @@ CipherResult cipher_file_in_place(TextSpan file_name, TextSpan key_text) {
     CipherKeys keys;
     derive_cipher_keys(key_text, keys);
     if (opening.kind == HeaderKind::current) {
-        result = decipher_to_fresh(handle, names, keys, prefix + CIPHER_HEADER_BYTES);
+        result = write_fresh(names, CipherResult::deciphered, [&] {
+            return decipher_to_fresh(handle, names, keys, prefix + CIPHER_HEADER_BYTES);
+        });
         file_close(handle);
         if (result != CipherResult::deciphered) return result;
         return finish_replacement(names, CipherResult::deciphered);
@@ -287,13 +363,16 @@ CipherResult cipher_file_in_place(TextSpan file_name, TextSpan key_text) {
     uint8_t lead[CIPHER_PREFIX_BYTES];
     copy_bytes(lead, CIPHER_HEADER, CIPHER_HEADER_BYTES);
     uint64_t plain_size = 0;
+    PlainSum first_pass;
     result = tag_plain_file(handle, keys, prefix, opening.prefix_size, lead + CIPHER_HEADER_BYTES,
-                            &plain_size);
+                            &plain_size, first_pass);
     file_close(handle);
     wipe_bytes(prefix, sizeof prefix);
     wipe_io_buffer();
     if (result != CipherResult::enciphered) return result;
-    result = encipher_to_fresh(names, keys, lead, plain_size);
+    result = write_fresh(names, CipherResult::enciphered, [&] {
+        return encipher_to_fresh(names, keys, lead, plain_size, first_pass);
+    });
     if (result != CipherResult::enciphered) return result;
     return finish_replacement(names, CipherResult::enciphered);
 }
@@ -314,23 +393,27 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
     tagger.add_plain(plain, static_cast<size_t>(size));
     if (!tagger.finish(tag)) return CipherResult::read_failed;
 
-    const int fresh = file_open(names.fresh, FileMode::create);
-    if (fresh == no_file) return CipherResult::write_failed;
-    CipherStream stream(keys, tag);
-    bool written = write_all(fresh, lead, CIPHER_PREFIX_BYTES);
-    bool streamed = true;
-    for (int32_t done = 0; written && streamed && done < size;) {
-        const int32_t piece = size - done < io_buffer_bytes() ? size - done : io_buffer_bytes();
-        copy_bytes(io_buffer(), plain + done, static_cast<size_t>(piece));
-        if (piece > io_buffer_used) io_buffer_used = piece;
-        streamed = stream.apply(io_buffer(), static_cast<size_t>(piece));
-        written = streamed && write_all(fresh, io_buffer(), piece);
-        done += piece;
-    }
-    wipe_io_buffer();
-    if (!close_fresh(fresh, names, written && streamed)) {
-        return streamed ? CipherResult::write_failed : CipherResult::read_failed;
-    }
+    result = write_fresh(names, CipherResult::enciphered, [&] {
+        const int fresh = file_open(names.fresh, FileMode::create);
+        if (fresh == no_file) return CipherResult::write_failed;
+        CipherStream stream(keys, tag);
+        bool written = write_all(fresh, lead, CIPHER_PREFIX_BYTES);
+        bool streamed = true;
+        for (int32_t done = 0; written && streamed && done < size;) {
+            const int32_t piece = size - done < io_buffer_bytes() ? size - done : io_buffer_bytes();
+            copy_bytes(io_buffer(), plain + done, static_cast<size_t>(piece));
+            if (piece > io_buffer_used) io_buffer_used = piece;
+            streamed = stream.apply(io_buffer(), static_cast<size_t>(piece));
+            written = streamed && write_all(fresh, io_buffer(), piece);
+            done += piece;
+        }
+        wipe_io_buffer();
+        if (!close_fresh(fresh, names, written && streamed)) {
+            return streamed ? CipherResult::write_failed : CipherResult::read_failed;
+        }
+        return CipherResult::enciphered;
+    });
+    if (result != CipherResult::enciphered) return result;
     return finish_replacement(names, CipherResult::enciphered);
 }
 
@@ -390,6 +473,16 @@ CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint
     return result;
 }
 
+bool file_is_read_only(TextSpan file_name) {
+    const int reading = file_open(file_name, FileMode::read);
+    if (reading == no_file) return false;
+    file_close(reading);
+    const int writing = file_open(file_name, FileMode::read_write);
+    if (writing == no_file) return true;
+    file_close(writing);
+    return false;
+}
+
 bool file_carries_cipher_header(TextSpan file_name) {
     const int handle = file_open(file_name, FileMode::read);
     if (handle == no_file) return false;
@@ -430,6 +523,12 @@ TextSpan cipher_result_message(CipherResult result) {
             return "File Too Large";
         case CipherResult::no_key:
             return "No Key Given";
+        case CipherResult::read_only:
+            return "File Is Read-Only. File Left As It Was";
+        case CipherResult::changed_while_read:
+            return "File Changed While It Was Read. File Left As It Was";
+        case CipherResult::work_name_taken:
+            return "Q7WORK.NEW Or Q7WORK.OLD Is In The Way. File Left As It Was";
     }
     return "Cipher Failed";
 }

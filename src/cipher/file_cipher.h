@@ -6,11 +6,15 @@
 // same bytes, and deciphering then enciphering again gives the file back byte for byte. Text
 // readers stop at the leading Ctrl-Z and see an enciphered file as empty.
 //
-// Files are replaced crash-safely with work files in the file's own directory: the new form is
-// written to Q7WORK.NEW and flushed, the journal Q7WORK.JOB names the file, the file is renamed to
-// Q7WORK.OLD, Q7WORK.NEW takes its name, then Q7WORK.OLD and the journal are deleted. Deciphering
-// makes one pass: it writes the plain text to Q7WORK.NEW while it computes the tag, and removes
-// Q7WORK.NEW when the tag does not match, so the journal never names an unverified file.
+// Files are replaced crash-safely with work files in the file's own directory: the journal
+// Q7WORK.JOB names the file and marks Q7WORK.NEW as the cipher's, the new form is written to
+// Q7WORK.NEW and flushed, the journal says so, the file is renamed to Q7WORK.OLD, Q7WORK.NEW
+// takes its name, then Q7WORK.OLD and the journal are deleted. A Q7WORK.NEW or Q7WORK.OLD that
+// no journal names is someone else's: it is never removed, and the cipher changes nothing while
+// it is in the way. Deciphering makes one pass: it writes the plain text to Q7WORK.NEW while it
+// computes the tag, and removes Q7WORK.NEW when the tag does not match, so the journal never
+// calls an unverified file whole. Enciphering reads the file twice (the tag, then the stream)
+// and refuses a file whose bytes changed in between.
 // `recover_replacement` finishes or undoes a replacement that was interrupted at any point,
 // keeping the enciphered form: a crash never leaves plain text behind, and a password file is
 // found enciphered, as the boot lock expects it, at the next start.
@@ -23,19 +27,22 @@
 #include "common/bounded_string.h"
 
 enum class CipherResult : uint8_t {
-    enciphered = 0,         // the file now holds its enciphered form
-    deciphered = 1,         // the file now holds its plain form
-    not_found = 2,          // the file could not be opened
-    not_verified = 3,       // enciphered, but not under this key or damaged: left as it was
-    unknown_version = 4,    // enciphered by a later version of the format: left as it was
-    not_enciphered = 5,     // (decipher_file_to_memory) the file is not enciphered
-    read_failed = 6,        // reading failed: left as it was
-    write_failed = 7,       // writing the new form failed (a full disk): left as it was
-    replace_failed = 8,     // the new form could not take the file's name: left as it was
-    unfinished_change = 9,  // an interrupted replacement waits for recover_replacement
-    bad_name = 10,          // the name is empty, too long or one of the work files
-    too_large = 11,         // beyond what the stream can encipher (256 GiB)
-    no_key = 12,            // the key text is empty
+    enciphered = 0,           // the file now holds its enciphered form
+    deciphered = 1,           // the file now holds its plain form
+    not_found = 2,            // the file could not be opened
+    not_verified = 3,         // enciphered, but not under this key or damaged: left as it was
+    unknown_version = 4,      // enciphered by a later version of the format: left as it was
+    not_enciphered = 5,       // (decipher_file_to_memory) the file is not enciphered
+    read_failed = 6,          // reading failed: left as it was
+    write_failed = 7,         // writing the new form failed (a full disk): left as it was
+    replace_failed = 8,       // the new form could not take the file's name: left as it was
+    unfinished_change = 9,    // an interrupted replacement waits for recover_replacement
+    bad_name = 10,            // the name is empty, too long or one of the work files
+    too_large = 11,           // beyond what the stream can encipher (256 GiB)
+    no_key = 12,              // the key text is empty
+    read_only = 13,           // the file opens for reading only: left as it was
+    changed_while_read = 14,  // the file changed between the passes: left as it now is
+    work_name_taken = 15,     // a Q7WORK.NEW or Q7WORK.OLD that no journal names is in the way
 };
 
 // Enciphers a plain file or deciphers a file enciphered under `key_text`, in place under its
@@ -53,6 +60,10 @@ CipherResult write_enciphered_file(TextSpan file_name, TextSpan key_text, const 
 // whole file verifies; `into` is wiped otherwise.
 CipherResult decipher_file_to_memory(TextSpan file_name, TextSpan key_text, uint8_t* into,
                                      int32_t capacity, int32_t* plain_size);
+
+// True when `file_name` opens for reading but not for writing: a read-only file (or one that
+// another program holds). False for a file that does not open at all.
+bool file_is_read_only(TextSpan file_name);
 
 // True when `file_name` opens and begins with the cipher's signature (whatever its version or
 // length): the file is in its enciphered form, or at least not in the clear. Reads nothing else.

@@ -14,9 +14,14 @@ constexpr char OLD_NAME[] = "Q7WORK.OLD";
 constexpr char JOURNAL_NAME[] = "Q7WORK.JOB";
 constexpr int MAX_BARE_NAME = 12;
 
-// The journal: magic and version, the length of the name, the name, and the first bytes of the
-// SHA-256 of all that, so that a journal cut short by a crash is known as such.
-constexpr uint8_t JOURNAL_MAGIC[4] = {'Q', '7', 'J', 1};
+// The journal: magic and stage, the length of the name, the name, and the first bytes of the
+// SHA-256 of all that, so that a journal cut short by a crash is known as such. Both stages have
+// the same length, so that the second is written over the first in place.
+constexpr uint8_t JOURNAL_MAGIC[3] = {'Q', '7', 'J'};
+enum class JournalStage : uint8_t {
+    replacing = 1,  // Q7WORK.NEW is whole; the renames may have begun
+    writing = 2,    // Q7WORK.NEW, if there, is being written; nothing has been renamed
+};
 constexpr int JOURNAL_CHECK_BYTES = 4;
 constexpr int MAX_JOURNAL_BYTES = 4 + 1 + MAX_BARE_NAME + JOURNAL_CHECK_BYTES;
 
@@ -37,16 +42,17 @@ bool is_separator(uint8_t c) {
 }
 
 // The directory followed by a work name; false when it does not fit.
-bool beside(const Text255& directory, TextSpan name, Text255& out) {
-    if (directory.size() + name.size > Text255::capacity) return false;
+bool beside(const WorkPath& directory, TextSpan name, WorkPath& out) {
+    if (directory.size() + name.size > WorkPath::capacity) return false;
     out.assign(directory);
     out.append(name);
     return true;
 }
 
-void journal_bytes(const FileName& bare, uint8_t* out, int* size) {
+void journal_bytes(const FileName& bare, JournalStage stage, uint8_t* out, int* size) {
     int n = 0;
     for (uint8_t b : JOURNAL_MAGIC) out[n++] = b;
+    out[n++] = static_cast<uint8_t>(stage);
     out[n++] = static_cast<uint8_t>(bare.size());
     for (int i = 0; i < bare.size(); ++i) out[n++] = bare[i];
     uint8_t digest[SHA256_DIGEST_BYTES];
@@ -55,11 +61,13 @@ void journal_bytes(const FileName& bare, uint8_t* out, int* size) {
     *size = n;
 }
 
-bool write_journal(const WorkNames& names) {
+// The journal in `stage`: a new file for the first, the same file written over for the second.
+bool write_journal(const WorkNames& names, JournalStage stage) {
     uint8_t bytes[MAX_JOURNAL_BYTES];
     int size = 0;
-    journal_bytes(names.bare, bytes, &size);
-    const int handle = file_open(names.journal, FileMode::create);
+    journal_bytes(names.bare, stage, bytes, &size);
+    const int handle = file_open(
+        names.journal, stage == JournalStage::writing ? FileMode::create : FileMode::read_write);
     if (handle == no_file) return false;
     bool ok = file_write(handle, bytes, size) == size;
     ok = file_commit(handle) && ok;
@@ -67,8 +75,8 @@ bool write_journal(const WorkNames& names) {
     return ok;
 }
 
-// The name the journal holds; false when there is none or it is incomplete or damaged.
-bool read_journal(const WorkNames& names, FileName& bare) {
+// The name and stage the journal holds; false when there is none or it is incomplete or damaged.
+bool read_journal(const WorkNames& names, FileName& bare, JournalStage& stage) {
     const int handle = file_open(names.journal, FileMode::read);
     if (handle == no_file) return false;
     uint8_t bytes[MAX_JOURNAL_BYTES + 1];
@@ -84,12 +92,17 @@ bool read_journal(const WorkNames& names, FileName& bare) {
     const int name_size = bytes[4];
     if (name_size < 1 || name_size > MAX_BARE_NAME || size != 5 + name_size + JOURNAL_CHECK_BYTES)
         return false;
+    if (bytes[3] != static_cast<uint8_t>(JournalStage::replacing) &&
+        bytes[3] != static_cast<uint8_t>(JournalStage::writing))
+        return false;
+    const JournalStage found = static_cast<JournalStage>(bytes[3]);
     FileName name(TextSpan(reinterpret_cast<const char*>(bytes + 5), name_size));
     uint8_t expected[MAX_JOURNAL_BYTES];
     int expected_size = 0;
-    journal_bytes(name, expected, &expected_size);
+    journal_bytes(name, found, expected, &expected_size);
     if (expected_size != size || !same_bytes_constant_time(expected, bytes, size)) return false;
     bare = name;
+    stage = found;
     return true;
 }
 
@@ -106,7 +119,7 @@ bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name) {
         if (is_separator(file_name[i])) bare_start = i + 1;
     }
     const int bare_size = file_name.size - bare_start;
-    if (bare_size > MAX_BARE_NAME || file_name.size > Text255::capacity) return false;
+    if (bare_size > MAX_BARE_NAME || file_name.size > WorkPath::capacity) return false;
     if (bare_size == 0 && !allow_no_name) return false;
     names.target.assign(file_name);
     names.directory.assign(TextSpan(file_name.data, bare_start));
@@ -121,11 +134,25 @@ bool make_work_names(TextSpan file_name, WorkNames& names, bool allow_no_name) {
 }
 
 bool replacement_pending(const WorkNames& names) {
-    return file_exists(names.journal) || file_exists(names.old);
+    return file_exists(names.journal);
+}
+
+bool work_names_free(const WorkNames& names) {
+    return !file_exists(names.fresh) && !file_exists(names.old);
+}
+
+bool begin_replacement(const WorkNames& names) {
+    if (write_journal(names, JournalStage::writing)) return true;
+    file_delete(names.journal);
+    return false;
+}
+
+void abandon_replacement(const WorkNames& names) {
+    remove_work_files(names);
 }
 
 ReplaceResult replace_with_fresh(const WorkNames& names) {
-    if (!write_journal(names)) {
+    if (!write_journal(names, JournalStage::replacing)) {
         remove_work_files(names);
         return ReplaceResult::journal_failed;
     }
@@ -140,6 +167,7 @@ ReplaceResult replace_with_fresh(const WorkNames& names) {
         remove_work_files(names);
         return ReplaceResult::rename_failed;
     }
+    disks_flush();  // the new form has the name, also past a disk cache that writes behind
     // The new form has the name. A Q7WORK.OLD that cannot be deleted keeps the journal, so that
     // recovery removes it later.
     if (had_target && !file_delete(names.old)) return ReplaceResult::done;
@@ -182,19 +210,25 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
     const bool fresh = file_exists(names.fresh);
     const bool old = file_exists(names.old);
     FileName bare;
-    if (!read_journal(names, bare)) {
-        // No whole journal: nothing was renamed, and Q7WORK.NEW is only an unfinished first step.
-        // A Q7WORK.OLD without a journal is no state these steps leave: it is kept untouched.
-        if (old) return RecoveryResult::failed;
-        const bool journal = file_exists(names.journal);
-        if (!fresh && !journal) return RecoveryResult::nothing_to_do;
+    JournalStage stage = JournalStage::replacing;
+    if (!read_journal(names, bare, stage)) {
+        // No journal: a Q7WORK.NEW or Q7WORK.OLD here is not the cipher's, and stays. A journal
+        // cut short was being written as the first step, before any Q7WORK.NEW of the cipher's:
+        // alone, it goes; beside either work file it is no state these steps leave, and every
+        // file is kept untouched.
+        if (!file_exists(names.journal)) return RecoveryResult::nothing_to_do;
+        if (fresh || old || !file_delete(names.journal)) return RecoveryResult::failed;
+        return RecoveryResult::undone;
+    }
+    if (stage == JournalStage::writing) {
+        // Q7WORK.NEW was being written: nothing was renamed, the file is as it was.
         if (fresh && !file_delete(names.fresh)) return RecoveryResult::failed;
-        if (journal && !file_delete(names.journal)) return RecoveryResult::failed;
+        if (!file_delete(names.journal)) return RecoveryResult::failed;
         return RecoveryResult::undone;
     }
 
     if (replaced_name != nullptr) *replaced_name = bare;
-    Text255 target;
+    WorkPath target;
     if (!beside(names.directory, bare, target)) return RecoveryResult::failed;
     const bool present = file_exists(target);
     // Each step below leads to a state that the same rules finish the same way, so a recovery
@@ -240,6 +274,7 @@ RecoveryResult recover_replacement(TextSpan file_name, FileName* replaced_name) 
         result = RecoveryResult::undone;
     }
     if (!file_delete(names.journal)) return RecoveryResult::failed;
+    disks_flush();
     return result;
 }
 

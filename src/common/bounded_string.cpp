@@ -1,6 +1,12 @@
 // Comparisons and number formatting of CP437 texts.
 #include "common/bounded_string.h"
 
+uint8_t append_cut(char* bytes, int length, int capacity, TextSpan text) {
+    for (int i = 0; i < text.size && length < capacity; ++i) bytes[length++] = text.data[i];
+    bytes[length] = 0;
+    return static_cast<uint8_t>(length);
+}
+
 bool TextSpan::equals(TextSpan other) const {
     if (size != other.size) return false;
     for (int i = 0; i < size; ++i) {

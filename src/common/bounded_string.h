@@ -29,6 +29,10 @@ struct TextSpan {
     }
 };
 
+// `text` after the `length` bytes at `bytes`, as much of it as fits in `capacity`, then a NUL;
+// gives the new length. One copy for every capacity, so that each append is a call.
+uint8_t append_cut(char* bytes, int length, int capacity, TextSpan text);
+
 template <int Capacity>
 class BoundedString {
     static_assert(Capacity >= 1 && Capacity <= 255, "capacity is 1 to 255");
@@ -48,10 +52,7 @@ class BoundedString {
         append(text);
     }
     // Adds what fits; the rest is cut off.
-    void append(TextSpan text) {
-        for (int i = 0; i < text.size && length_ < Capacity; ++i) bytes_[length_++] = text.data[i];
-        bytes_[length_] = 0;
-    }
+    void append(TextSpan text) { length_ = append_cut(bytes_, length_, Capacity, text); }
     void push_back(char byte) { append(TextSpan(&byte, 1)); }
     // Keeps only the first `length` bytes.
     void truncate(int length) {

@@ -29,10 +29,12 @@ constexpr uint8_t cp437_of(uint32_t code_point) {
     return '?';
 }
 
-// One row of artwork, at most 80 cells.
+// One row of artwork, at most ROW_CELLS cells: the longest row of the lock's artwork has 69, and
+// every byte of a table of rows is memory that the lock needs free.
+constexpr int ROW_CELLS = 72;
 struct Row {
-    char bytes[81] = {};
-    int size = 0;
+    char bytes[ROW_CELLS] = {};
+    uint8_t size = 0;  // a byte: tables of rows take less memory
 
     constexpr TextSpan span() const { return TextSpan(bytes, size); }
     constexpr operator TextSpan() const { return span(); }
@@ -58,11 +60,11 @@ constexpr uint32_t next_code_point(const char* utf8, int& at) {
     return lead;
 }
 
-// UTF-8 to CP437, at most 80 cells: the form for tables of rows.
+// UTF-8 to CP437, at most ROW_CELLS cells: the form for tables of rows.
 constexpr Row row(const char* utf8) {
     Row out;
     int at = 0;
-    while (utf8[at] != 0 && out.size < 80)
+    while (utf8[at] != 0 && out.size < ROW_CELLS)
         out.bytes[out.size++] = static_cast<char>(cp437_of(next_code_point(utf8, at)));
     return out;
 }

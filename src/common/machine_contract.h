@@ -22,6 +22,7 @@ constexpr uint8_t critical_error = 0x24;
 // Offsets in the BIOS data area (segment 0040h).
 namespace bios_data {
 constexpr uint16_t segment = 0x0040;
+constexpr uint16_t keyboard_flags = 0x17;  // the shift flags, key_shift below
 constexpr uint16_t keyboard_head = 0x1A;   // word: offset of the next key to take
 constexpr uint16_t keyboard_tail = 0x1C;   // word: offset where the next key goes
 constexpr uint16_t keyboard_first = 0x1E;  // the standard buffer: 16 words, 001Eh-003Dh
@@ -88,6 +89,23 @@ constexpr uint8_t ctrl_z = 26;
 constexpr uint8_t escape = 27;
 constexpr uint8_t delete_left = 0x7F;  // what many terminals send for Backspace
 }  // namespace key
+
+// The bits of the BIOS's shift flags (0040h:0017h, also what INT 16h function 02h gives).
+namespace key_shift {
+constexpr uint8_t right_shift = 0x01;
+constexpr uint8_t left_shift = 0x02;
+constexpr uint8_t shift = right_shift | left_shift;
+constexpr uint8_t ctrl = 0x04;
+constexpr uint8_t alt = 0x08;  // either Alt key, the right one (AltGr) too
+constexpr uint8_t caps_lock = 0x40;
+}  // namespace key_shift
+
+// One key as the BIOS's keyboard buffer holds it, with the shift flags at the moment it was read.
+struct KeyPress {
+    uint8_t character;
+    uint8_t scan_code;
+    uint8_t shift_flags;
+};
 
 // The colours of the standard PC palette: a foreground is 0 to 15, a background 0 to 7; an
 // attribute byte holds the foreground in bits 0 to 3, the background in bits 4 to 6 and blink in

@@ -55,6 +55,16 @@ void cursor_restore();  // start line one above the end line held at 0040h:0060h
 // Ctrl-C and Ctrl-Break give 3.
 uint8_t read_key();
 
+// One whole key as the BIOS gives it (INT 16h function 00h): its character (0 for an extended
+// key), its scan code, and the shift flags of 0040h:0017h (key_shift in machine_contract.h) as
+// they stand just after the key was taken. The scan code names the key's place on the keyboard:
+// where a keyboard driver put another key's code with the character (KEYB gives some letters the
+// code of the US key of that letter), it is the code the keyboard sent for the key, when that can
+// still be known (DOS: the keyboard controller's data port). A character typed as its code with
+// Alt on the keypad has scan code 0; the word a keyboard break leaves gives character 3 and scan
+// code 0. An extended key that read_key has begun (its 0 given) comes whole.
+KeyPress read_key_press();
+
 // Echoed line input: keys 32 to 255 are added while fewer than 126 are held; Backspace or Ctrl-S
 // drops one, Esc or Ctrl-A all; Ctrl-D and Ctrl-F bring back one or all of the rest of the
 // previous line; other keys are ignored; Enter ends it (cursor to the next row). The result is
@@ -160,6 +170,11 @@ int file_open(TextSpan name, FileMode mode);                   // a handle, or n
 int32_t file_read(int handle, void* into, int32_t max_bytes);  // bytes read, 0 at the end, -1 error
 int32_t file_write(int handle, const void* bytes, int32_t count);  // bytes written, -1 error
 bool file_commit(int handle);  // flushes the file's data to the disk
+// Moves the handle's position (INT 21h AH=42h, AL the origin): `offset` bytes from the file's
+// start, from the position, or from its end. Gives the new position from the start, or -1 on an
+// error (a position before the start among them); a seek by 0 from the end gives the file's size.
+enum class SeekFrom : uint8_t { start = 0, position = 1, end = 2 };
+int32_t file_seek(int handle, int32_t offset, SeekFrom from);
 // Has DOS write every buffer out (INT 21h 0Dh) and asks a disk cache that writes behind to write
 // everything it holds (INT 2Fh AX=4A10h BX=0001h, answered by SMARTDRV 4 and the caches that
 // speak its interface). Called after each change that the lock depends on, so that a power cut

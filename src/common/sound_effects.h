@@ -11,9 +11,13 @@ void sweep_down();  // 41 tones of 5 ms, 4000 Hz down to 2000 Hz: 205 ms
 void siren();       // two glides 300 to 1295 Hz and three low tones: 9 620 ms
 
 // One step of an effect: a tone of `hz` for `ms`, or (hz == 0) the speaker off, then a wait of ms.
+// `count` tones of `ms` each from `hz` (0: the speaker off), changing by `step_hz` from one tone
+// to the next: a glide is one step, so that the tables stay small in the boot lock's memory.
 struct SoundStep {
     uint16_t hz;
     uint16_t ms;
+    int8_t step_hz = 0;
+    uint8_t count = 1;
 };
 struct SoundEffect {
     const SoundStep* steps;

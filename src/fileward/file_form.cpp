@@ -1,5 +1,6 @@
 #include "fileward/file_form.h"
 
+#include "cipher/cipher_format.h"
 #include "common/platform.h"
 
 FileForm read_file_form(TextSpan name) {
@@ -18,11 +19,17 @@ FileForm read_file_form(TextSpan name) {
     return form;
 }
 
+namespace {
+
+bool enciphered(const FileForm& form) {
+    const int count =
+        form.prefix_size < CIPHER_PREFIX_BYTES ? form.prefix_size : CIPHER_PREFIX_BYTES;
+    return count > 0 && classify_header(form.prefix, count) != HeaderKind::plain;
+}
+
+}  // namespace
+
 bool form_changed(const FileForm& before, const FileForm& after) {
     if (!before.readable || !after.readable) return false;
-    if (before.prefix_size != after.prefix_size) return true;
-    for (int i = 0; i < before.prefix_size; ++i) {
-        if (before.prefix[i] != after.prefix[i]) return true;
-    }
-    return false;
+    return enciphered(before) != enciphered(after);
 }

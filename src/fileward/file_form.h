@@ -1,7 +1,8 @@
 // What a file looks like from outside: whether it can be read, and its first bytes. The cipher
 // tools' enciphered form begins with a header that no plain file has at its start, so a run that
-// took the file from its plain to its enciphered form or back always changes its first bytes,
-// and one that refused the file (a wrong key, damage) or failed leaves them as they were.
+// took the file from its plain to its enciphered form or back always changes whether the header
+// is there, and one that refused the file (a wrong key, damage, a file that changed while it was
+// read) or failed leaves that as it was, even where someone else changed the file's bytes.
 #pragma once
 
 #include <stdint.h>
@@ -17,5 +18,6 @@ struct FileForm {
 
 FileForm read_file_form(TextSpan name);
 
-// Whether the file is readable both times and its first bytes changed in between.
+// Whether the file is readable both times and went from its plain to its enciphered form or back
+// in between.
 bool form_changed(const FileForm& before, const FileForm& after);

@@ -35,11 +35,13 @@ TextSpan directory_of(TextSpan name) {
     return TextSpan(name.data, end);
 }
 
-// The prompt and the typed name; an empty name ends the run.
+// The prompt and the typed name; an empty name ends the run, and so does a name that FILEWARD
+// never changes (a device, a file of the package).
 FileNameText read_file_name() {
     put_text(fileward_text::ASK_NAME);
     FileNameText name(read_line(FileNameText::capacity));
     if (name.empty()) end_program(1);
+    refuse_protected_name(name);
     return name;
 }
 

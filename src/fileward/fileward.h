@@ -42,6 +42,24 @@ bool named_file_found(TextSpan name);
 // where it cannot change what the command does.
 bool file_name_allowed(TextSpan name);
 
+// A file's name as DOS reads it: without drive and directory, in capitals, the name part cut to
+// 8 characters and the extension to 3.
+struct DosName {
+    BoundedString<12> text;  // "NAME.EXT"
+    int base_size = 0;       // the characters before the dot
+};
+// Whether DOS takes the name as one of its devices (CON, PRN, AUX, NUL, COM1 to COM4, LPT1 to
+// LPT4, CLOCK$), in any directory and with any extension.
+bool is_device_name(TextSpan name);
+// Whether the name is one of the package's files (its programs, the cipher files, the manual) or
+// of the files its programs keep (the configuration, the password files, the log).
+bool is_package_file(TextSpan name);
+// End the run with a line that says why, before anything is looked up or changed: a device
+// name, a file of the package.
+void refuse_protected_name(TextSpan name);
+// End the run with a line that says why, before the command: a read-only file.
+void refuse_read_only_file(TextSpan name);
+
 // Has the cipher batch change the file in place and reports what became of it; a key setting
 // that cannot stand in the command, or a run that left the file in the form it had, ends the run
 // with exit code 1.

@@ -13,9 +13,11 @@ void fileward_main() {
     if (file.change_recovered) {
         report_recovered_file(file.name);
     } else {
+        refuse_read_only_file(file.name);
         run_file_cipher(file.name);
     }
     disarm_break_guard();
+    disks_flush();
     end_program(0);
 }
 

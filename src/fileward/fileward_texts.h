@@ -51,4 +51,19 @@ constexpr PlacedLine KEY_UNUSABLE = {17, "Failed! The Key In FILEWARD_KEY Cannot
 constexpr PlacedLine KEY_HINT = {
     9, "At Most 99 Characters, Without Blanks And Without \" , ; < = > |"};
 
+// Files that FILEWARD does not change, each refused before anything is changed: a line that
+// says why and a hint, both centred.
+struct Refusal {
+    const char* line;
+    const char* hint;
+};
+constexpr Refusal DEVICE_REFUSED = {
+    "Failed! That Name Is A Device, Not A File.",
+    "CON, PRN, AUX, NUL, COM1 To COM4, LPT1 To LPT4 And CLOCK$ Are Devices."};
+constexpr Refusal PACKAGE_FILE_REFUSED = {
+    "Failed! FILEWARD Does Not Change The Files Of VELDRIX.",
+    "Its Programs, Cipher Files, Settings, Passwords And Log Stay As They Are."};
+constexpr Refusal READ_ONLY_REFUSED = {"Failed! The File Is Read-Only. It Was Left As It Was.",
+                                       "Clear Its Read-Only Attribute (ATTRIB -R) To Change It."};
+
 }  // namespace fileward_text

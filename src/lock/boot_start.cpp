@@ -54,7 +54,7 @@ bool is_word(TextSpan word, TextSpan expected) {
 void start_from_config(const TailWords& words) {
     clear_boot_mark();
     g_lock.started_from_config = true;
-    g_lock.return_directory = current_directory();
+    g_lock.return_directory.assign(current_directory());
     g_lock.password_key.assign(PASSWORD_FILE_KEY_DEFAULT);
     bool well_formed = words.count == 2;
     TextSpan key;
@@ -77,5 +77,5 @@ void take_start_tail() {
     // The run from AUTOEXEC.BAT: when the lock opened from CONFIG.SYS during this same start, it
     // ends at once, drawing and logging nothing. The mark is taken away either way.
     if (take_boot_mark()) end_lock(0);
-    g_lock.password_key = password_file_key();
+    g_lock.password_key.assign(password_file_key());
 }

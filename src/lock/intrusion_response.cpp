@@ -54,7 +54,12 @@ void intrusion_response() {
 
 void show_splash() {
     screen_clear();
-    put_cells(SPLASH_FIRST_CELL, SPLASH_IMAGE.pairs, screen_cells - SPLASH_FIRST_CELL);
+    for (int row = 1, first = SPLASH_FIRST_CELL; first < screen_cells;
+         ++row, first += screen_columns) {
+        const int count =
+            screen_cells - first < screen_columns ? screen_cells - first : screen_columns;
+        put_cells(first, splash_row(row).pairs, count);
+    }
     beep();
     wait_ms(SPLASH_WAIT_MS);
 }

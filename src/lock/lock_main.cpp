@@ -10,6 +10,7 @@
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "start_files/lock_standby.h"
 #include "start_files/start_files.h"
 
 void veldrix_main() {
@@ -26,25 +27,33 @@ void veldrix_main() {
     finish_unlocked();
 }
 
-void finish_interrupted_changes() {
+// The start-up files of the boot drive, found and their interrupted rewrite finished. Their
+// names are needed only here, so they live on the stack of this one shallow call instead of in
+// the data segment for the whole run.
+[[gnu::noinline]] void finish_start_file_rewrites(char boot_drive) {
+    StartLayout layout;
+    finish_interrupted_rewrites(drive_root(boot_drive), layout);
+    // An installation cut while the lock stood under its standby name VELDRIX.COM as well: once
+    // the configuration file no longer names the standby, it takes VELDRIX.EXE's name where that
+    // is missing (an earlier version's installation cut between its delete and its rename) or goes.
+    settle_lock_standby(TextSpan(), layout.config.file);
+}
+
+[[gnu::noinline]] void finish_interrupted_changes() {
     recover_replacement(PASSWORD_FILE_1, nullptr);
     finish_interrupted_configuration();
-    // An installation cut between taking the old VELDRIX.EXE away and giving the checked new one
-    // its name: this run is the new one, started under its standby name.
-    if (!file_exists(VELDRIX_EXE)) file_rename(VELDRIX_STANDBY, VELDRIX_EXE);
     // A rewrite of the start-up files that a power loss cut between its two renames: finished
     // here, so that no start runs without the user's lines (the configuration file's run does it
     // before the shell reads the start batch).
     const uint8_t boot_drive = dos_boot_drive();
     if (boot_drive >= 1 && boot_drive <= 26) {
-        finish_interrupted_rewrites(drive_root(static_cast<char>('A' + boot_drive - 1)),
-                                    g_lock.start_layout);
+        finish_start_file_rewrites(static_cast<char>('A' + boot_drive - 1));
     }
 }
 
 // The presence checks of start-up, in order. The configuration files are remembered where they
 // were found, so that one lying only in the root directory is read there.
-void check_lock_files() {
+[[gnu::noinline]] void check_lock_files() {
     if (find_required(LOG_FILE_NAME).empty()) log_new();
     g_lock.config_path = find_required(CONFIG_FILE_NAME);
     if (g_lock.config_path.empty()) stop_not_configured();
@@ -60,7 +69,7 @@ void check_lock_files() {
 
 // The number of keys from VELDRIX.CFG: 1 or 2. With PW1.DAT there, anything else (the 0 of an
 // empty, damaged or unreadable file among them) is one key: the lock asks for key 1's password.
-int read_key_count() {
+[[gnu::noinline]] int read_key_count() {
     TextFile config;
     config.open_read(g_lock.config_path);
     const int key_count = config.read_number();
@@ -70,7 +79,7 @@ int read_key_count() {
 
 // The title, the stored password, the first entry, then the check, which returns only after a
 // correct password.
-void unlock_with(KeySlot slot) {
+[[gnu::noinline]] void unlock_with(KeySlot slot) {
     g_lock.key_number = slot;
     show_lock_banner();
     read_stored_password(slot);
@@ -79,7 +88,7 @@ void unlock_with(KeySlot slot) {
 }
 
 // A correct password: the access is logged and the start-up of the machine goes on.
-void finish_unlocked() {
+[[gnu::noinline]] void finish_unlocked() {
     log_access();
     black_rest_of_row();
     log_correct();

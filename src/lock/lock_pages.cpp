@@ -1,6 +1,7 @@
 // The boot lock's own pages: the title, the key page, and the two pages that end a run that
 // cannot go on.
 #include "common/file_lookup.h"
+#include "common/key_positions.h"
 #include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/sound_effects.h"
@@ -16,7 +17,8 @@ void show_lock_banner() {
     black_rest_of_row();
 }
 
-// The key page: waits for the byte "1" or "2" (each byte of an extended key counts by itself).
+// The key page: waits for the byte "1" or "2" as a password box reads keys (each byte of an
+// extended key counts by itself).
 // Key 2 needs its password file.
 KeySlot choose_key() {
     show_lock_banner();
@@ -25,7 +27,7 @@ KeySlot choose_key() {
     set_back(colour::black);
     cursor_to(lock_text::KEY_FIELD.column, lock_text::KEY_FIELD.row);
     KeySlot key = 0;
-    while (key != '1' && key != '2') key = static_cast<KeySlot>(read_key());
+    while (key != '1' && key != '2') key = static_cast<KeySlot>(read_password_key());
     if (key == '2') {
         g_lock.password_path_2 = find_required(PASSWORD_FILE_2);
         if (g_lock.password_path_2.empty()) stop_not_configured();

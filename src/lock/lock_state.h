@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
+#include "common/settings.h"
 #include "common/text_file.h"
 #include "common/types.h"
 #include "start_files/start_files.h"
@@ -20,11 +21,10 @@ struct LockState {
     LookupResult config_path;
     LookupResult password_path_1;
     LookupResult password_path_2;
-    Text255 password_key;              // the key of PW1.DAT and PW2.DAT for this run
+    BoundedString<CIPHER_KEY_MAX_SIZE> password_key;  // the key of PW1.DAT and PW2.DAT for this run
     bool started_from_config = false;  // the run that CONFIG.SYS starts (command tail /BOOT)
-    Text255 return_directory;          // where that run changes back to at its end
+    PathText return_directory;         // where that run changes back to at its end
     TextFile log_file;                 // VELDRIX.LOG
-    StartLayout start_layout;          // the start-up files of the boot drive, for their recovery
 };
 
 extern LockState g_lock;

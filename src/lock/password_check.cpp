@@ -42,10 +42,10 @@ PasswordFileForm read_under_known_keys(TextSpan path, PasswordText& stored) {
 // On DOS the boot lock carries the whole cipher core beside its pages in its two segments (the
 // code; the data with .bss and the stack), and every byte of them is conventional memory that the
 // PC must have free at start. Its file traffic (a password file, a rare encipherment of one found
-// in the clear, a recovery) is small, so it passes through 4 KiB pieces instead of the cipher's
-// larger buffer.
+// in the clear, a recovery) is small, so it passes through 512-byte pieces instead of the
+// cipher's larger buffer.
 CipherIoBuffer cipher_io_buffer() {
-    static uint8_t bytes[4096];
+    static uint8_t bytes[512];
     return CipherIoBuffer{bytes, static_cast<int32_t>(sizeof bytes)};
 }
 

@@ -1,4 +1,5 @@
 // The masked password entry: a box under the title, one star per key, nothing echoed.
+#include "common/key_positions.h"
 #include "common/page_kit.h"
 #include "common/platform.h"
 #include "lock/lock_state.h"
@@ -15,7 +16,7 @@ void read_entry_keys() {
     typed.wipe();
     g_lock.typed_too_long = false;
     for (;;) {
-        const uint8_t key = read_key();
+        const uint8_t key = read_password_key();
         if (key == key::enter) {
             if (typed.empty()) typed.push_back(static_cast<char>(key::enter));
             return;

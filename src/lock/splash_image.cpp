@@ -6,7 +6,7 @@ namespace {
 
 // The lettering, by image row (counted from 1): VELDRIX in rows 7 to 9, VERSION 2.0 in 11 to 13.
 struct ArtRow {
-    int row;
+    uint8_t row;
     box_art::Row cells;
 };
 constexpr ArtRow LETTERING[] = {
@@ -21,35 +21,32 @@ constexpr ArtRow LETTERING[] = {
 // Colours by band row: red along the top row of each band, blue along the bottom row; every
 // other cell is white on black.
 struct ColourRun {
-    int row, first_column, last_column;
-    uint8_t attribute;
+    uint8_t row, first_column, last_column, attribute;
 };
 constexpr uint8_t RED = 4, WHITE = 15, BLUE = 1;
 constexpr ColourRun COLOURS[] = {
     {7, 19, 60, RED}, {9, 19, 60, BLUE}, {11, 12, 59, RED}, {11, 65, 69, RED}, {13, 13, 69, BLUE},
 };
 
-constexpr SplashImage make_splash_image() {
-    SplashImage image;
-    for (int cell = 0; cell < screen_cells; ++cell) {
-        image.pairs[2 * cell] = ' ';
-        image.pairs[2 * cell + 1] = WHITE;
+}  // namespace
+
+SplashRow splash_row(int row) {
+    SplashRow cells;
+    for (int column = 1; column <= screen_columns; ++column) {
+        cells.pairs[2 * (column - 1)] = ' ';
+        cells.pairs[2 * (column - 1) + 1] = WHITE;
     }
     for (const ArtRow& art : LETTERING) {
+        if (art.row != row) continue;
         for (int column = 1; column <= art.cells.size; ++column) {
-            int cell = (art.row - 1) * screen_columns + column - 1;
-            image.pairs[2 * cell] = static_cast<uint8_t>(art.cells.bytes[column - 1]);
+            cells.pairs[2 * (column - 1)] = static_cast<uint8_t>(art.cells.bytes[column - 1]);
         }
     }
     for (const ColourRun& run : COLOURS) {
+        if (run.row != row) continue;
         for (int column = run.first_column; column <= run.last_column; ++column) {
-            int cell = (run.row - 1) * screen_columns + column - 1;
-            image.pairs[2 * cell + 1] = run.attribute;
+            cells.pairs[2 * (column - 1) + 1] = run.attribute;
         }
     }
-    return image;
+    return cells;
 }
-
-}  // namespace
-
-constexpr SplashImage SPLASH_IMAGE = make_splash_image();

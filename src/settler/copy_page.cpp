@@ -7,6 +7,8 @@
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"
+#include "start_files/lock_standby.h"
+#include "start_files/start_rewrite.h"
 
 namespace {
 
@@ -68,31 +70,101 @@ int first_file_without_room() {
         if (new_bytes < 0) return -1;  // the copy and its check report it
         const int32_t old_bytes =
             g_settler.existed_before[row] ? file_length(installed_path(row)) : 0;
-        // The new copy is whole before the old file gives its clusters back.
-        free_clusters -= clusters_of(new_bytes, room.cluster_bytes);
+        // The new copy is whole before the old file gives its clusters back. The boot lock's
+        // stands twice beside the old one (its standby, then the new VELDRIX.EXE's work copy),
+        // and its standby goes with the old one.
+        const uint32_t new_clusters = clusters_of(new_bytes, room.cluster_bytes);
+        const bool with_standby = row == 0 && old_bytes > 0;
+        free_clusters -= (with_standby ? 2 : 1) * new_clusters;
         if (free_clusters < 0) return row;
         if (old_bytes > 0) free_clusters += clusters_of(old_bytes, room.cluster_bytes);
+        if (with_standby) free_clusters += new_clusters;
     }
     return -1;
 }
 
-// Takes the copy of PACKAGE[row], under its work name and checked against its source, into the
-// file's place. DOS cannot rename over a file, so the old one is deleted first; the boot lock goes
-// to its standby name before, which the start batch's VELDRIX line finds first, so that no moment
-// leaves the start-up without a whole lock. False when a rename fails.
-bool put_copy_in_place(int row, const Text255& work) {
-    const Text255 path = installed_path(row);
-    Text255 standing(work);
-    if (TextSpan(PACKAGE[row].name).equals(VELDRIX_EXE)) {
-        Text255 standby = path;
-        standby.truncate(path.size() - TextSpan(VELDRIX_EXE).size);
-        standby.append(VELDRIX_STANDBY);
-        file_delete(standby);
-        if (!file_rename(work, standby)) return false;
-        standing = standby;
+// The standby name of the boot lock in the installation directory.
+Text255 standby_path() {
+    Text255 standby = installed_path(0);
+    standby.truncate(standby.size() - TextSpan(VELDRIX_EXE).size);
+    standby.append(VELDRIX_STANDBY);
+    return standby;
+}
+
+// The installation directory as the paths of its files begin: up to the last "\".
+Text255 installed_directory() {
+    Text255 directory = installed_path(0);
+    directory.truncate(directory.size() - TextSpan(PACKAGE[0].name).size);
+    return directory;
+}
+
+// PACKAGE[row] copied by COPY to `work`, committed to the disk, and checked against its source.
+bool copy_checked(int row, const Text255& work) {
+    file_delete(work);
+    run_dos_command(joined(settler_text::TAIL_COPY, copy_source(row), joined(" ", work)));
+    disks_flush();
+    return compare_files(copy_source(row), work) == FileComparison::same;
+}
+
+// The lock's lines of the configuration file made to name its standby: in place (lock_standby.h),
+// or, where a name lies across two sectors of the file, by the crash-safe rewrite, at every
+// moment of which the kernel finds the file naming one whole lock or the other (with FreeDOS's
+// stand-in CONFIG.SYS while FDCONFIG.SYS is between its renames). False when neither could be
+// done.
+bool name_standby_in_config() {
+    const TextSpan config = g_settler.layout.config.file;
+    switch (switch_lock_program(config, VELDRIX_EXE, VELDRIX_STANDBY)) {
+        case ProgramSwitch::none:
+        case ProgramSwitch::switched:
+            return true;
+        case ProgramSwitch::failed:
+            break;
+    }
+    if (!g_settler.lines.with_install) return false;
+    static LockLines standby_lines;
+    standby_lines = g_settler.lines;
+    standby_lines.install = standby_install_line(g_settler.lines.install);
+    StartLayout& layout = g_settler.layout;
+    const bool done = g_settler.rewrite.rewrite(StartRole::config, layout.config, standby_lines,
+                                                layout.config_reader) == RewriteOutcome::done;
+    disks_flush();
+    return done;
+}
+
+// The boot lock's replacement (lock_standby.h): VELDRIX.EXE is taken away only while no line of
+// the configuration file names it. The checked copy becomes the standby, the lines are made to
+// name it, a second checked copy replaces VELDRIX.EXE, the lines name VELDRIX.EXE again and the
+// standby goes. False when a step fails, with a whole lock wherever the start-up files name one.
+bool put_lock_in_place(const Text255& work) {
+    const Text255 path = installed_path(0);
+    const Text255 directory = installed_directory();
+    const TextSpan config = g_settler.layout.config.file;
+    settle_lock_standby(directory, config);  // what a cut run left
+    if (file_exists(path)) {
+        if (!config_names_standby(config)) {
+            if (!file_rename(work, standby_path())) return false;
+            disks_flush();
+            if (!name_standby_in_config() || !copy_checked(0, work)) return false;
+        }
+        // Not while a line still names VELDRIX.EXE: one of the user's own, which the rewrite
+        // keeps as it is, or a file that cannot be read.
+        if (config_names(config, VELDRIX_EXE)) return false;
     }
     file_delete(path);
-    return file_rename(standing, path);
+    if (!file_rename(work, path)) return false;
+    disks_flush();
+    settle_lock_standby(directory, config);
+    return true;
+}
+
+// Takes the copy of PACKAGE[row], under its work name and checked against its source, into the
+// file's place. DOS cannot rename over a file, so the old one is deleted first (the boot lock
+// through its standby name). False when a rename fails.
+bool put_copy_in_place(int row, const Text255& work) {
+    if (row == 0) return put_lock_in_place(work);
+    const Text255 path = installed_path(row);
+    file_delete(path);
+    return file_rename(work, path);
 }
 
 }  // namespace
@@ -143,10 +215,7 @@ void copy_package() {
         // SETTLER.EXE is never looked for and is copied by its bare name. The copy goes to the
         // work name, and only a copy that holds every byte of its source takes the file's place.
         const Text255 work = package_work_name(installed_path(row));
-        file_delete(work);
-        run_dos_command(joined(settler_text::TAIL_COPY, copy_source(row), joined(" ", work)));
-        if (compare_files(copy_source(row), work) != FileComparison::same ||
-            !put_copy_in_place(row, work)) {
+        if (!copy_checked(row, work) || !put_copy_in_place(row, work)) {
             file_delete(work);
             vectors_swap();
             check_installed_package();
@@ -174,6 +243,10 @@ void check_installed_package() {
         }
     }
     copy_failed_page(PACKAGE[failed].name);
+}
+
+void retire_lock_standby() {
+    settle_lock_standby(installed_directory(), g_settler.layout.config.file);
 }
 
 void copy_failed_page(TextSpan name) {

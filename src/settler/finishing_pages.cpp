@@ -83,6 +83,9 @@ void run_keyset() {
 }
 
 void show_summary_and_countdown() {
+    // The installation's last file step, then everything on the disk before the restart.
+    retire_lock_standby();
+    disks_flush();
     screen_clear();
     show_banner();
     cursor_to(1, 7);
@@ -132,5 +135,6 @@ void finish_early() {
     wait_ms(4000);
     show_summary_and_countdown();
     wait_ms(3000);
+    disks_flush();  // a restart by a jump to the BIOS passes by a disk cache's own flush
     warm_reboot();
 }

@@ -32,6 +32,9 @@ void copy_package();
 void draw_bar_end();
 void check_installed_package();
 [[noreturn]] void copy_failed_page(TextSpan name);
+// The end of the boot lock's replacement: its standby name goes once the configuration file no
+// longer names it.
+void retire_lock_standby();
 
 // The start-up files: the lock's lines from the answers, the pages for a start-up that no start
 // batch file starts and for a FreeDOS menu that has to be taken out (before anything changes), and

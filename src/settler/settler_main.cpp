@@ -40,5 +40,6 @@ void settler_main() {
     rewrite_autoexec();  // ends through finish_early when the old file is short
     wait_ms(4000);
     show_summary_and_countdown();
+    disks_flush();  // a restart by a jump to the BIOS passes by a disk cache's own flush
     warm_reboot();
 }

@@ -1,5 +1,6 @@
 #include "start_files/lock_lines.h"
 
+#include "common/package_files.h"
 #include "common/settings.h"
 #include "start_files/boot_menu.h"
 #include "start_files/start_texts.h"
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int REMARK_SIZE = 4;
 constexpr const char* RUNNING_NAMES[] = {"VELDRIX", "VELDRIX.EXE"};
+constexpr const char* CONFIG_PROGRAMS[] = {start_text::LOCK_PROGRAM, VELDRIX_STANDBY};
 constexpr const char* SWITCHES_WORD = "SWITCHES";
 constexpr const char* INSTALL_NAME = "INSTALL";
 
@@ -55,21 +57,24 @@ bool starts_lock_from_batch(const uint8_t* line, int size) {
 }
 
 // "INSTALL=" (blanks allowed around the word, and a "!" before it as FreeDOS's menus allow) and a
-// program path ending in VELDRIX.EXE followed by " /BOOT": the line the installer writes into the
-// configuration file.
+// program path ending in VELDRIX.EXE, or in the lock's standby name VELDRIX.COM that an
+// installation gives the line while it replaces VELDRIX.EXE, followed by " /BOOT": the line the
+// installer writes into the configuration file.
 bool starts_lock_from_config(const uint8_t* line, int size) {
     int at = skip_blanks(line, size, 0);
     if (at < size && line[at] == '!') at = skip_blanks(line, size, at + 1);
     if (!word_at(line, size, at, INSTALL_NAME)) return false;
     at = skip_blanks(line, size, at + TextSpan(INSTALL_NAME).size);
     if (at == size || line[at] != '=') return false;
-    Text255 boot_run(start_text::LOCK_PROGRAM);
-    boot_run.append(" ");
-    boot_run.append(start_text::BOOT_SWITCH);
-    for (int from = at + 1; from < size; ++from) {
-        if (word_at(line, size, from, boot_run)) {
-            uint8_t before = line[from - 1];
-            return before == '=' || before == '\\' || before == ':';
+    for (const char* program : CONFIG_PROGRAMS) {
+        Text255 boot_run(program);
+        boot_run.append(" ");
+        boot_run.append(start_text::BOOT_SWITCH);
+        for (int from = at + 1; from < size; ++from) {
+            if (word_at(line, size, from, boot_run)) {
+                uint8_t before = line[from - 1];
+                return before == '=' || before == '\\' || before == ':';
+            }
         }
     }
     return false;

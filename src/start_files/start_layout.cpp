@@ -118,14 +118,31 @@ Text255 batch_path(TextSpan root, const Text255& named) {
 
 }  // namespace
 
+namespace {
+
+// The names beside a start-up file, each its base name with an extension of its own.
+struct NameBeside {
+    PathText StartFileNames::*name;
+    const char* extension;
+};
+constexpr NameBeside NAMES_BESIDE[] = {
+    {&StartFileNames::fresh, FRESH_EXTENSION},
+    {&StartFileNames::old, OLD_EXTENSION},
+    {&StartFileNames::saved, SAVED_EXTENSION},
+    {&StartFileNames::saved_fresh, SAVED_FRESH_EXTENSION},
+};
+
+}  // namespace
+
 StartFileNames start_file_names(TextSpan path) {
     const PathText base = without_extension(path);
     StartFileNames names;
     names.file.assign(path);
-    names.fresh = with_extension(base, FRESH_EXTENSION);
-    names.old = with_extension(base, OLD_EXTENSION);
-    names.saved = with_extension(base, SAVED_EXTENSION);
-    names.saved_fresh = with_extension(base, SAVED_FRESH_EXTENSION);
+    for (const NameBeside& beside : NAMES_BESIDE) {
+        PathText& name = names.*beside.name;
+        name.assign(base);
+        name.append(beside.extension);
+    }
     return names;
 }
 
@@ -255,7 +272,10 @@ bool place_stand_in(const StandIn& stand_in, TextSpan fresh) {
 bool put_fresh_in_place(const StartFileNames& names) {
     file_delete(names.old);
     if (!file_exists(names.file)) {
-        if (file_rename(names.fresh, names.file)) return true;
+        if (file_rename(names.fresh, names.file)) {
+            disks_flush();
+            return true;
+        }
         file_delete(names.fresh);
         return false;
     }
@@ -277,6 +297,7 @@ bool put_fresh_in_place(const StartFileNames& names) {
     } else {
         file_delete(names.fresh);
     }
+    disks_flush();  // the renames, past a disk cache that writes behind
     return done;
 }
 

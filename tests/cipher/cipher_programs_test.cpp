@@ -2,6 +2,7 @@
 #include "tools/q7/cipher_programs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -105,7 +106,10 @@ TEST_F(CipherPrograms, ProgramASaysOneLineAndFailsWhenItCannot) {
         {" \"KESTRA61\" NONE.DAT", 2, "File Not Found"},
         {" \"KESTRA61\"", 1, "Usage: \xC4\xC4\xC4Q7\xC4\xC4\xC4 \"Key\" File"},
         {" \"KESTRA61\" Q7WORK.JOB", 10, "Invalid File Name"},
+        {" \"KESTRA61\" RO.DAT", 13, "File Is Read-Only. File Left As It Was"},
     };
+    machine.write_file("C:\\RO.DAT", "read-only\r\n");
+    chmod(machine.host_path("C:\\RO.DAT").c_str(), 0444);
     int r = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
@@ -115,20 +119,35 @@ TEST_F(CipherPrograms, ProgramASaysOneLineAndFailsWhenItCannot) {
         EXPECT_EQ(row(r++), c.line);
         EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), enciphered);
     }
+    EXPECT_EQ(machine.read_file("C:\\RO.DAT"), "read-only\r\n");
+    // Someone else's Q7WORK.NEW beside the file: nothing changes, and the line says why.
+    machine.write_file("C:\\Q7WORK.NEW", "mine");
+    EXPECT_EQ(run(run_cipher_program, " \"KESTRA61\" PW1.DAT").exit_code, 15);
+    EXPECT_EQ(row(r), "Q7WORK.NEW Or Q7WORK.OLD Is In The Way. File Left As It Was");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.NEW"), "mine");
+    EXPECT_EQ(machine.read_file("C:\\PW1.DAT"), enciphered);
 }
 
+// Program B says a line only when it removed or kept something of the cipher's: files named like
+// its work files but named by no journal are someone else's and stay, without a word.
 TEST_F(CipherPrograms, ProgramBIsSilentWithNothingToDoAndSaysWhatItRemoved) {
     machine.write_file("C:\\PW1.DAT", "x");
     EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, 0);
-    EXPECT_EQ(row(1), "");
-    machine.write_file("C:\\Q7WORK.NEW", "half");
+    machine.write_file("C:\\Q7WORK.NEW", "mine");
+    machine.write_file("C:\\Q7WORK.OLD", "mine too");
     EXPECT_EQ(run(run_recovery_program, "").exit_code, 0);
-    EXPECT_EQ(row(1), "Unfinished Work File Removed");
-    EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.NEW"));
-    machine.write_file("C:\\Q7WORK.OLD", "unknown");
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.NEW"), "mine");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "mine too");
+    machine.write_file("C:\\Q7WORK.JOB", "Q7J");  // a journal cut short beside them
     EXPECT_EQ(run(run_recovery_program, " PW1.DAT").exit_code, RECOVERY_FAILED_EXIT_CODE);
-    EXPECT_EQ(row(2), "Interrupted Change Could Not Be Finished. Work Files Kept");
-    EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "unknown");
+    EXPECT_EQ(row(1), "Interrupted Change Could Not Be Finished. Work Files Kept");
+    EXPECT_EQ(machine.read_file("C:\\Q7WORK.OLD"), "mine too");
+    machine.file_system().delete_file("C:\\Q7WORK.NEW");
+    machine.file_system().delete_file("C:\\Q7WORK.OLD");
+    EXPECT_EQ(run(run_recovery_program, "").exit_code, 0);
+    EXPECT_EQ(row(2), "Unfinished Work File Removed");
+    EXPECT_FALSE(machine.file_exists("C:\\Q7WORK.JOB"));
     EXPECT_EQ(run(run_recovery_program, " A B").exit_code, CIPHER_USAGE_EXIT_CODE);
     EXPECT_EQ(row(3), "Usage: \xCD\xCD\xCDQ7\xCD\xCD\xCD File");
 }

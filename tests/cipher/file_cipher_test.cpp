@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -259,19 +260,27 @@ TEST_P(FileCipher, RefusesNamesItCannotUseAndAnEmptyKey) {
     EXPECT_EQ(machine.read_file("C:\\Q7WORK.NEW"), "mine");
 }
 
-TEST_P(FileCipher, WaitsForRecoveryWhileAnInterruptedChangeIsPending) {
+// A journal waits for the recovery; a Q7WORK.NEW or Q7WORK.OLD without one is someone else's file,
+// which the cipher neither writes over nor renames onto.
+TEST_P(FileCipher, ChangesNothingWhileAJournalOrSomeoneElsesWorkFileIsThere) {
     machine.write_file("C:\\DATA.TXT", "data");
-    for (const char* leftover : {"C:\\Q7WORK.JOB", "C:\\Q7WORK.OLD"}) {
-        machine.write_file(leftover, "x");
+    const struct {
+        const char* leftover;
+        CipherResult result;
+    } cases[] = {
+        {"C:\\Q7WORK.JOB", CipherResult::unfinished_change},
+        {"C:\\Q7WORK.OLD", CipherResult::work_name_taken},
+        {"C:\\Q7WORK.NEW", CipherResult::work_name_taken},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftover);
+        machine.write_file(c.leftover, "x");
         const auto before = snapshot();
-        EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::unfinished_change);
-        EXPECT_EQ(write_enciphered_file("DATA.TXT", KEY, nullptr, 0),
-                  CipherResult::unfinished_change);
+        EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), c.result);
+        EXPECT_EQ(write_enciphered_file("DATA.TXT", KEY, nullptr, 0), c.result);
         EXPECT_TRUE(snapshot() == before);
-        machine.file_system().delete_file(leftover);
+        machine.file_system().delete_file(c.leftover);
     }
-    // A Q7WORK.NEW alone is an unfinished first step: it is simply written over.
-    machine.write_file("C:\\Q7WORK.NEW", "half");
     EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::enciphered);
     expect_no_work_files();
 }
@@ -476,6 +485,73 @@ TEST(FileCipherEngines, EncipheredByOneAndDecipheredByTheOther) {
 
 TEST(FileCipherEngines, LinuxBuildUsesLibcryptoUnlessTold) {
     EXPECT_EQ(primitives::chosen_engine(), Engine::library);
+}
+
+// A file changed between the two passes of enciphering (the same length, one byte or a swap of
+// two words elsewhere): the tag of the first pass would not match the text of the second, and the
+// enciphered form could never be deciphered. The cipher finds it and leaves the file as it now
+// is, with no work file; the next run enciphers it whole.
+TEST_P(FileCipher, FileChangedBetweenThePassesIsFoundAndLeftAsItNowIs) {
+    struct Change {
+        const char* what;
+        size_t size;
+        void (*apply)(std::string& bytes);
+    };
+    const Change changes[] = {
+        {"last byte", 9000, [](std::string& b) { b.back() = static_cast<char>(b.back() ^ 1); }},
+        {"first byte", 9000, [](std::string& b) { b[0] = static_cast<char>(b[0] + 1); }},
+        {"two words swapped", 70000,
+         [](std::string& b) { std::swap_ranges(&b[100], &b[104], &b[50000]); }},
+        {"one byte of a tiny file", 3, [](std::string& b) { b[1] = 'x'; }},
+        {"a byte past the first piece", 3 * 1024 * 1024 + 5,
+         [](std::string& b) { b[2 * 1024 * 1024 + 7] ^= 0x10; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        std::string plain = random_text(change.size, 9);
+        machine.write_file("C:\\DATA.TXT", plain);
+        std::string changed = plain;
+        change.apply(changed);
+        ASSERT_NE(changed, plain);
+        // Between the passes the journal's first stage is written: the file changes then.
+        int changes = 0;
+        machine.on_file_open([&](const std::string& path, FileMode mode) {
+            if (path == "C:\\Q7WORK.JOB" && mode == FileMode::create && changes++ == 0) {
+                machine.write_file("C:\\DATA.TXT", changed);
+            }
+        });
+
+        EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::changed_while_read);
+        machine.on_file_open(nullptr);
+        EXPECT_EQ(changes, 1);
+        EXPECT_TRUE(machine.read_file("C:\\DATA.TXT") == changed);
+        expect_no_work_files();
+
+        ASSERT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::enciphered);
+        ASSERT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::deciphered);
+        EXPECT_TRUE(machine.read_file("C:\\DATA.TXT") == changed);
+    }
+}
+
+TEST_P(FileCipher, ReadOnlyFileIsLeftAsItWas) {
+    for (const std::string& form : {std::string("plain text\r\n"), std::string()}) {
+        machine.write_file("C:\\DATA.TXT", form.empty() ? "to encipher first" : form);
+        if (form.empty()) {
+            ASSERT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::enciphered);
+        }
+        const std::string before = machine.read_file("C:\\DATA.TXT");
+        chmod(machine.host_path("C:\\DATA.TXT").c_str(), 0444);
+        const auto files = snapshot();
+
+        EXPECT_EQ(cipher_file_in_place("DATA.TXT", KEY), CipherResult::read_only);
+        EXPECT_EQ(write_enciphered_file("DATA.TXT", KEY, nullptr, 0), CipherResult::read_only);
+        EXPECT_TRUE(snapshot() == files);
+        EXPECT_TRUE(file_is_read_only("DATA.TXT"));
+        chmod(machine.host_path("C:\\DATA.TXT").c_str(), 0644);
+        EXPECT_FALSE(file_is_read_only("DATA.TXT"));
+        EXPECT_EQ(machine.read_file("C:\\DATA.TXT"), before);
+    }
+    EXPECT_FALSE(file_is_read_only("MISSING.TXT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FileCipher, ::testing::Values(Engine::portable, Engine::library),

@@ -111,9 +111,13 @@ TEST(SoundEffects, TablesHoldOnlyTheDocumentedRange) {
     for (const SoundEffect* effect : {&BEEP, &CHIME, &SWEEP_UP, &SWEEP_DOWN, &SIREN}) {
         for (int i = 0; i < effect->step_count; ++i) {
             const SoundStep& step = effect->steps[i];
-            if (step.hz != 0) {
+            ASSERT_GE(step.count, 1);
+            const int last_hz = step.hz + step.step_hz * (step.count - 1);
+            if (step.hz != 0 || last_hz != 0) {
                 EXPECT_GE(step.hz, 50);
                 EXPECT_LE(step.hz, 4000);
+                EXPECT_GE(last_hz, 50);
+                EXPECT_LE(last_hz, 4000);
             }
         }
         EXPECT_EQ(effect->steps[effect->step_count - 1].hz, 0);

@@ -22,22 +22,45 @@ CIPHER_PROGRAM_A = "---Q7---.COM"
 CIPHER_PROGRAM_B = "___Q7___.COM"
 
 # BIOS key words of the keys the tests type: scan code in the high byte, character in the low.
-SCAN_CODES = {"\r": 0x1C, "\x1b": 0x01, "\b": 0x0E, " ": 0x39}
+# Each character comes with the scan code of the US key that types it, as the BIOS gives it
+# without a keyboard driver (the password boxes read keys by their scan codes).
+US_ROWS = [(0x02, "1234567890-=", "!@#$%^&*()_+"), (0x10, "qwertyuiop[]", "QWERTYUIOP{}"),
+           (0x1E, "asdfghjkl;'`", 'ASDFGHJKL:"~'), (0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?")]
+
+
+def us_scan_codes():
+    codes = {"\r": 0x1C, "\x1b": 0x01, "\b": 0x0E, "\t": 0x0F, " ": 0x39}
+    for first, plain, shifted in US_ROWS:
+        for at, pair in enumerate(zip(plain, shifted)):
+            for character in pair:
+                codes[character] = first + at
+    for letter in "abcdefghijklmnopqrstuvwxyz":  # Ctrl+letter
+        codes.setdefault(chr(ord(letter) - 0x60), codes[letter])
+    return codes
+
+
+SCAN_CODES = us_scan_codes()
 
 
 CTRL_BREAK = "\0"  # in a text of keys: Ctrl-Break (key word 0000h after INT 1Bh)
 SCREEN_BYTES = 80 * 25 * 2  # what the key feeder saves of the text screen
+# A run's `timeout_s` is what it takes at most on an idle machine; its deadline, which only ends
+# a run that would never end, is this many times that, for a loaded two-core machine.
+LOADED_HOST_FACTOR = 4
 
 
 def key_words(keys):
-    """The key file of KEYFEED.COM for a text of keys (CP437), or for a list of texts of keys and
-    pauses (a number: that many ms before the next key)."""
+    """The key file of KEYFEED.COM for a text of keys (CP437), or for a list of texts of keys,
+    pauses (a number: that many ms before the next key) and key words as they are (bytes: an
+    extended key is 00h, then its scan code)."""
+    if isinstance(keys, bytes):
+        return keys
     if not isinstance(keys, str):
         return b"".join(struct.pack("<HH", 0xFFFF, part) if isinstance(part, int)
                         else key_words(part) for part in keys)
     data = bytearray()
     for byte in keys.encode("cp437"):
-        scan = 0 if byte == 0 else SCAN_CODES.get(chr(byte), 0x02)
+        scan = 0 if byte == 0 else SCAN_CODES.get(chr(byte), 0)
         data += bytes([byte, scan])
     return bytes(data)
 
@@ -87,7 +110,9 @@ class Session:
     def run(self, lines, keys="", timeout_s=60, floppy=False, cycles="max"):
         """Runs DOSBox once with `lines` after C: is mounted (and the floppy image as A:),
         with `keys` to be served, at `cycles` (DOSBox's setting: "max" or "fixed N"). Gives True
-        when DOSBox ended by itself in time."""
+        when DOSBox ended by itself in time (LOADED_HOST_FACTOR times `timeout_s`); outcome then
+        says "ended", else "waiting for keys" (the feeder's saved screen: the program asked for a
+        key beyond those given) or "timeout"."""
         autoexec = ["@ECHO OFF", 'MOUNT C "%s"' % self.c]
         if floppy:
             autoexec.append('IMGMOUNT A "%s" -t floppy' % os.path.join(self.folder, "floppy.img"))
@@ -114,7 +139,7 @@ class Session:
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
-        deadline = time.monotonic() + timeout_s
+        deadline = time.monotonic() + timeout_s * LOADED_HOST_FACTOR
         self.outcome = "timeout"
         while time.monotonic() < deadline:
             if process.poll() is not None:

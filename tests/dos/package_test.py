@@ -56,15 +56,17 @@ def test_package_and_floppy(work):
         assert on_floppy[name] == data, name
         if name.endswith(b".EXE"):
             # MZ without relocations: CS = PSP (FFF0h), IP = 100h, SS:SP the data segment and the
-            # top of its stack (the two words after the image's first jump), the image after 32
-            # bytes.
+            # top of the start's stack (the first and third words after the image's first jump),
+            # which the load module holds, the image after 32 bytes.
             magic, last, pages, relocations, header = struct.unpack_from("<2sHHHH", data)
             ss, sp, _, ip, cs = struct.unpack_from("<HHHHH", data, 14)
             assert magic == b"MZ" and relocations == 0 and header == 2, name
             assert (pages - 1) * 512 + (last or 512) == len(data), name
             assert (cs, ip) == (0xFFF0, 0x100), name
-            data_paragraphs, stack_top = struct.unpack_from("<HH", data, 34)
-            assert data[32] == 0xEB and (ss, sp) == (data_paragraphs - 0x10, stack_top), name
+            data_paragraphs, stack_top, start_stack_top = struct.unpack_from("<HHH", data, 34)
+            assert data[32] == 0xEB and (ss, sp) == (data_paragraphs - 0x10, start_stack_top), name
+            assert data_paragraphs * 16 + start_stack_top <= 0x100 + len(data) - 32, name
+            assert start_stack_top <= stack_top, name
             assert 0x100 + len(data) - 32 <= data_paragraphs * 16 + stack_top, name
             assert data_paragraphs * 16 <= 0xFFF0 and stack_top <= 0xFFF0, name
         elif name.endswith(b".COM"):

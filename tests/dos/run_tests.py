@@ -13,8 +13,9 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 MODULES = [
+    "layout_test",
     "package_test", "backend_test", "crosscheck_test", "lock_test", "fileward_test",
-    "install_test",
+    "install_test", "morvane_test",
 ]
 
 

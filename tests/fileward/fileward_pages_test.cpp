@@ -34,6 +34,7 @@ TEST_F(FilewardTest, BannerPromptAndSuccessFollowTheCommandLineInItsColours) {
     EXPECT_EQ(row(8), "");
     EXPECT_EQ(row(9), SUCCESS);
     EXPECT_EQ(row(10), "");
+    EXPECT_TRUE(pc.flushed_since_last_change()) << "past a disk cache, before the end";
     expect_attributes(4, 1, 44, 0x1E);
     expect_attributes(5, 1, 55, 0x1E);
     expect_attributes(7, 1, 35, 0x1E);

@@ -96,59 +96,66 @@ class FilewardAfterCrash : public FilewardTest, public ::testing::WithParamInter
     std::string plain, enciphered, old_form, new_form;
 };
 
+// Also under a disk cache that writes behind, with the power cut once more after a run that ended.
 TEST_P(FilewardAfterCrash, NextRunFinishesTheChangeAndLeavesTheFileAsTheRecoveryLeftIt) {
-    bool reached_end = false;
-    int recovered_runs = 0, runs_without_the_file = 0;
-    for (int at = 0; !reached_end && at < 500; ++at) {
-        SCOPED_TRACE("power lost after " + std::to_string(at) + " file operations");
-        start_over();
-        const testpc::Outcome crashed = run_on_letter(at);
-        reached_end = crashed.kind != testpc::Outcome::power_lost;
-        if (reached_end) {
-            EXPECT_EQ(crashed.exit_code, 0);
-            EXPECT_EQ(pc.read_file(LETTER), new_form);
-            break;
-        }
-        const bool had_file = pc.file_exists(LETTER);
-        const std::string before = pc.read_file(LETTER);
-        const size_t commands_before = pc.commands().size();
-
-        const testpc::Outcome next = run_on_letter(-1);
-
-        ASSERT_EQ(next.kind, testpc::Outcome::ended);
-        EXPECT_EQ(next.exit_code, 0);
-        for (const char* work : WORK_FILES) EXPECT_FALSE(pc.file_exists(work)) << work;
-        const std::string now = pc.read_file(LETTER);
-        ASSERT_TRUE(now == old_form || now == new_form) << "neither form (" << now.size() << ")";
-        EXPECT_FALSE(screen_shows("File Not Found In Current Directory!"));
-        if (screen_shows(NOT_CHANGED_AGAIN)) {
-            // The recovery finished or undid the change: nothing more happens in this run.
-            ++recovered_runs;
-            EXPECT_TRUE(screen_shows(COMPLETED) || screen_shows(UNDONE));
-            EXPECT_TRUE(screen_shows(carries_header(now) ? NOW_ENCIPHERED : NOW_PLAIN));
-            EXPECT_EQ(pc.commands().size(), commands_before) << "the cipher batch ran";
-            EXPECT_FALSE(screen_shows(SUCCESS));
-            EXPECT_TRUE(pc.speaker_changes().empty());
-            // A power loss with the journal and both forms left keeps the enciphered one.
-            if (!had_file || before != now) {
-                EXPECT_EQ(now, enciphered);
+    for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+        SCOPED_TRACE(testpc::disk_cache_name(cache));
+        bool reached_end = false;
+        int recovered_runs = 0, runs_without_the_file = 0;
+        for (int at = 0; !reached_end && at < 500; ++at) {
+            SCOPED_TRACE("power lost after " + std::to_string(at) + " file operations");
+            pc.set_disk_cache(cache);
+            start_over();
+            const testpc::Outcome crashed = run_on_letter(at);
+            pc.power_cut();
+            reached_end = crashed.kind != testpc::Outcome::power_lost;
+            if (reached_end) {
+                EXPECT_EQ(crashed.exit_code, 0);
+                EXPECT_EQ(pc.read_file(LETTER), new_form);
+                break;
             }
-            // The run after it changes the file as usual.
-            ASSERT_EQ(run_on_letter(-1).exit_code, 0);
-            EXPECT_TRUE(screen_shows(SUCCESS));
-            EXPECT_EQ(pc.read_file(LETTER), now == plain ? enciphered : plain);
-        } else {
-            // Nothing had been renamed (or the change was whole): this run changes the file.
-            ASSERT_TRUE(had_file) << "a missing file is always left to the recovery";
-            EXPECT_EQ(pc.commands().size(), commands_before + 1);
-            EXPECT_TRUE(screen_shows(SUCCESS));
-            EXPECT_NE(now, before);
+            const bool had_file = pc.file_exists(LETTER);
+            const std::string before = pc.read_file(LETTER);
+            const size_t commands_before = pc.commands().size();
+
+            const testpc::Outcome next = run_on_letter(-1);
+
+            ASSERT_EQ(next.kind, testpc::Outcome::ended);
+            EXPECT_EQ(next.exit_code, 0);
+            for (const char* work : WORK_FILES) EXPECT_FALSE(pc.file_exists(work)) << work;
+            const std::string now = pc.read_file(LETTER);
+            ASSERT_TRUE(now == old_form || now == new_form)
+                << "neither form (" << now.size() << ")";
+            EXPECT_FALSE(screen_shows("File Not Found In Current Directory!"));
+            if (screen_shows(NOT_CHANGED_AGAIN)) {
+                // The recovery finished or undid the change: nothing more happens in this run.
+                ++recovered_runs;
+                EXPECT_TRUE(screen_shows(COMPLETED) || screen_shows(UNDONE));
+                EXPECT_TRUE(screen_shows(carries_header(now) ? NOW_ENCIPHERED : NOW_PLAIN));
+                EXPECT_EQ(pc.commands().size(), commands_before) << "the cipher batch ran";
+                EXPECT_FALSE(screen_shows(SUCCESS));
+                EXPECT_TRUE(pc.speaker_changes().empty());
+                // A power loss with the journal and both forms left keeps the enciphered one.
+                if (!had_file || before != now) {
+                    EXPECT_EQ(now, enciphered);
+                }
+                // The run after it changes the file as usual.
+                ASSERT_EQ(run_on_letter(-1).exit_code, 0);
+                EXPECT_TRUE(screen_shows(SUCCESS));
+                EXPECT_EQ(pc.read_file(LETTER), now == plain ? enciphered : plain);
+            } else {
+                // Nothing had been renamed (or the change was whole): this run changes the file.
+                ASSERT_TRUE(had_file) << "a missing file is always left to the recovery";
+                EXPECT_EQ(pc.commands().size(), commands_before + 1);
+                EXPECT_TRUE(screen_shows(SUCCESS));
+                EXPECT_NE(now, before);
+            }
+            if (!had_file) ++runs_without_the_file;
         }
-        if (!had_file) ++runs_without_the_file;
+        EXPECT_TRUE(reached_end);
+        EXPECT_GE(recovered_runs, 3);         // before and after each rename
+        EXPECT_GE(runs_without_the_file, 1);  // between the renames
     }
-    EXPECT_TRUE(reached_end);
-    EXPECT_GE(recovered_runs, 3);         // before and after each rename
-    EXPECT_GE(runs_without_the_file, 1);  // between the renames
 }
 
 INSTANTIATE_TEST_SUITE_P(Direction, FilewardAfterCrash, ::testing::Values(false, true),

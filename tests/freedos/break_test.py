@@ -84,8 +84,9 @@ def test_break_storm_from_start_up_and_after_enter(work):
         # up reading the boot disk, before any DOS code runs). While the storm
         # lasts, FreeDOS's start-up waits in its own Ctrl-C handling (the BIOS's keyboard buffer
         # stays full of Ctrl-C); once the keys stop, it goes on to the lock's page, never to a
-        # prompt.
-        m.wait_for(KERNEL_BANNER, timeout_s=BOOT_S)
+        # prompt. The kernel's banner stands only until the lock clears the screen: where a busy
+        # host's look at the screen comes later, the storm starts at the lock's page instead.
+        m.wait_for(KERNEL_BANNER, LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
         storm(m, keys=START_STORM_KEYS)
         m.wait_for(LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
         storm(m, keys=BURST_KEYS)

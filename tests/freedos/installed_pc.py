@@ -22,9 +22,11 @@ LOCK_BANNER = "Password Protection"
 PASSWORD_PAGE = "Enter Password"
 ALARM_PAGE = "─╥─ ╥    ╥    ╥──┐ ╓──┐ ╓──┐ ╥"
 NOT_CONFIGURED = "Program Has Not Been Configured"
-ALARM_S = 60         # a wrong password to the password page again (the alarm lasts 18 s)
-COMMAND_S = 60       # one program at the prompt
-COPY_S = 180         # SETTLER reads every file of the package first; a floppy is slow to read
+# Deadlines only end a wait that would never end: each is several times what a loaded two-core
+# machine takes.
+ALARM_S = 90         # a wrong password to the password page again (the alarm lasts 18 s)
+COMMAND_S = 120      # one program at the prompt
+COPY_S = 300         # SETTLER reads every file of the package first; a floppy is slow to read
 MENU_PAGE = "Y = Take The Menu Out"  # SETTLER's page before it takes a FreeDOS menu out
 
 
@@ -199,6 +201,10 @@ def answer_settler(m, boot="C", menu=False):
     summary, _ = m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
     starts, _ = m.bios_boots()
     m.type("\r")
-    m.wait_for("Your PC Will Be Rebooted At This Time", timeout_s=COMMAND_S)
+    # The countdown's page stands for seven seconds, then the PC restarts: a busy host's look at
+    # the screen may come after it, when the BIOS's log has the new start.
+    def restarted(_screen):
+        return m.bios_boots()[0] > starts
+    m.wait_for("Your PC Will Be Rebooted At This Time", restarted, timeout_s=COMMAND_S)
     m.wait_for_new_boot(starts)
     return summary

@@ -96,12 +96,13 @@ DEFAULT_START_FILES = {
 PR_SET_PDEATHSIG = 1
 KEY_INTERVAL_S = 0.07  # more than about 30 keys a second are lost by the monitor's keyboard
 POLL_INTERVAL_S = 0.1
-MONITOR_S = 30  # QEMU's start, or one monitor command, on a busy host
+ECHO_SETTLED_S = 2.0  # a line at the prompt that stays unchanged this long has taken every key
+MONITOR_S = 60  # QEMU's start, or one monitor command, on a busy host
 
 KERNEL_BANNER = "FreeDOS kernel"
 BIOS_BOOT_FAILED = "Boot failed: could not read the boot disk"
 BOOT_RETRIES = 5
-BOOT_S = 90  # power-on or reset to the kernel's banner, retries included
+BOOT_S = 180  # power-on or reset to the lock's page or a prompt, retries included
 # SeaBIOS's own log (its debug port): its version at each start of the BIOS, then a line when
 # it boots a drive.
 BIOS_STARTED = b"SeaBIOS (version"
@@ -510,19 +511,25 @@ class Machine:
         for char in keys:
             self.key(qemu_key(char))
 
-    def command_line(self, text, timeout_s=30):
+    def command_line(self, text, timeout_s=60):
         """Types `text` at the prompt, then Enter. A busy host can make the guest's keyboard
         controller lose a key, so the line is read back from the screen first and what is missing
-        typed again (a line gone wrong is rubbed out and typed anew)."""
+        typed again (a line gone wrong is rubbed out and typed anew). The line counts as read
+        back once it stands whole, or once it has not changed for ECHO_SETTLED_S (a slow guest
+        still echoing keys is waited for, not typed at again)."""
         deadline = time.monotonic() + timeout_s
         self.type(text)
         while True:
-            settled = time.monotonic() + 1.0
-            typed = None
-            while time.monotonic() < settled:
+            typed, last, since = None, None, time.monotonic()
+            while True:
                 typed = typed_at_prompt(self.screen())
                 if typed == text:
                     break
+                if typed != last:
+                    last, since = typed, time.monotonic()
+                elif time.monotonic() - since >= ECHO_SETTLED_S:
+                    break
+                assert time.monotonic() < deadline, "the line at the prompt kept changing"
                 time.sleep(POLL_INTERVAL_S)
             if typed == text:
                 break
@@ -534,7 +541,7 @@ class Machine:
                 self.type("\b" * len(typed or "") + text)
         self.key("ret")
 
-    def commands(self, *lines, timeout_s=60):
+    def commands(self, *lines, timeout_s=120):
         """Each line at the prompt in turn (command_line), the next once the prompt is back."""
         for at, line in enumerate(lines):
             if at > 0:
@@ -548,7 +555,7 @@ class Machine:
         with open(self.screen_file, "rb") as f:
             return Screen(f.read())
 
-    def wait_for(self, *wanted, timeout_s=60, rejected=()):
+    def wait_for(self, *wanted, timeout_s=120, rejected=()):
         """Polls the screen until it shows one of `wanted` (texts, or tests of a Screen); gives
         the screen and what it showed. Fails at the deadline, or at once when the screen shows
         one of `rejected`. SeaBIOS's report that it could not read the boot disk resets the

@@ -4,7 +4,7 @@ Without a FreeDOS boot floppy (../shared/freedos/freedos-boot-144.img or VELDRIX
 the step says so and passes. Names on the command line select scenarios (a module, a function,
 or one case)."""
 import concurrent.futures
-import importlib
+import importlib.util
 import os
 import shutil
 import sys
@@ -21,7 +21,7 @@ import qemu_session  # noqa: E402
 
 MODULES = ["boot_test", "install_test", "startup_test", "break_test", "reset_test", "tools_test",
            "crosscheck_test", "user_startups_test", "release_test", "key_change_test",
-           "menu_back_test"]
+           "morvane_test", "memory_test", "reinstall_test", "menu_back_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
 EXPECTED_TO_FAIL = []
@@ -32,10 +32,20 @@ WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
                              str(max(1, min(MAX_WORKERS, len(os.sched_getaffinity(0)))))))
 
 
+def load(module_name):
+    """A scenario module of this folder, loaded from its file: a DOSBox test module of the same
+    name, which a scenario may have put on the path, is never taken for it."""
+    spec = importlib.util.spec_from_file_location("freedos_" + module_name,
+                                                  os.path.join(HERE, module_name + ".py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def collect(selected):
     tests = []
     for module_name in MODULES:
-        module = importlib.import_module(module_name)
+        module = load(module_name)
         for name in sorted(dir(module)):
             full = "%s.%s" % (module_name, name)
             if not name.startswith("test_"):
@@ -52,7 +62,7 @@ def collect(selected):
     return tests
 
 
-SCENARIO_LIMIT_S = 600  # beyond every wait's own deadline: a scenario that hangs is ended
+SCENARIO_LIMIT_S = 1200  # beyond every wait's own deadline: a scenario that hangs is ended
 
 
 def run_one(entry, root):

@@ -77,10 +77,11 @@ TEST_F(SimulatedPc, TheKeyboardBufferWipeLeavesNothingOfTheKeysRead) {
     e2e::RunResult result = pc_.run("PROBE k k K k", "abc");
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(row(1).substr(0, 9), "97 98 99 ");
-    // Power-on left the buffer at its start: a, b and c went into its first three words.
+    // Power-on left the buffer at its start: a, b and c went into its first three words, c with
+    // the scan code of its US key.
     for (uint16_t at = bios_data::keyboard_first; at < bios_data::keyboard_limit; ++at) {
-        const bool third_word = at == bios_data::keyboard_first + 4;
-        EXPECT_EQ(pc_.bios_byte(at), third_word ? 'c' : 0) << at;
+        const int third_word = at - (bios_data::keyboard_first + 4);
+        EXPECT_EQ(pc_.bios_byte(at), third_word == 0 ? 'c' : third_word == 1 ? 0x2E : 0) << at;
     }
     EXPECT_EQ(word_at(bios_data::keyboard_head), word_at(bios_data::keyboard_tail));
     EXPECT_EQ(word_at(bios_data::keyboard_head), bios_data::keyboard_first + 6);

@@ -76,7 +76,8 @@ TEST(Keyset, ConfiguresOneKeyWithThePasswordEncipheredOnly) {
     EXPECT_FALSE(rig.machine.file_exists(PW2));
     EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
     EXPECT_EQ(trimmed_row(rig.machine, MESSAGE_ROW), "Configured With One Key.");
-    EXPECT_TRUE(g_keyset.new_passwords[0].empty());              // wiped at the end
+    EXPECT_TRUE(rig.machine.flushed_since_last_change());  // past a disk cache, before the end
+    EXPECT_TRUE(g_keyset.new_passwords[0].empty());        // wiped at the end
     EXPECT_TRUE(lock_test::keyboard_buffer_wiped(rig.machine));  // nothing typed lingers
 }
 
@@ -411,40 +412,47 @@ TEST(Keyset, AFullDiskEndsWithOneAndKeepsTheOldConfiguration) {
 // A power loss at every file step of a reconfiguration (one key "old" to two keys "new" and
 // "two"), then the next start of the machine, with no KEYSET run in between: the lock asks, and
 // exactly one of the old and the new password of key 1 opens it; a second key, once configured,
-// opens with its password. No password ever lies on the disk in the clear.
+// opens with its password. No password ever lies on the disk in the clear. Also under a disk cache
+// that writes behind, with the power cut once more when KEYSET has ended.
 TEST(Keyset, APowerLossAtAnyPointLeavesAConfigurationTheNextStartOpens) {
     const std::string keys = "old\r2new\rnew\rtwo\rtwo\r";
-    bool finished = false;
-    int opened_by_new = 0;
-    for (int operations = 0; !finished && operations < 2000; ++operations) {
-        SCOPED_TRACE(operations);
-        LockRig rig;
-        rig.configure("1\r\n", "old");
-        rig.machine.power_loss_after(operations);
-        testpc::Outcome outcome = run_keyset(rig, keys);
-        rig.machine.power_loss_after(-1);
-        finished = outcome.kind == testpc::Outcome::ended;
-        if (finished) {
-            EXPECT_EQ(outcome.exit_code, 0);
-        } else {
-            ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+    for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+        SCOPED_TRACE(testpc::disk_cache_name(cache));
+        bool finished = false;
+        int opened_by_new = 0;
+        for (int operations = 0; !finished && operations < 2000; ++operations) {
+            SCOPED_TRACE(operations);
+            LockRig rig;
+            rig.machine.set_disk_cache(cache);
+            rig.configure("1\r\n", "old");
+            rig.machine.power_loss_after(operations);
+            testpc::Outcome outcome = run_keyset(rig, keys);
+            rig.machine.power_loss_after(-1);
+            rig.machine.power_cut();
+            finished = outcome.kind == testpc::Outcome::ended;
+            if (finished) {
+                EXPECT_EQ(outcome.exit_code, 0);
+            } else {
+                ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+            }
+            for (const char* plain : {"old\r\n", "new\r\n", "two\r\n"}) {
+                EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
+            }
+            const lock_test::StartPage page = lock_test::page_at_start(rig.machine);
+            ASSERT_TRUE(page == lock_test::StartPage::password ||
+                        page == lock_test::StartPage::key);
+            const bool old_opens = lock_test::opens(rig.machine, page, '1', "old");
+            const bool new_opens = lock_test::opens(rig.machine, page, '1', "new");
+            EXPECT_NE(old_opens, new_opens);
+            opened_by_new += new_opens ? 1 : 0;
+            if (page == lock_test::StartPage::key) {
+                EXPECT_TRUE(lock_test::opens(rig.machine, page, '2', "two"));
+            }
+            EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
         }
-        for (const char* plain : {"old\r\n", "new\r\n", "two\r\n"}) {
-            EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
-        }
-        const lock_test::StartPage page = lock_test::page_at_start(rig.machine);
-        ASSERT_TRUE(page == lock_test::StartPage::password || page == lock_test::StartPage::key);
-        const bool old_opens = lock_test::opens(rig.machine, page, '1', "old");
-        const bool new_opens = lock_test::opens(rig.machine, page, '1', "new");
-        EXPECT_NE(old_opens, new_opens);
-        opened_by_new += new_opens ? 1 : 0;
-        if (page == lock_test::StartPage::key) {
-            EXPECT_TRUE(lock_test::opens(rig.machine, page, '2', "two"));
-        }
-        EXPECT_FALSE(rig.machine.file_exists("C:\\VDX\\VELDRIX.$$$"));
+        EXPECT_TRUE(finished);
+        EXPECT_GT(opened_by_new, 1);  // the crash points after the new PW1.DAT took its name
     }
-    EXPECT_TRUE(finished);
-    EXPECT_GT(opened_by_new, 1);  // the crash points after the new PW1.DAT took its name
 }
 
 // A new key setting over a configuration under the old one: KEYSET reads key 1's password under
@@ -570,7 +578,8 @@ TEST(Keyset, AConfigurationFileThatCannotBeRewrittenIsSaid) {
 // way (in AUTOEXEC.BAT) or only at the prompt (gone at the next start): it asks in the run from
 // CONFIG.SYS (where no break reaches) whenever DOS finds CONFIG.SYS, exactly one of the old and the
 // new password of each key offered opens it, the key is pressed once, the configuration file is
-// whole in its old or its new form, and no password lies on the disk in the clear.
+// whole in its old or its new form, and no password lies on the disk in the clear. Also under a
+// disk cache that writes behind, with the power cut once more when KEYSET has ended.
 TEST(Keyset, APowerLossAtAnyPointOfAKeyChangeLeavesAStartThatAsks) {
     struct Case {
         const char* what;
@@ -589,65 +598,72 @@ TEST(Keyset, APowerLossAtAnyPointOfAKeyChangeLeavesAStartThatAsks) {
     const std::string new_config = config_sys(with_key(setting));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string old_key = c.old_key;
-        const std::string old_config =
-            config_sys(old_key == DEFAULT_KEY ? INSTALL_LINE : with_key(old_key));
-        const std::string next_setting = c.next_setting;
-        bool finished = false;
-        int new_config_seen = 0;
-        for (int operations = 0; !finished && operations < 3000; ++operations) {
-            SCOPED_TRACE(operations);
-            LockRig rig;
-            rig.machine.write_file(CFG, c.config);
-            rig.write_password_file(PW1, "old\r\n", old_key);
-            if (*c.password_2 != 0) rig.write_password_file(PW2, c.password_2 + "\r\n"s, old_key);
-            rig.machine.write_file(CONFIG_SYS, old_config);
-            rig.machine.set_env("VELDRIX_PWKEY", setting);
-            rig.machine.power_loss_after(operations);
-            testpc::Outcome outcome = run_keyset(rig, "old\r2new\rnew\rtwo\rtwo\r");
-            rig.machine.power_loss_after(-1);
-            finished = outcome.kind == testpc::Outcome::ended;
-            if (finished) {
-                EXPECT_EQ(outcome.exit_code, 0);
-            } else {
-                ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+        for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+            SCOPED_TRACE(testpc::disk_cache_name(cache));
+            const std::string old_key = c.old_key;
+            const std::string old_config =
+                config_sys(old_key == DEFAULT_KEY ? INSTALL_LINE : with_key(old_key));
+            const std::string next_setting = c.next_setting;
+            bool finished = false;
+            int new_config_seen = 0;
+            for (int operations = 0; !finished && operations < 3000; ++operations) {
+                SCOPED_TRACE(operations);
+                LockRig rig;
+                rig.machine.set_disk_cache(cache);
+                rig.machine.write_file(CFG, c.config);
+                rig.write_password_file(PW1, "old\r\n", old_key);
+                if (*c.password_2 != 0)
+                    rig.write_password_file(PW2, c.password_2 + "\r\n"s, old_key);
+                rig.machine.write_file(CONFIG_SYS, old_config);
+                rig.machine.set_env("VELDRIX_PWKEY", setting);
+                rig.machine.power_loss_after(operations);
+                testpc::Outcome outcome = run_keyset(rig, "old\r2new\rnew\rtwo\rtwo\r");
+                rig.machine.power_loss_after(-1);
+                rig.machine.power_cut();
+                finished = outcome.kind == testpc::Outcome::ended;
+                if (finished) {
+                    EXPECT_EQ(outcome.exit_code, 0);
+                } else {
+                    ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+                }
+                for (const char* plain : {"old\r\n", "older\r\n", "new\r\n", "two\r\n"}) {
+                    EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
+                }
+                const bool config_sys_found = rig.machine.file_exists(CONFIG_SYS);
+                const lock_test::Boot boot =
+                    lock_test::boot_page_at_start(rig.machine, next_setting);
+                ASSERT_TRUE(boot.page == lock_test::StartPage::password ||
+                            boot.page == lock_test::StartPage::key);
+                EXPECT_EQ(boot.config_run_asked, config_sys_found);
+                const bool old_opens =
+                    lock_test::boot_opens(rig.machine, next_setting, boot.page, '1', "old");
+                const bool new_opens =
+                    lock_test::boot_opens(rig.machine, next_setting, boot.page, '1', "new");
+                EXPECT_NE(old_opens, new_opens);
+                if (boot.page == lock_test::StartPage::key) {
+                    const bool older_opens =
+                        *c.password_2 != 0 && lock_test::boot_opens(rig.machine, next_setting,
+                                                                    boot.page, '2', c.password_2);
+                    EXPECT_NE(older_opens, lock_test::boot_opens(rig.machine, next_setting,
+                                                                 boot.page, '2', "two"));
+                }
+                // The lock's start finished any rewrite of the configuration file the cut left.
+                const std::string config = rig.machine.read_file(CONFIG_SYS);
+                EXPECT_TRUE(config == old_config || config == new_config) << config;
+                new_config_seen += config == new_config ? 1 : 0;
+                if (::testing::Test::HasFailure()) break;  // one step's report is enough
             }
-            for (const char* plain : {"old\r\n", "older\r\n", "new\r\n", "two\r\n"}) {
-                EXPECT_FALSE(lock_test::any_file_holds(rig.machine, "C:\\VDX", plain)) << plain;
-            }
-            const bool config_sys_found = rig.machine.file_exists(CONFIG_SYS);
-            const lock_test::Boot boot = lock_test::boot_page_at_start(rig.machine, next_setting);
-            ASSERT_TRUE(boot.page == lock_test::StartPage::password ||
-                        boot.page == lock_test::StartPage::key);
-            EXPECT_EQ(boot.config_run_asked, config_sys_found);
-            const bool old_opens =
-                lock_test::boot_opens(rig.machine, next_setting, boot.page, '1', "old");
-            const bool new_opens =
-                lock_test::boot_opens(rig.machine, next_setting, boot.page, '1', "new");
-            EXPECT_NE(old_opens, new_opens);
-            if (boot.page == lock_test::StartPage::key) {
-                const bool older_opens =
-                    *c.password_2 != 0 &&
-                    lock_test::boot_opens(rig.machine, next_setting, boot.page, '2', c.password_2);
-                EXPECT_NE(older_opens,
-                          lock_test::boot_opens(rig.machine, next_setting, boot.page, '2', "two"));
-            }
-            // The lock's start finished any rewrite of the configuration file the cut left.
-            const std::string config = rig.machine.read_file(CONFIG_SYS);
-            EXPECT_TRUE(config == old_config || config == new_config) << config;
-            new_config_seen += config == new_config ? 1 : 0;
-            if (::testing::Test::HasFailure()) break;  // one step's report is enough
+            EXPECT_TRUE(finished);
+            EXPECT_GT(new_config_seen, 1);  // the cuts after the configuration file took its name
+            // Once done, VELDRIX.CFG records no key: the INSTALL= line holds it.
+            LockRig done;
+            done.machine.write_file(CFG, c.config);
+            done.write_password_file(PW1, "old\r\n", old_key);
+            done.machine.write_file(CONFIG_SYS, old_config);
+            done.machine.set_env("VELDRIX_PWKEY", setting);
+            ASSERT_EQ(run_keyset(done, "old\r2new\rnew\rtwo\rtwo\r").exit_code, 0);
+            EXPECT_EQ(done.machine.read_file(CFG), "2\r\n");
         }
-        EXPECT_TRUE(finished);
-        EXPECT_GT(new_config_seen, 1);  // the cuts after the configuration file took its name
-        // Once done, VELDRIX.CFG records no key: the INSTALL= line holds it.
-        LockRig done;
-        done.machine.write_file(CFG, c.config);
-        done.write_password_file(PW1, "old\r\n", old_key);
-        done.machine.write_file(CONFIG_SYS, old_config);
-        done.machine.set_env("VELDRIX_PWKEY", setting);
-        ASSERT_EQ(run_keyset(done, "old\r2new\rnew\rtwo\rtwo\r").exit_code, 0);
-        EXPECT_EQ(done.machine.read_file(CFG), "2\r\n");
     }
 }
 

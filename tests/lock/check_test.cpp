@@ -230,44 +230,48 @@ TEST(PasswordCheck, APlainPasswordFileOnAFullDiskStillLocks) {
 
 // Power lost at every file step of the enciphering of a plain password file: the next start asks,
 // the file's first line opens it, and once the enciphered form has taken the file's name the file
-// is never plain again.
+// is never plain again. Also under a disk cache that writes behind.
 TEST(PasswordCheck, APowerLossWhileAPlainFileIsEncipheredLeavesOneWholeForm) {
     const std::string plain = "plain\r\n";
-    bool finished = false;
-    bool enciphered_at_an_earlier_cut = false;
-    for (int operations = 0; !finished && operations < 500; ++operations) {
-        SCOPED_TRACE(operations);
-        LockRig rig;
-        rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
-        rig.machine.write_file(PW1, plain);
-        rig.machine.power_loss_after(operations);
-        testpc::Outcome cut = rig.run();  // no keys: it stops at the prompt when not cut
-        rig.machine.power_loss_after(-1);
-        finished = cut.kind == testpc::Outcome::out_of_keys;
-        if (!finished) {
-            ASSERT_EQ(cut.kind, testpc::Outcome::power_lost);
+    for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+        SCOPED_TRACE(testpc::disk_cache_name(cache));
+        bool finished = false;
+        bool enciphered_at_an_earlier_cut = false;
+        for (int operations = 0; !finished && operations < 500; ++operations) {
+            SCOPED_TRACE(operations);
+            LockRig rig;
+            rig.machine.set_disk_cache(cache);
+            rig.machine.write_file("C:\\VDX\\VELDRIX.CFG", "1\r\n");
+            rig.machine.write_file(PW1, plain);
+            rig.machine.power_loss_after(operations);
+            testpc::Outcome cut = rig.run();  // no keys: it stops at the prompt when not cut
+            rig.machine.power_loss_after(-1);
+            finished = cut.kind == testpc::Outcome::out_of_keys;
+            if (!finished) {
+                ASSERT_EQ(cut.kind, testpc::Outcome::power_lost);
+            }
+            // Cut before the new form took the name: the plain file as it was (or renamed away for
+            // a moment, which the next start undoes); after it: enciphered, at every later cut too.
+            const bool enciphered_by_then = deciphered(rig, PW1) == plain;
+            if (!enciphered_by_then && rig.machine.file_exists(PW1)) {
+                EXPECT_EQ(rig.machine.read_file(PW1), plain);
+            }
+            if (enciphered_at_an_earlier_cut) {
+                EXPECT_TRUE(enciphered_by_then);
+            }
+            enciphered_at_an_earlier_cut = enciphered_at_an_earlier_cut || enciphered_by_then;
+            // The next start.
+            rig.machine.type("plain\r");
+            testpc::Outcome next = rig.run();
+            ASSERT_EQ(next.kind, testpc::Outcome::ended);
+            EXPECT_EQ(next.exit_code, 0);
+            EXPECT_EQ(deciphered(rig, PW1), plain);
+            for (const char* work : {"Q7WORK.NEW", "Q7WORK.OLD", "Q7WORK.JOB"}) {
+                EXPECT_FALSE(rig.machine.file_exists(std::string("C:\\VDX\\") + work)) << work;
+            }
         }
-        // Cut before the new form took the name: the plain file as it was (or renamed away for a
-        // moment, which the next start undoes); after it: enciphered, at every later cut too.
-        const bool enciphered_by_then = deciphered(rig, PW1) == plain;
-        if (!enciphered_by_then && rig.machine.file_exists(PW1)) {
-            EXPECT_EQ(rig.machine.read_file(PW1), plain);
-        }
-        if (enciphered_at_an_earlier_cut) {
-            EXPECT_TRUE(enciphered_by_then);
-        }
-        enciphered_at_an_earlier_cut = enciphered_at_an_earlier_cut || enciphered_by_then;
-        // The next start.
-        rig.machine.type("plain\r");
-        testpc::Outcome next = rig.run();
-        ASSERT_EQ(next.kind, testpc::Outcome::ended);
-        EXPECT_EQ(next.exit_code, 0);
-        EXPECT_EQ(deciphered(rig, PW1), plain);
-        for (const char* work : {"Q7WORK.NEW", "Q7WORK.OLD", "Q7WORK.JOB"}) {
-            EXPECT_FALSE(rig.machine.file_exists(std::string("C:\\VDX\\") + work)) << work;
-        }
+        EXPECT_TRUE(finished);
     }
-    EXPECT_TRUE(finished);
 }
 
 // A password file that is there but that no key the lock knows reads: damaged in any of the ways

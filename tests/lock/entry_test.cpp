@@ -6,6 +6,7 @@
 #include "lock/lock_state.h"
 #include "lock/veldrix.h"
 #include "lock_rig.h"
+#include "test_machine/layout_keys.h"
 
 namespace lock_test {
 namespace {
@@ -33,7 +34,14 @@ TEST(PasswordEntry, HoldsTheKeysAsReadWithoutTheEnter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LockRig rig;
-        rig.machine.type(c.keys);
+        // "\0" and a byte: the extended key of that scan code (48h is Up).
+        for (size_t at = 0; at < c.keys.size(); ++at) {
+            if (c.keys[at] != '\0') {
+                rig.machine.type(c.keys.substr(at, 1));
+            } else {
+                rig.machine.type_extended(static_cast<uint8_t>(c.keys[++at]));
+            }
+        }
         testpc::Outcome outcome = rig.machine.run([] {
             show_lock_banner();
             read_password();
@@ -67,6 +75,25 @@ TEST(PasswordEntry, ASecondEntryStartsFromAnEmptyField) {
     ExpectedScreen screen = title_screen(0x0F);  // cleared in the star's colours, 15 on 0
     add_password_box(screen, 2);
     EXPECT_EQ(screen.differences(rig.machine), "");
+}
+
+// The lock asks before any keyboard driver, but takes keys by their places all the same: keys that
+// KEYB GR gave (an owner typing ahead at a lock started by hand) read as the US keys there, AltGr
+// with a key as the BIOS's Alt with it, two bytes and two stars.
+TEST(PasswordEntry, KeysFromADriverReadAsTheUsKeysAtTheirPlaces) {
+    LockRig rig;
+    layout_keys::type_under(rig.machine, layout_keys::GERMAN, "zebra-7@\\\r");
+    rig.machine.run([] {
+        show_lock_banner();
+        read_password();
+        end_program(0);
+    });
+    EXPECT_EQ(std::string(g_lock.typed_password.data(), g_lock.typed_password.size()),
+              "yebra/7\0\x10\0\x82"s);
+    ExpectedScreen screen = title_screen(0x07);
+    add_password_box(screen, 11);
+    EXPECT_EQ(screen.differences(rig.machine), "");
+    EXPECT_TRUE(keyboard_buffer_wiped(rig.machine));
 }
 
 }  // namespace

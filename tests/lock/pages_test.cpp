@@ -242,19 +242,27 @@ std::vector<std::pair<uint8_t, uint8_t>> expected_splash_cells() {
 
 TEST(LockPages, SplashImageHoldsItsLetteringInTheBandsOnly) {
     const auto cells = expected_splash_cells();
+    struct {
+        uint8_t pairs[4000];
+    } picture;  // the rows as the lock makes them, one after the other
+    for (int row = 1; row <= 25; ++row) {
+        const SplashRow cells_of_row = splash_row(row);
+        for (int at = 0; at < 160; ++at)
+            picture.pairs[(row - 1) * 160 + at] = cells_of_row.pairs[at];
+    }
     for (int cell = 0; cell < 2000; ++cell) {
         SCOPED_TRACE(cell);
-        EXPECT_EQ(SPLASH_IMAGE.pairs[2 * cell], cells[cell].first);
-        EXPECT_EQ(SPLASH_IMAGE.pairs[2 * cell + 1], cells[cell].second);
+        EXPECT_EQ(picture.pairs[2 * cell], cells[cell].first);
+        EXPECT_EQ(picture.pairs[2 * cell + 1], cells[cell].second);
         if (cell % 80 == 79) {
-            EXPECT_EQ(SPLASH_IMAGE.pairs[2 * cell], ' ');  // column 80 is blank in every row
+            EXPECT_EQ(picture.pairs[2 * cell], ' ');  // column 80 is blank in every row
         }
     }
     // The bands stay within their columns.
     for (int row : {7, 8}) {
-        EXPECT_NE(SPLASH_IMAGE.pairs[2 * ((row - 1) * 80 + 18)], ' ') << row;
+        EXPECT_NE(picture.pairs[2 * ((row - 1) * 80 + 18)], ' ') << row;
     }
-    EXPECT_NE(SPLASH_IMAGE.pairs[2 * ((7 - 1) * 80 + 59)], ' ');
+    EXPECT_NE(picture.pairs[2 * ((7 - 1) * 80 + 59)], ' ');
 }
 
 TEST(LockPages, SplashStandsOneCellRightAndDownAndStopsAtTheLastCell) {

@@ -24,15 +24,25 @@ const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 const VERSION = fs.readFileSync(path.join(ROOT, "VERSION"), "ascii").trim();
 const CONF = `veldrix-${VERSION}-dosbox-x.conf`;
 const FLOPPY = `veldrix-${VERSION}.img`;
-const START_TIMEOUT_MS = 30000;
-const MOUNT_TIMEOUT_MS = 60000;
+// Deadlines only end a wait that would never end: several times what a loaded two-core machine
+// takes.
+const START_TIMEOUT_MS = 90000;
+const MOUNT_TIMEOUT_MS = 150000;
 const POLL_MS = 250;
 // Lines after the set-up's own: what it mounted, into files on C:; DONE.TXT comes last.
 const PROBE = "DIR A: /B > C:\\ADIR.TXT\r\nMOUNT > C:\\MOUNTS.TXT\r\nECHO done> C:\\DONE.TXT\r\n";
+// The emulator's build as web/page.js chooses it: the one with WebAssembly's promise integration
+// (JSPI) where the browser has it, set before js-dos's script reads the setting. The asyncify
+// build stops now and then ("RuntimeError: unreachable", "RuntimeError: null function") when the
+// emulator yields inside a BIOS call of DOS's own.
 const PAGE = `<!doctype html><html><head><meta charset="utf-8">
+<script>
+window.pc = { ci: null, jspi: typeof WebAssembly === "object" &&
+                            typeof WebAssembly.promising === "function" };
+localStorage.setItem("jsdos.8.jspi", window.pc.jspi ? "true" : "false");
+</script>
 <link rel="stylesheet" href="js-dos/js-dos.css"><script src="js-dos/js-dos.js"></script></head>
 <body><div id="pc" style="width:640px;height:400px"></div><script>
-window.pc = { ci: null };
 Dos(document.getElementById("pc"), { url: "setup.jsdos", pathPrefix: "js-dos/emulators/",
   backend: "dosboxX", backendLocked: true, autoStart: true, kiosk: true, noCloud: true,
   onEvent: (event, ci) => { if (event === "ci-ready") window.pc.ci = ci; } });
@@ -89,10 +99,16 @@ function hasFile(tree, parts) {
   return node ? hasFile(node, parts.slice(1)) : false;
 }
 
-// One session of the emulator on the bundle: gives the probe files' bytes. js-dos's DOSBox-X now
-// and then stops at its start with "RuntimeError: unreachable" from its WebAssembly, before
-// anything of the set-up has run; such a session is reported as EmulatorStopped.
-class EmulatorStopped extends Error {}
+// One session of the emulator on the bundle: gives the probe files' bytes. An error of the
+// emulator itself (a WebAssembly RuntimeError, an abort: the PC stops and takes nothing more), as
+// web/page.js tells one, ends the session at once as EmulatorStopped, named so, instead of a wait
+// for the set-up that can no longer end.
+const EMULATOR_ERROR = /RuntimeError|Aborted\(/;
+class EmulatorStopped extends Error {
+  constructor(error) {
+    super(`the emulator stopped: ${error}`);
+  }
+}
 async function session(origin) {
   const args = ["--mute-audio", "--enable-unsafe-swiftshader", "--disable-dev-shm-usage",
                 "--autoplay-policy=no-user-gesture-required",
@@ -103,19 +119,36 @@ async function session(origin) {
   const errors = [];
   try {
     const [page] = await browser.pages();
-    page.on("pageerror", (error) => {
-      errors.push(String(error).slice(0, 200));
-      if (String(error).includes("RuntimeError: unreachable")) stops.push(String(error));
+    const noteError = (text) => {
+      errors.push(text.slice(0, 200));
+      if (EMULATOR_ERROR.test(text)) stops.push(text.slice(0, 200));
+    };
+    page.on("pageerror", (error) => noteError(String(error)));
+    page.on("console", (message) => {
+      if (message.type() === "error") noteError(message.text());
     });
+    const builds = [];
+    page.on("request", (request) => {
+      const wasm = request.url().match(/(wdosbox-x[-a-z]*)\.wasm$/);
+      if (wasm) builds.push(wasm[1]);
+    });
+    page.on("workercreated", (worker) => worker.on("console", (message) => {
+      if (message.type() === "error") noteError(message.text());
+    }));
     await page.goto(origin, { waitUntil: "load" });
-    await until(START_TIMEOUT_MS, "the emulator to start",
-      () => page.evaluate(() => window.pc.ci !== null));
+    const jspi = await page.evaluate(() => window.pc.jspi);
+    console.log(`the emulator's ${jspi ? "JSPI" : "asyncify (the browser has no JSPI)"} build`);
+    await until(START_TIMEOUT_MS, "the emulator to start", () => {
+      if (stops.length) throw new EmulatorStopped(stops[0]);
+      return page.evaluate(() => window.pc.ci !== null);
+    });
     // The file tree only: reading a file that is not there yet upsets the emulator.
     await until(MOUNT_TIMEOUT_MS, "the set-up's start-up lines", async () => {
       if (stops.length) throw new EmulatorStopped(stops[0]);
       const tree = await page.evaluate(async () => JSON.stringify(await window.pc.ci.fsTree()));
       return hasFile(JSON.parse(tree), ["VELDRIXC", "DONE.TXT"]);
     });
+    assert.deepEqual(builds, [jspi ? "wdosbox-x-jspi" : "wdosbox-x"], "the emulator's build");
     const read = async (name) => Buffer.from(await page.evaluate(
       async (file) => [...(await window.pc.ci.fsReadFile(file))], name));
     return { listed: await read("VELDRIXC/ADIR.TXT"), mounts: await read("VELDRIXC/MOUNTS.TXT") };
@@ -128,7 +161,7 @@ async function session(origin) {
   }
 }
 
-const SESSIONS = 3;  // at most, when the emulator stops before the set-up ran
+const SESSIONS = 3;  // at most, when the emulator stops (each stop is reported)
 
 test("the DOSBox-X set-up mounts the floppy beside it as A: and the folder VELDRIXC as C:",
   { timeout: SESSIONS * (START_TIMEOUT_MS + MOUNT_TIMEOUT_MS + 10000) }, async () => {
@@ -143,7 +176,7 @@ test("the DOSBox-X set-up mounts the floppy beside it as A: and the folder VELDR
           files = await session(`http://127.0.0.1:${server.address().port}/`);
         } catch (error) {
           if (!(error instanceof EmulatorStopped) || tries === SESSIONS) throw error;
-          console.log(`# the emulator stopped at its start (${error.message}); once more`);
+          console.log(`${error.message}; once more`);
         }
       }
     } finally {

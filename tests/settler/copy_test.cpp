@@ -295,6 +295,10 @@ TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
         bool earlier_installation;
         int64_t room_beyond_need;  // bytes left over once all is copied; negative: too few
         std::string named;         // the file the error page names; "" when the copy goes on
+        // A:\VELDRIX.EXE this many bytes long (0: as the rig has it) and the room that many
+        // bytes beyond twice its size instead: over an earlier installation its standby and the
+        // new VELDRIX.EXE stand beside the old one for a moment, before anything is given back.
+        int64_t large_lock = 0;
     };
     const Case cases[] = {
         {"new installation, room for exactly the package", false, 0, ""},
@@ -303,12 +307,19 @@ TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
         {"over an earlier installation, the old files make the room", true, 20, ""},
         {"over an earlier installation, one byte short", true, 19, PACKAGE_NAMES.back()},
         {"over an earlier installation, a full disk", true, -1000000, PACKAGE_NAMES.front()},
+        {"over an earlier installation, room for the new lock twice", true, 0, "", 4000},
+        {"over an earlier installation, one byte short of the new lock twice", true, -1,
+         PACKAGE_NAMES.front(), 4000},
     };
     const std::string earlier = "an earlier version\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SettlerRig rig;
         rig.machine.make_directory("C:\\VDX");
+        if (c.large_lock > 0) {
+            rig.machine.write_file("A:\\VELDRIX.EXE",
+                                   std::string(static_cast<size_t>(c.large_lock), 'L'));
+        }
         int64_t need = 0;
         for (const std::string& name : PACKAGE_NAMES) {
             need += static_cast<int64_t>(rig.machine.read_file("A:\\" + name).size());
@@ -317,7 +328,7 @@ TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
                 need -= static_cast<int64_t>(earlier.size());
             }
         }
-        const int64_t room = need + c.room_beyond_need;
+        const int64_t room = (c.large_lock > 0 ? 2 * c.large_lock : need) + c.room_beyond_need;
         rig.machine.disk_full_after(room < 0 ? 0 : room);
         rig.type_default_installation();
         const testpc::Outcome outcome = rig.run_settler();
@@ -327,7 +338,8 @@ TEST(CopyCheck, PackageThatDoesNotFitIsNotCopied) {
             if (tail.rfind("/C COPY ", 0) == 0) copies.push_back(tail);
         }
         if (c.named.empty()) {
-            EXPECT_EQ(copies.size(), PACKAGE_NAMES.size());
+            // The lock twice over an earlier installation: its standby, then VELDRIX.EXE.
+            EXPECT_EQ(copies.size(), PACKAGE_NAMES.size() + (c.earlier_installation ? 1 : 0));
             EXPECT_NE(rig.text_at(1, 12, 80).find("was not copied"), 0u);
             continue;
         }

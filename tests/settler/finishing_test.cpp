@@ -200,14 +200,18 @@ TEST(Summary, NamesEachFileAndTheLinesAddedToIt) {
     }
 }
 
-// Six numbers with a beep and a second each, then one long tone; the 0 stays on the screen.
+// Six numbers with a beep and a second each, then one long tone; the 0 stays on the screen. The
+// disks are flushed after the last tone, right before the restart (whose jump to the BIOS passes
+// by a disk cache's own flush).
 TEST_F(SettlerTest, CountdownFromFiveToZeroThenTheRestart) {
     // What row 14 shows from column 42 as each tone starts.
     struct Shot {
         uint8_t digit, digit_attr, after;
     };
     std::vector<Shot> shots;
+    int flushes_by_the_last_tone = 0;
     machine.on_speaker_change([&](const testpc::SpeakerChange& change) {
+        flushes_by_the_last_tone = machine.disk_flushes();
         if (change.hz == 0) return;
         shots.push_back(
             {machine.char_at(42, 14), machine.attr_at(42, 14), machine.char_at(43, 14)});
@@ -228,6 +232,7 @@ TEST_F(SettlerTest, CountdownFromFiveToZeroThenTheRestart) {
 
     ASSERT_EQ(outcome.kind, testpc::Outcome::rebooted);
     EXPECT_TRUE(machine.warm_start_flag_set());
+    EXPECT_GT(machine.disk_flushes(), flushes_by_the_last_tone);
 
     std::vector<testpc::Tone> tones = machine.tones();
     ASSERT_GE(tones.size(), 13u);
@@ -254,9 +259,13 @@ TEST_F(SettlerTest, LongOldFileRestartsRightAfterTheFinalTone) {
     std::string old;
     for (int i = 1; i <= 20; ++i) old += "REM " + std::to_string(i) + "\r\n";
     machine.write_file("C:\\AUTOEXEC.BAT", old);
+    int flushes_by_the_last_tone = 0;
+    machine.on_speaker_change(
+        [&](const testpc::SpeakerChange&) { flushes_by_the_last_tone = machine.disk_flushes(); });
     type_default_installation();
     ASSERT_EQ(run_settler().kind, testpc::Outcome::rebooted);
     EXPECT_EQ(machine.now_ms(), machine.speaker_changes().back().at_ms);
+    EXPECT_GT(machine.disk_flushes(), flushes_by_the_last_tone);  // right before the restart
 }
 
 // Every wait and tone of a whole run on the virtual clock: the beeps of the title and the

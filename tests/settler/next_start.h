@@ -42,6 +42,7 @@ struct NextStart {
     std::string autoexec;               // its bytes
     bool autoexec_starts_lock = false;  // a VELDRIX line that is not remarked
     bool config_starts_lock = false;    // an INSTALL= line of VELDRIX.EXE /BOOT, on DOS 4 or later
+    std::string config_lock_program;    // the program of the first such line, as written
     bool lock_runs() const { return autoexec_starts_lock || config_starts_lock; }
 };
 
@@ -55,11 +56,20 @@ inline bool batch_starts_lock(const std::string& bytes) {
     return false;
 }
 
-// An INSTALL= line of VELDRIX.EXE /BOOT in a configuration file.
+// An INSTALL= line of VELDRIX.EXE /BOOT in a configuration file, or of the lock's standby name
+// VELDRIX.COM that an installation gives it while it replaces VELDRIX.EXE.
 inline bool config_line_starts_lock(const std::string& line) {
     const std::string setting = upper(trimmed(line));
     return setting.rfind("INSTALL=", 0) == 0 &&
-           setting.find("\\VELDRIX.EXE /BOOT ") != std::string::npos;
+           (setting.find("\\VELDRIX.EXE /BOOT ") != std::string::npos ||
+            setting.find("\\VELDRIX.COM /BOOT ") != std::string::npos);
+}
+
+// The program that such a line starts: the path after "=", up to the first blank.
+inline std::string config_line_program(const std::string& line) {
+    const std::string setting = trimmed(line);
+    const size_t from = setting.find('=') + 1;
+    return trimmed(setting.substr(from, setting.find(' ', from) - from));
 }
 
 inline NextStart next_start(const testpc::TestMachine& pc, char drive, int dos_version) {
@@ -70,7 +80,10 @@ inline NextStart next_start(const testpc::TestMachine& pc, char drive, int dos_v
     start.autoexec_starts_lock = batch_starts_lock(start.autoexec);
     if (dos_version >= 400) {
         for (const std::string& line : dos_lines(pc.read_file(root + "CONFIG.SYS"))) {
-            if (config_line_starts_lock(line)) start.config_starts_lock = true;
+            if (config_line_starts_lock(line) && !start.config_starts_lock) {
+                start.config_starts_lock = true;
+                start.config_lock_program = config_line_program(line);
+            }
         }
     }
     return start;
@@ -85,7 +98,10 @@ inline NextStart freedos_next_start(const testpc::TestMachine& pc, char drive) {
     NextStart start;
     std::string batch = root + "AUTOEXEC.BAT";
     for (const std::string& line : dos_lines(pc.read_file(config))) {
-        if (config_line_starts_lock(line)) start.config_starts_lock = true;
+        if (config_line_starts_lock(line) && !start.config_starts_lock) {
+            start.config_starts_lock = true;
+            start.config_lock_program = config_line_program(line);
+        }
         const std::string setting = upper(trimmed(line));
         const size_t named = setting.find("/P=");
         if (setting.rfind("SHELL=", 0) == 0 && named != std::string::npos) {

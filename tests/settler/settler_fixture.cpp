@@ -81,7 +81,7 @@ uint16_t ActedDos::run(const testpc::CommandRun& run) {
         if (fs.host_path_for_writing(target, host_path) != dosfs::ok) return 0;
         std::string bytes = pc.read_file(args[1]);
         if (copies_cut_short.count(base_name(args[1]))) bytes.resize(bytes.size() / 2);
-        pc.write_file(target, bytes);
+        pc.write_file_uncommitted(target, bytes);  // COPY commits nothing
     } else if (verb == "DEL" && args.size() == 2) {
         fs.delete_file(args[1]);
     } else if (verb == "REN" && args.size() == 3) {

@@ -2,6 +2,7 @@
 // added again, the saved files kept after a crash, CONFIG.SYS where DOS runs INSTALL= lines, and a
 // power loss at every file operation followed by the next start and a run again.
 #include <optional>
+#include <tuple>
 
 #include "next_start.h"
 #include "settler_fixture.h"
@@ -298,17 +299,24 @@ constexpr const char* POWER_LOSS_CASE_NAMES[] = {"FirstInstallation", "OverAnIns
                                                  "FirstInstallationDos330",
                                                  "OverAnInstallationDos330"};
 
-class StartFilesPowerLoss : public ::testing::TestWithParam<int> {};
+// Each case also runs under a disk cache that writes behind: the power loss then also takes every
+// write not committed (COPY's), and the restart every write not flushed.
+using DiskCache = testpc::TestMachine::DiskCache;
+
+class StartFilesPowerLoss : public ::testing::TestWithParam<std::tuple<int, DiskCache>> {};
 
 TEST_P(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
-    const PowerLossCase c = power_loss_case(GetParam());
+    const PowerLossCase c = power_loss_case(std::get<0>(GetParam()));
+    const DiskCache cache = std::get<1>(GetParam());
     {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testpc::disk_cache_name(cache));
         bool finished = false;
         for (int operations = 0; !finished && operations < 2000; ++operations) {
             SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
             SettlerRig rig;
             testpc::TestMachine& pc = rig.machine;
+            pc.set_disk_cache(cache);
             pc.set_dos_version(c.dos_version);
             c.before.put_on(pc);
             bool lock_on_before = start_model::next_start(pc, 'C', c.dos_version).lock_runs();
@@ -356,10 +364,13 @@ TEST_P(StartFilesPowerLoss, NextStartAndARunAgainLoseNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, StartFilesPowerLoss, ::testing::Range(0, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(POWER_LOSS_CASE_NAMES[info.param]);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, StartFilesPowerLoss,
+    ::testing::Combine(::testing::Range(0, 4), ::testing::ValuesIn(testpc::DISK_CACHES)),
+    [](const ::testing::TestParamInfo<std::tuple<int, DiskCache>>& info) {
+        return std::string(POWER_LOSS_CASE_NAMES[std::get<0>(info.param)]) +
+               (std::get<1>(info.param) == DiskCache::write_behind ? "WriteBehind" : "");
+    });
 
 // The same on a FreeDOS 1.x layout, over an installation: FDCONFIG.SYS names FDAUTO.BAT, and a
 // CONFIG.SYS of the user's beside it or none. At every power loss the next start, as FreeDOS
@@ -377,49 +388,53 @@ TEST(StartFilesPowerLoss, FreeDosLayoutOverAnInstallationAlwaysStartsTheLock) {
     const std::string installed_fdauto = ADDED + "SET DOSDIR=C:\\FREEDOS\r\n";
     for (const std::optional<std::string>& user_config :
          {std::optional<std::string>(), std::optional<std::string>("FILES=20\r\n")}) {
-        SCOPED_TRACE(user_config ? "a CONFIG.SYS of the user's" : "no CONFIG.SYS");
-        bool finished = false;
-        bool gap_seen = false;
-        for (int operations = 0; !finished && operations < 2000; ++operations) {
-            SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
-            SettlerRig rig;
-            testpc::TestMachine& pc = rig.machine;
-            pc.set_dos_version(710);
-            pc.file_system().delete_file("C:\\AUTOEXEC.BAT");
-            pc.write_file("C:\\FDCONFIG.SYS", earlier_fdconfig);
-            pc.write_file("C:\\FDCONFIG.VDX", fdconfig);
-            pc.write_file("C:\\FDAUTO.BAT", installed_fdauto);
-            pc.write_file("C:\\FDAUTO.VDX", fdauto);
-            if (user_config) pc.write_file("C:\\CONFIG.SYS", *user_config);
-            pc.power_loss_after(operations);
-            rig.type_default_installation();
-            testpc::Outcome outcome = rig.run_settler();
-            pc.power_loss_after(-1);
-            finished = outcome.kind != testpc::Outcome::power_lost;
-            gap_seen = gap_seen || !pc.file_exists("C:\\FDCONFIG.SYS");
-            const start_model::NextStart start = start_model::freedos_next_start(pc, 'C');
-            EXPECT_TRUE(start.config_starts_lock && start.autoexec_starts_lock);
-            EXPECT_TRUE(!user_config || pc.read_file("C:\\CONFIG.SYS") == *user_config ||
-                        pc.read_file("C:\\CONFIG.LKU") == *user_config);
-            if (!finished) {
-                ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
-            }
+        for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+            SCOPED_TRACE(user_config ? "a CONFIG.SYS of the user's" : "no CONFIG.SYS");
+            SCOPED_TRACE(testpc::disk_cache_name(cache));
+            bool finished = false;
+            bool gap_seen = false;
+            for (int operations = 0; !finished && operations < 2000; ++operations) {
+                SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+                SettlerRig rig;
+                testpc::TestMachine& pc = rig.machine;
+                pc.set_disk_cache(cache);
+                pc.set_dos_version(710);
+                pc.file_system().delete_file("C:\\AUTOEXEC.BAT");
+                pc.write_file("C:\\FDCONFIG.SYS", earlier_fdconfig);
+                pc.write_file("C:\\FDCONFIG.VDX", fdconfig);
+                pc.write_file("C:\\FDAUTO.BAT", installed_fdauto);
+                pc.write_file("C:\\FDAUTO.VDX", fdauto);
+                if (user_config) pc.write_file("C:\\CONFIG.SYS", *user_config);
+                pc.power_loss_after(operations);
+                rig.type_default_installation();
+                testpc::Outcome outcome = rig.run_settler();
+                pc.power_loss_after(-1);
+                finished = outcome.kind != testpc::Outcome::power_lost;
+                gap_seen = gap_seen || !pc.file_exists("C:\\FDCONFIG.SYS");
+                const start_model::NextStart start = start_model::freedos_next_start(pc, 'C');
+                EXPECT_TRUE(start.config_starts_lock && start.autoexec_starts_lock);
+                EXPECT_TRUE(!user_config || pc.read_file("C:\\CONFIG.SYS") == *user_config ||
+                            pc.read_file("C:\\CONFIG.LKU") == *user_config);
+                if (!finished) {
+                    ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+                }
 
-            EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), installed_fdconfig);
-            EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"), installed_fdauto);
-            EXPECT_EQ(pc.file_exists("C:\\CONFIG.SYS"), user_config.has_value());
-            if (user_config) {
-                EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), *user_config);
+                EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), installed_fdconfig);
+                EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"), installed_fdauto);
+                EXPECT_EQ(pc.file_exists("C:\\CONFIG.SYS"), user_config.has_value());
+                if (user_config) {
+                    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), *user_config);
+                }
+                for (const char* work :
+                     {"C:\\FDCONFIG.LKN", "C:\\FDCONFIG.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKU",
+                      "C:\\CONFIG.LKS", "C:\\FDAUTO.LKN", "C:\\FDAUTO.LKO"}) {
+                    EXPECT_FALSE(pc.file_exists(work)) << work;
+                }
+                if (::testing::Test::HasFailure()) return;  // one power loss's report is enough
             }
-            for (const char* work :
-                 {"C:\\FDCONFIG.LKN", "C:\\FDCONFIG.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKU",
-                  "C:\\CONFIG.LKS", "C:\\FDAUTO.LKN", "C:\\FDAUTO.LKO"}) {
-                EXPECT_FALSE(pc.file_exists(work)) << work;
-            }
-            if (::testing::Test::HasFailure()) return;  // one power loss's report is enough
+            EXPECT_TRUE(finished);
+            EXPECT_TRUE(gap_seen) << "no power loss fell between FDCONFIG.SYS's renames";
         }
-        EXPECT_TRUE(finished);
-        EXPECT_TRUE(gap_seen) << "no power loss fell between FDCONFIG.SYS's renames";
     }
 }
 
@@ -429,21 +444,29 @@ TEST(StartFilesPowerLoss, FreeDosLayoutOverAnInstallationAlwaysStartsTheLock) {
 namespace settler_test {
 namespace {
 
-// Whether the next start would run a whole boot lock from C:\VDX that finds its tools: the start
-// batch's VELDRIX line finds VELDRIX.COM before VELDRIX.EXE; the lock takes a tool under its work
-// name for the moment an installation replaces it.
+// Whether the next start would run a whole boot lock from C:\VDX that finds its tools, from each
+// file that names one: the configuration file's INSTALL= line (which the kernel runs before any
+// recovery, and where no break reaches) and the start batch's VELDRIX line, which finds
+// VELDRIX.COM before VELDRIX.EXE; the lock takes a tool under its work name for the moment an
+// installation replaces it.
 bool whole_lock_starts(const testpc::TestMachine& pc, const std::string& earlier) {
     start_model::NextStart start = start_model::next_start(pc, 'C', 622);
-    auto whole = [&](const std::string& path, const std::string& name) {
+    auto whole = [&](const std::string& path) {
         if (!pc.file_exists(path)) return false;
         const std::string bytes = pc.read_file(path);
-        return bytes == earlier || bytes == "contents of " + name + "\r\n";
+        return bytes == earlier || bytes == "contents of VELDRIX.EXE\r\n";
     };
-    const bool exe = whole("C:\\VDX\\VELDRIX.EXE", "VELDRIX.EXE");
     const bool standby = pc.file_exists("C:\\VDX\\VELDRIX.COM");
-    bool lock = (start.config_starts_lock && exe) ||
-                (start.autoexec_starts_lock &&
-                 (standby ? whole("C:\\VDX\\VELDRIX.COM", "VELDRIX.EXE") : exe));
+    bool lock = start.lock_runs();
+    if (start.config_starts_lock) {
+        EXPECT_TRUE(whole(start.config_lock_program)) << start.config_lock_program;
+        lock = lock && whole(start.config_lock_program);
+    }
+    if (start.autoexec_starts_lock) {
+        const std::string found = standby ? "C:\\VDX\\VELDRIX.COM" : "C:\\VDX\\VELDRIX.EXE";
+        EXPECT_TRUE(whole(found)) << found;
+        lock = lock && whole(found);
+    }
     for (const char* tool :
          {CIPHER_BATCH_NAME, KEYSET_EXE, CIPHER_PROGRAM_A_NAME, CIPHER_PROGRAM_B_NAME}) {
         const std::string path = std::string("C:\\VDX\\") + tool;
@@ -457,34 +480,102 @@ bool whole_lock_starts(const testpc::TestMachine& pc, const std::string& earlier
 TEST(StartFilesPowerLoss, ReinstallCutAtEveryStepKeepsAWholeLock) {
     const std::string earlier = "an earlier version\r\n";
     const std::string user_lines = numbered_lines(25, "SET V");
-    bool finished = false;
-    for (int operations = 0; !finished && operations < 3000; ++operations) {
-        SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+    for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+        SCOPED_TRACE(testpc::disk_cache_name(cache));
+        bool finished = false;
+        for (int operations = 0; !finished && operations < 3000; ++operations) {
+            SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+            SettlerRig rig;
+            testpc::TestMachine& pc = rig.machine;
+            pc.set_disk_cache(cache);
+            pc.set_dos_version(622);
+            pc.make_directory("C:\\VDX");
+            for (const std::string& name : PACKAGE_NAMES)
+                pc.write_file("C:\\VDX\\" + name, earlier);
+            StartFiles{ADDED + user_lines, user_lines, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}
+                .put_on(pc);
+            pc.power_loss_after(operations);
+            rig.type_default_installation();
+            testpc::Outcome outcome = rig.run_settler();
+            pc.power_loss_after(-1);
+            finished = outcome.kind != testpc::Outcome::power_lost;
+            EXPECT_TRUE(whole_lock_starts(pc, earlier));
+            if (finished) break;
+
+            ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+            EXPECT_TRUE(whole_lock_starts(pc, earlier));
+            for (const std::string& name : PACKAGE_NAMES) {
+                EXPECT_EQ(pc.read_file("C:\\VDX\\" + name), "contents of " + name + "\r\n");
+                EXPECT_FALSE(pc.file_exists(work_name("C:\\VDX\\" + name)));
+            }
+            EXPECT_FALSE(pc.file_exists("C:\\VDX\\VELDRIX.COM"));
+            expect_no_work_files(pc);
+        }
+        EXPECT_TRUE(finished);
+    }
+}
+
+}  // namespace
+}  // namespace settler_test
+
+namespace settler_test {
+namespace {
+
+// Over an installation, VELDRIX.EXE is replaced only while no line of CONFIG.SYS names it: the
+// lock's lines name the standby in place and then VELDRIX.EXE again, so that the file ends as it
+// was, also with a line of the user's own; one that cannot change in place (its name across two
+// sectors of the file) stops the installation with VELDRIX.EXE as it was, and every line names a
+// whole lock.
+TEST(StartFilesReinstall, TheLockIsReplacedOnlyWhileNoLineNamesIt) {
+    const std::string earlier = "an earlier version\r\n";
+    const std::string users_line = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
+    // A REM line long enough that the user's line's extension begins at the sector's last byte.
+    const size_t before_users_line = 512 - 1 - TextSpan("INSTALL=C:\\VDX\\VELDRIX.").size;
+    const std::string filler =
+        "REM " + std::string(before_users_line - CONFIG_ADDED.size() - 6, 'x') + "\r\n";
+    struct Case {
+        const char* what;
+        std::string config;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"the installer's own lines", CONFIG_ADDED + OLD_CONFIG, true},
+        {"a line of the user's own too", CONFIG_ADDED + OLD_CONFIG + users_line, true},
+        {"a line of the user's own across two sectors", CONFIG_ADDED + filler + users_line, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SettlerRig rig;
         testpc::TestMachine& pc = rig.machine;
         pc.set_dos_version(622);
         pc.make_directory("C:\\VDX");
         for (const std::string& name : PACKAGE_NAMES) pc.write_file("C:\\VDX\\" + name, earlier);
-        StartFiles{ADDED + user_lines, user_lines, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}.put_on(
-            pc);
-        pc.power_loss_after(operations);
+        StartFiles{ADDED + numbered_lines(25), numbered_lines(25), c.config, OLD_CONFIG}.put_on(pc);
         rig.type_default_installation();
-        testpc::Outcome outcome = rig.run_settler();
-        pc.power_loss_after(-1);
-        finished = outcome.kind != testpc::Outcome::power_lost;
-        EXPECT_TRUE(whole_lock_starts(pc, earlier));
-        if (finished) break;
-
-        ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
-        EXPECT_TRUE(whole_lock_starts(pc, earlier));
-        for (const std::string& name : PACKAGE_NAMES) {
-            EXPECT_EQ(pc.read_file("C:\\VDX\\" + name), "contents of " + name + "\r\n");
-            EXPECT_FALSE(pc.file_exists(work_name("C:\\VDX\\" + name)));
+        const testpc::Outcome outcome = rig.run_settler();
+        const std::string lock = pc.read_file("C:\\VDX\\VELDRIX.EXE");
+        if (c.installed) {
+            EXPECT_EQ(outcome.kind, testpc::Outcome::rebooted);
+            EXPECT_EQ(lock, "contents of VELDRIX.EXE\r\n");
+            EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), c.config);
+            EXPECT_FALSE(pc.file_exists("C:\\VDX\\VELDRIX.COM"));
+            continue;
         }
-        EXPECT_FALSE(pc.file_exists("C:\\VDX\\VELDRIX.COM"));
-        expect_no_work_files(pc);
+        EXPECT_EQ(outcome.kind, testpc::Outcome::ended);
+        EXPECT_NE(rig.text_at(1, 12, 80).find("Program file VELDRIX.EXE was not copied"),
+                  std::string::npos);
+        EXPECT_EQ(lock, earlier);
+        int named = 0;
+        for (const std::string& line : start_model::dos_lines(pc.read_file("C:\\CONFIG.SYS"))) {
+            if (!start_model::config_line_starts_lock(line)) continue;
+            ++named;
+            const std::string program = start_model::config_line_program(line);
+            EXPECT_TRUE(pc.read_file(program) == earlier ||
+                        pc.read_file(program) == "contents of VELDRIX.EXE\r\n")
+                << line;
+        }
+        EXPECT_EQ(named, 2);
     }
-    EXPECT_TRUE(finished);
 }
 
 }  // namespace

@@ -30,6 +30,33 @@ TEST(ReadKey, GivesScriptedKeysExtendedAsZeroThenScanCode) {
     EXPECT_EQ(pc.row_text(1), std::string(80, ' '));  // no echo
 }
 
+// Whole keys: the character, the scan code and the shift flags, which stand at 0040h:0017h while
+// the key is read; typed characters come with their US keys, an extended key whole (also when
+// read_key has given its 0), the break as 3 without a scan code.
+TEST(ReadKeyPress, GivesCharacterScanCodeAndShiftFlags) {
+    TestMachine pc;
+    pc.press({'z', 0x15, key_shift::caps_lock});
+    pc.type("Q");
+    pc.type_extended(0x48);
+    pc.type_extended(0x3B);
+    pc.ctrl_break();
+    const auto expect_press = [&pc](KeyPress want) {
+        const KeyPress got = read_key_press();
+        EXPECT_EQ(got.character, want.character);
+        EXPECT_EQ(got.scan_code, want.scan_code);
+        EXPECT_EQ(got.shift_flags, want.shift_flags);
+        EXPECT_EQ(pc.bios_byte(bios_data::keyboard_flags), want.shift_flags);
+    };
+    expect_press({'z', 0x15, key_shift::caps_lock});
+    expect_press({'Q', 0x10, key_shift::left_shift});
+    expect_press({0x01, 0x1E, key_shift::ctrl});
+    expect_press({0, 0x48, 0});
+    EXPECT_EQ(read_key(), 0);
+    expect_press({0, 0x3B, 0});
+    expect_press({3, 0, 0});
+    EXPECT_EQ(pc.keys_left(), 0u);
+}
+
 // Line input typed at (5, 3) with a previous line "PREVIOUS"; each case: keys, result, screen.
 TEST(ReadLine, EditingKeysActOnTheHeldLine) {
     struct Case {
@@ -174,7 +201,8 @@ void set_bios_word(TestMachine& pc, uint16_t at, uint16_t value) {
 }
 
 // Every key read leaves its word in the BIOS buffer, as a PC's INT 16h does: a plain key as its
-// byte and 0, an extended key as 0 and its scan code, the break as 0000h; the ring wraps after
+// character and the scan code of its US key, an extended key as 0 and its scan code, the break as
+// 0000h; the ring wraps after
 // 16 words, and the head follows the tail.
 TEST(KeyboardBuffer, KeysReadStayInTheRingUntilItComesRound) {
     TestMachine pc;
@@ -186,15 +214,20 @@ TEST(KeyboardBuffer, KeysReadStayInTheRingUntilItComesRound) {
     pc.type_extended(0x48);
     pc.ctrl_break();
     for (int i = 0; i < 5; ++i) read_key();
-    std::string expected = std::string("a\0b\0\0\x48\0\0", 8) + std::string(24, '\0');
+    std::string expected = std::string(
+                               "a\x1E"
+                               "b\x30"
+                               "\0\x48\0\0",
+                               8) +
+                           std::string(24, '\0');
     EXPECT_EQ(pc.keyboard_ring_bytes(), expected);
     EXPECT_EQ(bios_word(pc, bios_data::keyboard_head), 0x26);
     EXPECT_EQ(bios_word(pc, bios_data::keyboard_tail), 0x26);
 
     pc.type("cdefghijklmnopq");  // 15 more words: o, p and q take the first three again
     for (int i = 0; i < 15; ++i) read_key();
-    EXPECT_EQ(pc.keyboard_ring_bytes().substr(0, 8), std::string("o\0p\0q\0\0\0", 8));
-    EXPECT_EQ(pc.keyboard_ring_bytes().substr(30, 2), std::string("n\0", 2));
+    EXPECT_EQ(pc.keyboard_ring_bytes().substr(0, 8), std::string("o\x18p\x19q\x10\0\0", 8));
+    EXPECT_EQ(pc.keyboard_ring_bytes().substr(30, 2), std::string("n\x31", 2));
     EXPECT_EQ(bios_word(pc, bios_data::keyboard_head), 0x24);
 }
 
@@ -226,7 +259,7 @@ TEST(KeyboardBuffer, TheWipeZeroesTheRingTheBiosNames) {
         read_key();
         read_key();
         pc.type("z");
-        EXPECT_EQ(pc.keyboard_ring_bytes().substr(0, 4), std::string("p\0w\0", 4));
+        EXPECT_EQ(pc.keyboard_ring_bytes().substr(0, 4), std::string("p\x19w\x11", 4));
         set_bios_word(pc, bios_data::keyboard_head, c.ring_start);  // two keys still waiting
         keyboard_buffer_wipe();
         for (int at = 0x1E; at < 0xF0; ++at) {

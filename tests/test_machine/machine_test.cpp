@@ -240,6 +240,26 @@ TEST(Files, HandlesReadWriteAndFailAsArranged) {
     EXPECT_EQ(pc.read_file("IN.TXT"), "hello you");
 }
 
+TEST(Files, SeekMovesThePositionFromTheStartThePositionOrTheEnd) {
+    TestMachine pc;
+    pc.write_file("C:\\LOG.TXT", "0123456789");
+    const int handle = file_open("LOG.TXT", FileMode::read);
+    char byte = 0;
+    EXPECT_EQ(file_seek(handle, 0, SeekFrom::end), 10);  // the size
+    EXPECT_EQ(file_read(handle, &byte, 1), 0);
+    EXPECT_EQ(file_seek(handle, 7, SeekFrom::start), 7);
+    EXPECT_EQ(file_read(handle, &byte, 1), 1);
+    EXPECT_EQ(byte, '7');
+    EXPECT_EQ(file_seek(handle, -3, SeekFrom::position), 5);
+    EXPECT_EQ(file_read(handle, &byte, 1), 1);
+    EXPECT_EQ(byte, '5');
+    EXPECT_EQ(file_seek(handle, -2, SeekFrom::end), 8);
+    EXPECT_EQ(file_seek(handle, -1, SeekFrom::start), -1);
+    EXPECT_EQ(file_seek(no_file, 0, SeekFrom::start), -1);
+    EXPECT_TRUE(file_close(handle));
+    EXPECT_EQ(file_seek(handle, 0, SeekFrom::start), -1);
+}
+
 TEST(Files, AFullDiskTakesWhatFits) {
     TestMachine pc;
     pc.disk_full_after(6);
@@ -268,6 +288,81 @@ TEST(Files, PowerLossEndsTheRunAfterTheGivenNumberOfOperations) {
     exit_code_seen = -1;
     EXPECT_EQ(pc.run([] { exit_code_seen = file_delete("LOG.TXT") ? 1 : 0; }).kind, Outcome::ended);
     EXPECT_EQ(exit_code_seen, 1);
+}
+
+// The program of the cache cases: a file committed, one changed in place and one made and renamed
+// without a commit, then (with `flush`) the disks flushed.
+bool flush_at_the_end = false;
+
+void write_three_files() {
+    int handle = file_open("KEPT.TXT", FileMode::create);
+    file_write(handle, "kept", 4);
+    file_commit(handle);
+    file_write(handle, " and more", 9);  // after the commit: not committed
+    file_close(handle);
+    handle = file_open("OLD.TXT", FileMode::create);
+    file_write(handle, "changed", 7);
+    file_close(handle);
+    handle = file_open("NEW.TXT", FileMode::read_write);  // made by the test, then written here
+    file_write(handle, "new", 3);
+    file_close(handle);
+    file_rename("NEW.TXT", "MOVED.TXT");
+    if (flush_at_the_end) disks_flush();
+}
+
+void write_then_restart() {
+    write_three_files();
+    warm_reboot();
+}
+
+// Under a cache that writes behind, a power loss (cut between runs, or during one) and a warm
+// restart lose every write that no commit or flush covered: the file has its bytes as last
+// committed, names are kept. A flush keeps everything; so does a disk that writes through.
+TEST(Files, AWriteBehindCacheLosesWhatNoCommitCovered) {
+    struct Case {
+        const char* what;
+        TestMachine::DiskCache cache;
+        bool flush;
+        enum { cut_after, cut_during, warm_restart } end;
+        const char *kept, *old, *moved;
+        int flushes;
+    };
+    const Case cases[] = {
+        {"writes through", TestMachine::DiskCache::write_through, false, Case::cut_after,
+         "kept and more", "changed", "new", 0},
+        {"cut after the run", TestMachine::DiskCache::write_behind, false, Case::cut_after, "kept",
+         "old", "", 0},
+        {"cut before the flush", TestMachine::DiskCache::write_behind, true, Case::cut_during,
+         "kept", "old", "", 0},
+        {"warm restart", TestMachine::DiskCache::write_behind, false, Case::warm_restart, "kept",
+         "old", "", 0},
+        {"flushed, then cut", TestMachine::DiskCache::write_behind, true, Case::cut_after,
+         "kept and more", "changed", "new", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine pc;
+        pc.set_disk_cache(c.cache);
+        pc.write_file("C:\\OLD.TXT", "old");
+        pc.write_file("C:\\NEW.TXT", "");
+        flush_at_the_end = c.flush;
+        // 12 file operations before the flush: open, write, commit, write, close; open, write,
+        // close; open, write, close; rename.
+        if (c.end == Case::cut_during) pc.power_loss_after(12);
+        const Outcome outcome =
+            pc.run(c.end == Case::warm_restart ? write_then_restart : write_three_files);
+        pc.power_loss_after(-1);
+        EXPECT_EQ(outcome.kind, c.end == Case::cut_during     ? Outcome::power_lost
+                                : c.end == Case::warm_restart ? Outcome::rebooted
+                                                              : Outcome::ended);
+        if (c.end == Case::cut_after) pc.power_cut();
+        EXPECT_EQ(pc.read_file("C:\\KEPT.TXT"), c.kept);
+        EXPECT_EQ(pc.read_file("C:\\OLD.TXT"), c.old);
+        EXPECT_FALSE(pc.file_exists("C:\\NEW.TXT"));
+        EXPECT_TRUE(pc.file_exists("C:\\MOVED.TXT"));
+        EXPECT_EQ(pc.read_file("C:\\MOVED.TXT"), c.moved);
+        EXPECT_EQ(pc.disk_flushes(), c.flushes);
+    }
 }
 
 }  // namespace

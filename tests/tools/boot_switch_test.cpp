@@ -48,6 +48,7 @@ TEST_F(BootSwitchTest, LockoffRemarksTheLineAfterTheRightPasswordAndLockonBrings
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(pc.read_file(AUTOEXEC), LOCKED_OFF);
     EXPECT_FALSE(work_files_left());
+    EXPECT_TRUE(pc.flushed_since_last_change()) << "past a disk cache, before the end";
     EXPECT_EQ(row(2), std::string(32, ' ') + "  VELDRIX V 2.0");
     EXPECT_EQ(row(6), centred("Turn The Boot Lock Off At Start-Up"));
     EXPECT_EQ(row(11), std::string(29, ' ') + "\xB3*********" + std::string(12, '\xB1') + "\xB3");
@@ -62,6 +63,7 @@ TEST_F(BootSwitchTest, LockoffRemarksTheLineAfterTheRightPasswordAndLockonBrings
     EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
     EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
     EXPECT_FALSE(work_files_left());
+    EXPECT_TRUE(pc.flushed_since_last_change());
     EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc));
 }
 
@@ -279,7 +281,8 @@ TEST_F(BootSwitchTest, DefaultDriveIsTheDriveDosStartedFrom) {
 // repaired, finds AUTOEXEC.BAT whole in its old or new form, and runs the lock while AUTOEXEC.BAT
 // still starts it; AUTOEXEC.BAT is missing only between its two renames, with both forms whole
 // beside it and CONFIG.SYS starting the lock where DOS can. Running the same tool again then
-// ends with both files switched and no work file.
+// ends with both files switched and no work file. Also under a disk cache that writes behind, with
+// the power cut once more when the tool has ended.
 TEST_F(BootSwitchTest, PowerLossAtEveryStepThenTheNextStartAndARunAgain) {
     struct Case {
         const char* what;
@@ -294,53 +297,58 @@ TEST_F(BootSwitchTest, PowerLossAtEveryStepThenTheNextStartAndARunAgain) {
         {"LOCKON, DOS 3.30 without CONFIG.SYS", true, 330, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string& before = c.lock_on ? LOCKED_OFF : INSTALLED_AUTOEXEC;
-        const std::string& after = c.lock_on ? INSTALLED_AUTOEXEC : LOCKED_OFF;
-        pc.set_dos_version(c.dos_version);
-        bool finished = false;
-        for (int operations = 0; !finished && operations < 400; ++operations) {
-            SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
-            pc.write_file(AUTOEXEC, before);
-            pc.file_system().delete_file(CONFIG);
-            if (c.config_before) pc.write_file(CONFIG, *c.config_before);
-            for (const char* work :
-                 {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKO"}) {
-                pc.file_system().delete_file(work);
-            }
-            pc.power_loss_after(operations);
-            testpc::Outcome outcome = c.lock_on ? lockon(RIGHT) : lockoff(RIGHT);
-            pc.power_loss_after(-1);
-            finished = outcome.kind != testpc::Outcome::power_lost;
-
-            start_model::NextStart start = start_model::next_start(pc, 'C', c.dos_version);
-            if (start.autoexec_present) {
-                EXPECT_TRUE(start.autoexec == before || start.autoexec == after);
-                if (start.autoexec == INSTALLED_AUTOEXEC) {
-                    EXPECT_TRUE(start.lock_runs());
+        for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(testpc::disk_cache_name(cache));
+            const std::string& before = c.lock_on ? LOCKED_OFF : INSTALLED_AUTOEXEC;
+            const std::string& after = c.lock_on ? INSTALLED_AUTOEXEC : LOCKED_OFF;
+            pc.set_dos_version(c.dos_version);
+            bool finished = false;
+            for (int operations = 0; !finished && operations < 400; ++operations) {
+                SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+                pc.set_disk_cache(cache);
+                pc.write_file(AUTOEXEC, before);
+                pc.file_system().delete_file(CONFIG);
+                if (c.config_before) pc.write_file(CONFIG, *c.config_before);
+                for (const char* work :
+                     {"C:\\AUTOEXEC.LKN", "C:\\AUTOEXEC.LKO", "C:\\CONFIG.LKN", "C:\\CONFIG.LKO"}) {
+                    pc.file_system().delete_file(work);
                 }
-            } else {
-                EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKO"), before);
-                EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKN"), after);
-                if (c.config_before) {
-                    EXPECT_TRUE(start.config_starts_lock);
-                }
-            }
+                pc.power_loss_after(operations);
+                testpc::Outcome outcome = c.lock_on ? lockon(RIGHT) : lockoff(RIGHT);
+                pc.power_loss_after(-1);
+                pc.power_cut();
+                finished = outcome.kind != testpc::Outcome::power_lost;
 
-            // The user runs the same tool again.
-            pc.clear_speaker();
-            testpc::Outcome again = c.lock_on ? lockon(RIGHT) : lockoff(RIGHT);
-            EXPECT_EQ(again.kind, testpc::Outcome::ended);
-            EXPECT_EQ(again.exit_code, 0);
-            EXPECT_EQ(pc.read_file(AUTOEXEC), after);
-            EXPECT_EQ(pc.file_exists(CONFIG), c.config_after.has_value());
-            if (c.config_after) {
-                EXPECT_EQ(pc.read_file(CONFIG), *c.config_after);
+                start_model::NextStart start = start_model::next_start(pc, 'C', c.dos_version);
+                if (start.autoexec_present) {
+                    EXPECT_TRUE(start.autoexec == before || start.autoexec == after);
+                    if (start.autoexec == INSTALLED_AUTOEXEC) {
+                        EXPECT_TRUE(start.lock_runs());
+                    }
+                } else {
+                    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKO"), before);
+                    EXPECT_EQ(pc.read_file("C:\\AUTOEXEC.LKN"), after);
+                    if (c.config_before) {
+                        EXPECT_TRUE(start.config_starts_lock);
+                    }
+                }
+
+                // The user runs the same tool again.
+                pc.clear_speaker();
+                testpc::Outcome again = c.lock_on ? lockon(RIGHT) : lockoff(RIGHT);
+                EXPECT_EQ(again.kind, testpc::Outcome::ended);
+                EXPECT_EQ(again.exit_code, 0);
+                EXPECT_EQ(pc.read_file(AUTOEXEC), after);
+                EXPECT_EQ(pc.file_exists(CONFIG), c.config_after.has_value());
+                if (c.config_after) {
+                    EXPECT_EQ(pc.read_file(CONFIG), *c.config_after);
+                }
+                EXPECT_FALSE(work_files_left());
+                EXPECT_FALSE(pc.file_exists("C:\\CONFIG.LKN") || pc.file_exists("C:\\CONFIG.LKO"));
             }
-            EXPECT_FALSE(work_files_left());
-            EXPECT_FALSE(pc.file_exists("C:\\CONFIG.LKN") || pc.file_exists("C:\\CONFIG.LKO"));
+            EXPECT_TRUE(finished);
         }
-        EXPECT_TRUE(finished);
     }
 }
 

@@ -86,7 +86,26 @@ TEST_F(ToolsE2e, MorvaneShowsTheLogTheBootLockWrote) {
     e2e::Screen screen = pc.screen();
     EXPECT_TRUE(screen.shows(30, 8, "VELDRIX.LOG Not Found"));
     EXPECT_TRUE(screen.shows(28, 14, "Correct Password Entered!"));
-    EXPECT_TRUE(screen.shows(1, 25, " VELDRIX.LOG   Lines 1-14 Of 14   End Of Log", 0x30));
+    EXPECT_TRUE(screen.shows(1, 25, " VELDRIX.LOG   End Of Log   Any Key = Quit", 0x30));
+}
+
+// End (the terminal's CSI F) shows the last page of a long log at once, read from the end of the
+// file; PgUp (CSI 5 ~) the page before.
+TEST_F(ToolsE2e, MorvaneEndShowsTheLastPageOfALongLog) {
+    std::string log;
+    for (int i = 1; i <= 3000; ++i) log += "Start " + std::to_string(i) + "\r\n";
+    pc.write_file("C:\\VDX\\VELDRIX.LOG", log);
+
+    in_vdx("MORVANE", "\x1B[F");
+    e2e::Screen screen = pc.screen();
+    EXPECT_TRUE(screen.shows(1, 1, "Start 2978 "));
+    EXPECT_TRUE(screen.shows(1, 23, "Start 3000 "));
+    EXPECT_TRUE(screen.shows(1, 25, " VELDRIX.LOG   End Of Log", 0x30));
+
+    in_vdx("MORVANE", "\x1B[F\x1B[5~");
+    screen = pc.screen();
+    EXPECT_TRUE(screen.shows(1, 1, "Start 2955 "));
+    EXPECT_TRUE(screen.shows(1, 25, " VELDRIX.LOG   99 %   PgDn Next  PgUp Back", 0x30));
 }
 
 }  // namespace

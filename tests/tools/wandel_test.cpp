@@ -40,6 +40,7 @@ TEST_F(WandelTest, OneKeyChangesKeyOneWithoutAKeyPage) {
     EXPECT_EQ(row(13), centred("New Password Again"));
     EXPECT_EQ(row(16), centred("The Password Of Key 1 Has Been Changed."));
     EXPECT_FALSE(pc.file_exists(PW2));
+    EXPECT_TRUE(pc.flushed_since_last_change()) << "past a disk cache, before the end";
     EXPECT_TRUE(lock_test::keyboard_buffer_wiped(pc)) << "nothing typed lingers";
 }
 
@@ -241,7 +242,8 @@ TEST_F(WandelTest, TwentyOneCharacterPasswordWithEveryKindOfKey) {
 // A power loss at every file step of WANDEL, then the next start of the machine (the lock, with
 // no other program run in between): it asks, exactly one of the old and the new password of the
 // changed key opens it, the other key keeps its password, and no password lies on the disk in
-// the clear.
+// the clear. Also under a disk cache that writes behind, with the power cut once more when WANDEL
+// has ended.
 TEST_F(WandelTest, APowerLossAtAnyPointLeavesAPasswordTheNextStartAccepts) {
     struct Case {
         const char* what;
@@ -256,39 +258,44 @@ TEST_F(WandelTest, APowerLossAtAnyPointLeavesAPasswordTheNextStartAccepts) {
          PASSWORD_1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool finished = false;
-        int opened_by_new = 0;
-        for (int operations = 0; !finished && operations < 1000; ++operations) {
-            SCOPED_TRACE(operations);
-            std::filesystem::remove_all(pc.host_path("C:\\VDX"));
-            pc.make_directory("C:\\VDX");
-            configure(c.key_count);
-            lock_test::install_lock_files(pc);
-            pc.power_loss_after(operations);
-            testpc::Outcome outcome = wandel(c.keys);
-            pc.power_loss_after(-1);
-            finished = outcome.kind == testpc::Outcome::ended;
-            if (finished) {
-                EXPECT_EQ(outcome.exit_code, 0);
-            } else {
-                ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+        for (const testpc::TestMachine::DiskCache cache : testpc::DISK_CACHES) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(testpc::disk_cache_name(cache));
+            bool finished = false;
+            int opened_by_new = 0;
+            for (int operations = 0; !finished && operations < 1000; ++operations) {
+                SCOPED_TRACE(operations);
+                pc.set_disk_cache(cache);
+                std::filesystem::remove_all(pc.host_path("C:\\VDX"));
+                pc.make_directory("C:\\VDX");
+                configure(c.key_count);
+                lock_test::install_lock_files(pc);
+                pc.power_loss_after(operations);
+                testpc::Outcome outcome = wandel(c.keys);
+                pc.power_loss_after(-1);
+                pc.power_cut();
+                finished = outcome.kind == testpc::Outcome::ended;
+                if (finished) {
+                    EXPECT_EQ(outcome.exit_code, 0);
+                } else {
+                    ASSERT_EQ(outcome.kind, testpc::Outcome::power_lost);
+                }
+                for (const std::string& plain : {c.old_password, std::string("Gate 9")}) {
+                    EXPECT_FALSE(lock_test::any_file_holds(pc, "C:\\VDX", plain)) << plain;
+                }
+                const lock_test::StartPage page = lock_test::page_at_start(pc);
+                ASSERT_NE(page, lock_test::StartPage::neither);
+                const bool old_opens = lock_test::opens(pc, page, c.key, c.old_password);
+                const bool new_opens = lock_test::opens(pc, page, c.key, "Gate 9");
+                EXPECT_NE(old_opens, new_opens);
+                opened_by_new += new_opens ? 1 : 0;
+                if (!c.other_password.empty()) {
+                    EXPECT_TRUE(lock_test::opens(pc, page, '1', c.other_password));
+                }
             }
-            for (const std::string& plain : {c.old_password, std::string("Gate 9")}) {
-                EXPECT_FALSE(lock_test::any_file_holds(pc, "C:\\VDX", plain)) << plain;
-            }
-            const lock_test::StartPage page = lock_test::page_at_start(pc);
-            ASSERT_NE(page, lock_test::StartPage::neither);
-            const bool old_opens = lock_test::opens(pc, page, c.key, c.old_password);
-            const bool new_opens = lock_test::opens(pc, page, c.key, "Gate 9");
-            EXPECT_NE(old_opens, new_opens);
-            opened_by_new += new_opens ? 1 : 0;
-            if (!c.other_password.empty()) {
-                EXPECT_TRUE(lock_test::opens(pc, page, '1', c.other_password));
-            }
+            EXPECT_TRUE(finished);
+            EXPECT_GT(opened_by_new, 1);
         }
-        EXPECT_TRUE(finished);
-        EXPECT_GT(opened_by_new, 1);
     }
 }
 

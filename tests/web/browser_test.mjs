@@ -32,13 +32,15 @@ const DEMO_GREETING = "This is the VELDRIX demo PC.";
 // The password given to KEYSET during the installation.
 const INSTALL_PASSWORD = "Tulip42";
 const POLL_MS = 150;
-const START_TIMEOUT_MS = 20000;
-const PAGE_TIMEOUT_MS = 15000;
+// Deadlines only end a wait that would never end: each is several times what a loaded two-core
+// machine takes (an emulator compiled to WebAssembly per page).
+const START_TIMEOUT_MS = 60000;
+const PAGE_TIMEOUT_MS = 45000;
 // The password check runs the cipher tools twice, and FILEWARD once: slowly, in an emulator
 // compiled to WebAssembly.
-const CHECK_TIMEOUT_MS = 40000;
+const CHECK_TIMEOUT_MS = 90000;
 // The alarm after a wrong password sounds for nearly 18 seconds before the next entry.
-const ALARM_TIMEOUT_MS = 40000;
+const ALARM_TIMEOUT_MS = 90000;
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -270,7 +272,7 @@ async function typePassword(page, password) {
     console.error("Enter pressed again at a password entry: the stars still stand");
   }
 }
-const ENTER_AGAIN_MS = 4000;
+const ENTER_AGAIN_MS = 10000;  // more than a loaded machine takes for the page after Enter
 const ENTER_TRIES = 3;
 
 // Keeps the emulator's screenshot of a page, taken when the page's texts all show (blinking
@@ -402,13 +404,13 @@ const DESTINATION_PAGE = [
 // Blinking text is caught in its visible phase by the polling.
 const DEFAULTS_HINT = [29, 16, "Hit Enter To Accept Default"];
 
-// Bounded: each test stays well within two minutes, the alarm's 18 seconds included; the runs
-// of starts in a row within 25 seconds a start.
-const TEST_TIMEOUT_MS = 120000;
+// Bounded: each test stays well within five minutes, the alarm's 18 seconds included; the runs
+// of starts in a row within a minute a start.
+const TEST_TIMEOUT_MS = 300000;
 // How many times in a row each PC is started (VELDRIX_WEB_STARTS for more or fewer).
 const STARTS = Number(process.env.VELDRIX_WEB_STARTS || 10);
 const BUILD_CHOICE = process.env.VELDRIX_WEB_JSPI === "0" ? "&jspi=0" : "";
-const START_RUN_TIMEOUT_MS = STARTS * 25000;
+const START_RUN_TIMEOUT_MS = STARTS * 60000;
 // Each page's emulator and the screen polling take a core: as many pages at once as there are
 // two cores for, at most four (VELDRIX_WEB_PAGES for another number).
 const PAGES_AT_ONCE =

@@ -32,7 +32,7 @@ uint8_t upper(uint8_t byte) {
 
 // Whether a plain file (not a directory or volume label) answers to `path`.
 bool file_exists(TextSpan path) {
-    static uint8_t find_area[128];
+    static uint8_t find_area[64];  // DOS fills 43 bytes (2Bh) of a find's transfer area
     for (int at = 0; at < path.size; ++at) {
         if (path[at] == '*' || path[at] == '?') return false;
     }

@@ -5,8 +5,9 @@
 /* The two segments overlap as offsets: the link runs with --no-check-sections. */
 ENTRY(_start)
 /* The deepest use measured in the DOS tests is about 5 KiB (the start-up files' rewrite); the rest
-   is room for the BIOS, DOS and resident drivers' handlers that run on the program's stack. */
-STACK_BYTES = 8192;
+   is room for the BIOS, DOS and resident drivers' handlers that run on the program's stack. A
+   program may keep a stack of another size (--defsym=dos_stack_bytes=N). */
+STACK_BYTES = DEFINED(dos_stack_bytes) ? dos_stack_bytes : 8192;
 DATA_START = 0x10;
 SECTIONS
 {
@@ -28,10 +29,14 @@ SECTIONS
         *(.data .data.*)
     }
     .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .; }
+    /* The stack of the start until its memory checks have passed: the first bytes of .bss, which
+       an .EXE's file holds as zero bytes so that nothing beyond the loaded image is written. */
+    dos_start_stack_top = ALIGN(__bss_start, 2) + 256;
     dos_stack_top = ALIGN(__bss_end + STACK_BYTES, 16);
     /* All the program's memory, in paragraphs from the PSP. */
     dos_memory_paragraphs = dos_data_paragraphs + (dos_stack_top >> 4);
     ASSERT(dos_code_end <= 0x10000, "the code does not fit in its 64 KiB segment")
     ASSERT(dos_stack_top <= 0xFFF0, "the data and stack do not fit in their 64 KiB segment")
+    ASSERT(dos_start_stack_top <= dos_stack_top, "the start's stack lies beyond the stack")
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }

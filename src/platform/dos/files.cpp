@@ -80,14 +80,34 @@ int32_t file_write(int handle, const void* bytes, int32_t count) {
     return total;
 }
 
-bool file_commit(int handle) {
-    if (handle < 0) return false;
+namespace {
+
+// A disk cache that speaks SMARTDRV 4's interface (SMARTDRV 4 and 5, PC-Cache 8, the Norton
+// caches, NWCACHE) writes every dirty buffer out. Asked only when its installation check
+// (AX=4A10h BX=0000h) answers BABEh: CX=EBABh there keeps DBLSPACE.BIN, present without SMARTDRV,
+// from ending the caller, and is not NWCACHE's special 0EDCh. Without a cache DOS's INT 2Fh
+// handler leaves AX as it was, and nothing more is called. Both calls change BX, CX, DX, SI, DI
+// and BP (the interrupt wrapper keeps BP).
+void cache_commit() {
+    dos::Registers r;
+    r.ax = 0x4A10;
+    r.bx = 0x0000;  // installation check
+    r.cx = 0xEBAB;
+    dos::interrupt<0x2F>(r);
+    if (r.ax != 0xBABE) return;
+    r = dos::Registers();
+    r.ax = 0x4A10;
+    r.bx = 0x0001;  // commit: every dirty cache element to the disk
+    dos::interrupt<0x2F>(r);
+}
+
+// DOS's own commit of one file (INT 21h 68h, or before DOS 3.3 a duplicate closed).
+bool dos_commit(int handle) {
     dos::Registers r;
     r.ax = 0x6800;
     r.bx = static_cast<uint16_t>(handle);
     dos::call_dos(r);
     if (!r.carry) return true;
-    // Before DOS 3.3: closing a duplicate of the handle writes the file out.
     r = dos::Registers();
     r.ax = 0x4500;
     r.bx = static_cast<uint16_t>(handle);
@@ -96,14 +116,35 @@ bool file_commit(int handle) {
     return file_close(r.ax);
 }
 
+}  // namespace
+
+// DOS's commit hands the file's sectors to the disk driver, where a write-behind cache may hold
+// them: the cache is asked to write them out too.
+bool file_commit(int handle) {
+    if (handle < 0) return false;
+    const bool committed = dos_commit(handle);
+    cache_commit();
+    return committed;
+}
+
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    if (handle < 0) return -1;
+    dos::Registers r;
+    r.ax = static_cast<uint16_t>(0x4200 | static_cast<uint8_t>(from));
+    r.bx = static_cast<uint16_t>(handle);
+    r.cx = static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16);  // CX:DX the offset
+    r.dx = static_cast<uint16_t>(offset);
+    dos::call_dos(r);
+    if (r.carry) return -1;
+    const int32_t position = static_cast<int32_t>(static_cast<uint32_t>(r.dx) << 16 | r.ax);
+    return position < 0 ? -1 : position;  // DX:AX the new position
+}
+
 void disks_flush() {
     dos::Registers r;
-    r.ax = 0x0D00;  // DOS writes its buffers out
+    r.ax = 0x0D00;  // DOS writes its buffers out (SMARTDRV also writes its own out on this call)
     dos::call_dos(r);
-    r = dos::Registers();
-    r.ax = 0x4A10;  // a write-behind cache commits its dirty buffers
-    r.bx = 0x0001;
-    dos::interrupt<0x2F>(r);
+    cache_commit();
 }
 
 bool file_close(int handle) {

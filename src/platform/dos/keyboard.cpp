@@ -6,20 +6,58 @@
 
 using dos::g_backend;
 
-uint8_t read_key() {
+namespace {
+
+constexpr uint16_t KEYBOARD_DATA_PORT = 0x60;
+
+// The make code of a key that changes no character by itself (Ctrl, the Shifts, Alt, the locks).
+bool shift_key(uint8_t make_code) {
+    return make_code == 0x1D || make_code == 0x2A || make_code == 0x36 || make_code == 0x38 ||
+           make_code == 0x3A || make_code == 0x45 || make_code == 0x46;
+}
+
+}  // namespace
+
+// A keyboard driver may put another key's scan code with a character (KEYB GR gives the German
+// Z key, at the place of the US Y, the Z key's code, so that Alt+Z means Z in every program). The
+// keyboard's own code stays in the controller's data port until its next byte: when the word
+// read came from the BIOS buffer, none waits behind it and the port holds the make code of a key
+// that types, that is the key of this word, read at once. The shift flags too are read at once,
+// while the keys that made the character are most likely still held.
+KeyPress read_key_press() {
     dos::check_break();
+    const uint16_t segment = dos::BIOS_DATA_SEGMENT;
     if (g_backend.pending_scan_code >= 0) {
-        uint8_t scan_code = static_cast<uint8_t>(g_backend.pending_scan_code);
+        const uint8_t scan_code = static_cast<uint8_t>(g_backend.pending_scan_code);
         g_backend.pending_scan_code = -1;
-        return scan_code;
+        return {0, scan_code, dos::far_read8(segment, bios_data::keyboard_flags)};
     }
+    const uint16_t head_before = dos::far_read16(segment, bios_data::keyboard_head);
     dos::Registers r;
     r.ax = 0x0000;
     dos::interrupt<0x16>(r);
-    if (r.ax == 0) return 3;  // the BIOS puts 0000h in the buffer after Ctrl-Break
-    uint8_t character = r.al();
-    if (character == 0) g_backend.pending_scan_code = r.ah();
-    return character;
+    const uint8_t flags = dos::far_read8(segment, bios_data::keyboard_flags);
+    const uint8_t make_code = dos::port_in(KEYBOARD_DATA_PORT);
+    const uint16_t head = dos::far_read16(segment, bios_data::keyboard_head);
+    if (r.ax == 0) return {3, 0, flags};  // the BIOS puts 0000h in the buffer after Ctrl-Break
+    uint8_t scan_code = r.ah();
+    if (r.al() != 0 && make_code < 0x80 && !shift_key(make_code) && head != head_before &&
+        head == dos::far_read16(segment, bios_data::keyboard_tail)) {
+        scan_code = make_code;
+    }
+    return {r.al(), scan_code, flags};
+}
+
+uint8_t read_key() {
+    if (g_backend.pending_scan_code >= 0) {
+        dos::check_break();
+        const uint8_t scan_code = static_cast<uint8_t>(g_backend.pending_scan_code);
+        g_backend.pending_scan_code = -1;
+        return scan_code;
+    }
+    const KeyPress press = read_key_press();
+    if (press.character == 0) g_backend.pending_scan_code = press.scan_code;
+    return press.character;
 }
 
 void keyboard_buffer_wipe() {

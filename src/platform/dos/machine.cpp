@@ -192,10 +192,8 @@ void end_program(int exit_code) {
 }
 
 void warm_reboot() {
+    disks_flush();  // the jump to the BIOS passes by a disk cache's own flush at Ctrl-Alt-Del
     dos::Registers r;
-    r.ax = 0x0D00;  // DOS writes its buffers out
-    dos::call_dos(r);
-    r = dos::Registers();
     r.dx = 0x0080;  // reset the fixed disks, then the floppies
     dos::interrupt<0x13>(r);
     r = dos::Registers();

@@ -9,15 +9,42 @@
 _start:
     jmp 1f
     .word dos_data_paragraphs       // read by the packaging tools: the data segment from the PSP,
-    .word dos_stack_top             // and the top of the stack in it
+    .word dos_stack_top             // the top of the stack in it,
+    .word dos_start_stack_top       // and the top of the start's stack in it (see below)
 1:
-    // CS and ES are the PSP, for a .COM and for the .EXE that mz_wrap makes. A .COM gets the
-    // largest free block: it must reach the top of the stack before the data segment is touched.
+    // CS and ES are the PSP, for a .COM and for the .EXE that mz_wrap makes. Until the memory
+    // checks have passed, nothing is written beyond the loaded image, since interrupts push onto
+    // the stack at any moment: the .EXE starts on a small stack at the start of .bss, which its
+    // file holds as zero bytes (mz_wrap), a .COM on the stack DOS set at the top of its block.
+    // A .COM gets the largest free block: it must reach the top of the stack before the data
+    // segment is touched.
     movw %cs, %ax
     addw $dos_memory_paragraphs, %ax
     jc no_memory
     cmpw %cs:2, %ax                 // PSP:0002h, the segment after the memory DOS gave us
     ja no_memory
+    // The code that this program returns to at its end (PSP:000Ah, the terminate address) must
+    // not lie in its memory. It does where a program's starter runs from memory that DOS counts
+    // as free: the FreeDOS kernel runs the INSTALL= lines of CONFIG.SYS from its start-up code
+    // near the top of memory, above the block it gives them. That code's segment from its start
+    // may hold live code: a program whose block reaches it would wreck the start-up when it
+    // ends. It stops here with one line instead, and never ends (the start-up does not go on).
+    movzwl %cs:0x0C, %eax           // the terminate address as a linear address
+    shll $4, %eax
+    movzwl %cs:0x0A, %edx
+    addl %eax, %edx
+    xorl %ecx, %ecx                 // the PSP
+    movw %cs, %cx
+    shll $4, %ecx
+    cmpl %ecx, %edx
+    jb 2f                           // below us: the usual starter (a command interpreter)
+    xorl %ecx, %ecx                 // the end of our memory
+    movw %cs, %cx
+    addl $dos_memory_paragraphs, %ecx
+    shll $4, %ecx
+    cmpl %ecx, %eax
+    jb memory_taken
+2:
     movw %cs, %ax
     addw $dos_data_paragraphs, %ax
     movw %ax, %cs:dos_data_segment
@@ -55,6 +82,56 @@ no_memory:
 
 no_memory_text:
     .ascii "Not enough memory\r\n$"
+
+// "Not Enough Memory For NAME" through the BIOS (no DOS call, so no Ctrl-C check that could end
+// the program), NAME from the program's memory block header (DOS 4 and later write the file's
+// name there), then the PC waits with interrupts on: only a restart goes on from here.
+memory_taken:
+    cld
+    movw %cs, %ax
+    movw %ax, %ds
+    movw $memory_taken_text, %si
+    call bios_text
+    movw %cs, %ax
+    decw %ax
+    movw %ax, %ds                   // the memory block header: the name at 8, up to 8 bytes
+    movw $8, %si
+    movw $8, %cx
+3:  lodsb
+    cmpb $' ', %al
+    jbe 4f
+    cmpb $0x7E, %al
+    ja 4f
+    call bios_character
+    loop 3b
+4:  movb $'\r', %al
+    call bios_character
+    movb $'\n', %al
+    call bios_character
+5:  hlt
+    jmp 5b
+
+bios_text:                          // DS:SI, up to a zero byte
+    lodsb
+    testb %al, %al
+    jz 6f
+    call bios_character
+    jmp bios_text
+6:  ret
+
+bios_character:
+    pushw %si
+    pushw %cx
+    movb $0x0E, %ah
+    movw $0x0007, %bx
+    int $0x10
+    popw %cx
+    popw %si
+    ret
+
+memory_taken_text:
+    .asciz "Not Enough Memory For "
+
 
 // The data segment, for the interrupt handlers (which find DS as the interrupted code left it).
     .globl dos_data_segment

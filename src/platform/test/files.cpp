@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/pc/dosfs/read_ahead.h"
 #include "platform/test/machine_state.h"
 
 using testpc::machine;
@@ -37,6 +38,10 @@ int file_open(TextSpan name, FileMode mode) {
     testpc::count_file_operation();
     auto& state = machine();
     const std::string dos_path = string_of(name);
+    if (state.open_hook) {
+        std::string full;
+        if (state.files->full_path(dos_path, full) == dosfs::ok) state.open_hook(full, mode);
+    }
     if (open_is_made_to_fail(dos_path)) return no_file;
     std::string host;
     int flags = 0;
@@ -50,9 +55,11 @@ int file_open(TextSpan name, FileMode mode) {
                 : mode == FileMode::append ? O_WRONLY | O_APPEND
                                            : O_RDWR;
     }
+    if (mode == FileMode::create) testpc::note_write(state, host);
     const int handle = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
     if (handle < 0) return no_file;
     state.open_handles[handle] = dosfs::WriteBehind();
+    state.handle_paths[handle] = host;
     return handle;
 }
 
@@ -60,6 +67,7 @@ int32_t file_read(int handle, void* into, int32_t max_bytes) {
     testpc::count_file_operation();
     if (!known_handle(handle) || max_bytes < 0) return -1;
     const ssize_t got = ::read(handle, into, static_cast<size_t>(max_bytes));
+    dosfs::read_ahead(handle, got);
     return got < 0 ? -1 : static_cast<int32_t>(got);
 }
 
@@ -72,6 +80,7 @@ int32_t file_write(int handle, const void* bytes, int32_t count) {
         allowed = static_cast<int32_t>(state.disk_space_left);  // DOS writes what fits
     }
     if (allowed == 0) return 0;
+    testpc::note_write(state, state.handle_paths[handle]);
     const ssize_t written = ::write(handle, bytes, static_cast<size_t>(allowed));
     if (written < 0) return -1;
     if (state.disk_space_left >= 0) state.disk_space_left -= written;
@@ -81,12 +90,29 @@ int32_t file_write(int handle, const void* bytes, int32_t count) {
 
 bool file_commit(int handle) {
     testpc::count_file_operation();
-    return known_handle(handle) && ::fsync(handle) == 0;
+    if (!known_handle(handle) || ::fsync(handle) != 0) return false;
+    testpc::note_commit(machine(), machine().handle_paths[handle]);
+    return true;
+}
+
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    testpc::count_file_operation();
+    if (!known_handle(handle)) return -1;
+    const int whence = from == SeekFrom::start ? SEEK_SET
+                       : from == SeekFrom::end ? SEEK_END
+                                               : SEEK_CUR;
+    const off_t position = ::lseek(handle, offset, whence);
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    machine().open_handles[handle].forget();
+    return static_cast<int32_t>(position);
 }
 
 void disks_flush() {
     testpc::count_file_operation();
-    ++machine().disk_flushes;
+    auto& state = machine();
+    ++state.disk_flushes;
+    state.changed_since_flush = false;
+    state.uncommitted.clear();
 }
 
 bool file_close(int handle) {
@@ -94,17 +120,35 @@ bool file_close(int handle) {
     auto& state = machine();
     if (!known_handle(handle)) return false;
     state.open_handles.erase(handle);
+    state.handle_paths.erase(handle);
     return ::close(handle) == 0;
 }
 
 bool file_delete(TextSpan name) {
     testpc::count_file_operation();
-    return machine().files->delete_file(string_of(name)) == dosfs::ok;
+    auto& state = machine();
+    std::string host;
+    if (state.files->find_file(string_of(name), host) != dosfs::ok) return false;
+    if (state.files->delete_file(string_of(name)) != dosfs::ok) return false;
+    testpc::note_delete(state, host);
+    return true;
 }
 
 bool file_rename(TextSpan old_name, TextSpan new_name) {
     testpc::count_file_operation();
-    return machine().files->rename_file(string_of(old_name), string_of(new_name)) == dosfs::ok;
+    auto& state = machine();
+    const std::string from_path = string_of(old_name);
+    std::string to_path = string_of(new_name);
+    std::string from;
+    if (state.files->find_file(from_path, from) != dosfs::ok) return false;
+    if (state.files->rename_file(from_path, to_path) != dosfs::ok) return false;
+    // A bare new name stays in the old one's directory.
+    if (to_path.find_first_of("\\/:") == std::string::npos) {
+        to_path = from_path.substr(0, from_path.find_last_of("\\/:") + 1) + to_path;
+    }
+    std::string to;
+    if (state.files->find_file(to_path, to) == dosfs::ok) testpc::note_rename(state, from, to);
+    return true;
 }
 
 // Clusters of one byte: the room is exactly what a test's full disk leaves (2 GiB otherwise).

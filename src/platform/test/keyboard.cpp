@@ -48,12 +48,14 @@ void pass_through_ring(TestMachine::State& state, uint16_t word) {
 }
 
 // The next key of the script; a break is delivered when the read reaches it. An extended key is
-// one word of the buffer (0, then its scan code), read as two keys.
+// one word of the buffer (0, then its scan code), read as two keys. The shift flags are those of
+// the key while it is read.
 ScriptKey next_key() {
     TestMachine::State& state = machine();
     if (state.keys.empty()) end_run(Outcome::out_of_keys, 0);
     ScriptKey key = state.keys.front();
     state.keys.pop_front();
+    state.bios[bios_data::keyboard_flags] = key.shift_flags;
     if (key.kind == ScriptKey::keyboard_break) {
         deliver_break(state);
         key = {ScriptKey::plain, KEY_CTRL_BREAK};
@@ -62,7 +64,7 @@ ScriptKey next_key() {
         const uint8_t scan = state.keys.empty() ? 0 : state.keys.front().code;
         pass_through_ring(state, static_cast<uint16_t>(scan << 8));
     } else if (key.kind == ScriptKey::plain) {
-        pass_through_ring(state, key.code);
+        pass_through_ring(state, static_cast<uint16_t>(key.scan_code << 8 | key.code));
     }
     return key;
 }
@@ -72,6 +74,17 @@ ScriptKey next_key() {
 
 uint8_t read_key() {
     return testpc::next_key().code;
+}
+
+// An extended key comes whole, also when read_key has given its 0 already.
+KeyPress read_key_press() {
+    const testpc::ScriptKey key = testpc::next_key();
+    const uint8_t flags = testpc::machine().bios[bios_data::keyboard_flags];
+    if (key.kind == testpc::ScriptKey::extended_scan) return {0, key.code, flags};
+    if (key.kind == testpc::ScriptKey::extended_lead) {
+        return {0, testpc::next_key().code, flags};
+    }
+    return {key.code, key.scan_code, flags};
 }
 
 void keyboard_buffer_wipe() {

@@ -54,6 +54,7 @@ void end_program(int exit_code) {
 
 void warm_reboot() {
     auto& state = machine();
+    testpc::lose_uncommitted_writes(state);  // what the program did not flush is gone
     state.bios[bios_data::warm_start_flag] = warm_start_value & 0xFF;
     state.bios[bios_data::warm_start_flag + 1] = warm_start_value >> 8;
     testpc::end_run(testpc::Outcome::rebooted, 0);

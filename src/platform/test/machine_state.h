@@ -20,9 +20,12 @@
 namespace testpc {
 
 // One entry of the key script.
+// A plain key carries the scan code and shift flags that the BIOS gives with its character.
 struct ScriptKey {
     enum Kind { plain, extended_lead, extended_scan, keyboard_break } kind = plain;
     uint8_t code = 0;
+    uint8_t scan_code = 0;
+    uint8_t shift_flags = 0;
 };
 
 // Fixed addresses of the machine's handlers.
@@ -38,7 +41,13 @@ struct TestMachine::State {
     int power_loss_countdown = -1;
     int64_t disk_space_left = -1;
     int disk_flushes = 0;                            // calls of disks_flush()
+    bool changed_since_flush = false;                // a file changed since the last one
     std::map<int, dosfs::WriteBehind> open_handles;  // host descriptor: its write-out
+    std::map<int, std::string> handle_paths;         // host descriptor: its host file
+    bool write_behind = false;                       // the disk cache holds writes back
+    // Under a write-behind cache, each host file written since its last commit: the bytes it had
+    // then ("" for a file made since).
+    std::map<std::string, std::string> uncommitted;
     std::string command_tail;
     char boot_drive = 'C';       // the drive DOS started from
     uint16_t dos_version = 622;  // major * 100 + minor
@@ -64,6 +73,7 @@ struct TestMachine::State {
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<CommandRun> commands;
     std::function<uint16_t(const CommandRun&)> command_hook;
+    std::function<void(const std::string&, FileMode)> open_hook;
 
     // ---- BIOS data area and interrupt vectors
     uint8_t bios[256] = {};
@@ -89,6 +99,15 @@ TestMachine::State& machine();
 
 // Counts one file operation; the power fails when the count runs out.
 void count_file_operation();
+
+// The write-behind cache: a host file about to be written (its committed bytes are noted the
+// first time), one committed, one renamed or deleted, all committed at once, and the loss of every
+// uncommitted write (at a power loss or a warm restart).
+void note_write(TestMachine::State& state, const std::string& host_path);
+void note_commit(TestMachine::State& state, const std::string& host_path);
+void note_rename(TestMachine::State& state, const std::string& from, const std::string& to);
+void note_delete(TestMachine::State& state, const std::string& host_path);
+void lose_uncommitted_writes(TestMachine::State& state);
 
 // The screen: one glyph at the cursor with teletype movement, a line end, one cell put, and the
 // rub-out of the line editor (the cursor back one cell, that cell blanked).

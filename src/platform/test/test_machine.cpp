@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/break_guard.h"
+#include "common/key_positions.h"
 #include "common/line_editor.h"
 #include "platform/test/machine_state.h"
 
@@ -66,9 +67,45 @@ void count_file_operation() {
     if (state.power_loss_countdown < 0) return;
     if (state.power_loss_countdown == 0) {
         state.power_loss_countdown = -1;
+        lose_uncommitted_writes(state);
         end_run(Outcome::power_lost, 0);
     }
     --state.power_loss_countdown;
+}
+
+void note_write(TestMachine::State& state, const std::string& host_path) {
+    state.changed_since_flush = true;
+    if (!state.write_behind || state.uncommitted.count(host_path)) return;
+    std::ifstream in(host_path, std::ios::binary);
+    state.uncommitted[host_path] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void note_commit(TestMachine::State& state, const std::string& host_path) {
+    state.uncommitted.erase(host_path);
+}
+
+void note_rename(TestMachine::State& state, const std::string& from, const std::string& to) {
+    state.changed_since_flush = true;
+    auto held = state.uncommitted.find(from);
+    if (held == state.uncommitted.end()) return;
+    std::string bytes = std::move(held->second);
+    state.uncommitted.erase(held);
+    state.uncommitted[to] = std::move(bytes);
+}
+
+void note_delete(TestMachine::State& state, const std::string& host_path) {
+    state.changed_since_flush = true;
+    state.uncommitted.erase(host_path);
+}
+
+void lose_uncommitted_writes(TestMachine::State& state) {
+    for (const auto& [host_path, bytes] : state.uncommitted) {
+        if (!fs::is_regular_file(host_path)) continue;
+        std::ofstream(host_path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    state.uncommitted.clear();
 }
 
 TestMachine::TestMachine() : state_(new State) {
@@ -134,6 +171,7 @@ Outcome TestMachine::run(void (*entry)()) {
     for (const auto& open : state.open_handles)
         ::close(open.first);  // DOS closes what is left open
     state.open_handles.clear();
+    state.handle_paths.clear();
     return state.outcome;
 }
 
@@ -170,6 +208,17 @@ void TestMachine::write_file(std::string_view dos_path, std::string_view bytes) 
     if (state_->files->host_path_for_writing(full, host) != dosfs::ok) {
         machine_fault(("cannot write " + full).c_str());
     }
+    note_commit(*state_, host);  // what a test puts on the disk is there
+    std::ofstream(host, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+void TestMachine::write_file_uncommitted(std::string_view dos_path, std::string_view bytes) {
+    const std::string full = full_dos_path(*state_, dos_path);
+    std::string host;
+    if (state_->files->host_path_for_writing(full, host) != dosfs::ok) {
+        machine_fault(("cannot write " + full).c_str());
+    }
+    note_write(*state_, host);
     std::ofstream(host, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
 }
 
@@ -209,6 +258,23 @@ void TestMachine::power_loss_after(int file_operations) {
     state_->power_loss_countdown = file_operations < 0 ? -1 : file_operations;
 }
 
+void TestMachine::power_cut() {
+    lose_uncommitted_writes(*state_);
+}
+
+void TestMachine::set_disk_cache(DiskCache cache) {
+    state_->write_behind = cache == DiskCache::write_behind;
+    state_->uncommitted.clear();
+}
+
+int TestMachine::disk_flushes() const {
+    return state_->disk_flushes;
+}
+
+bool TestMachine::flushed_since_last_change() const {
+    return !state_->changed_since_flush;
+}
+
 void TestMachine::disk_full_after(int64_t bytes) {
     state_->disk_space_left = bytes < 0 ? -1 : bytes;
 }
@@ -228,7 +294,11 @@ void TestMachine::set_dos_version(uint16_t major_times_100_plus_minor) {
 // ---- Keys
 
 void TestMachine::type(std::string_view bytes) {
-    for (char byte : bytes) state_->keys.push_back({ScriptKey::plain, static_cast<uint8_t>(byte)});
+    for (char byte : bytes) press(us_key_press(static_cast<uint8_t>(byte)));
+}
+
+void TestMachine::press(KeyPress key) {
+    state_->keys.push_back({ScriptKey::plain, key.character, key.scan_code, key.shift_flags});
 }
 
 void TestMachine::type_extended(uint8_t scan_code) {
@@ -359,6 +429,10 @@ void TestMachine::clear_speaker() {
 
 const std::vector<CommandRun>& TestMachine::commands() const {
     return state_->commands;
+}
+
+void TestMachine::on_file_open(std::function<void(const std::string&, FileMode)> hook) {
+    state_->open_hook = std::move(hook);
 }
 
 void TestMachine::on_command(std::function<uint16_t(const CommandRun&)> hook) {

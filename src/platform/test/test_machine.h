@@ -69,12 +69,34 @@ class TestMachine {
     bool file_exists(std::string_view dos_path) const;
     void change_directory(std::string_view dos_path);  // also the drive, when the path names one
     std::string host_path(std::string_view dos_path) const;  // of an existing file or directory
+    // Called at every file_open before the file is opened, with the full DOS path ("C:\DATA.TXT")
+    // and the mode: a test may change the file there, as another program or a network drive
+    // would between a program's reads.
+    void on_file_open(std::function<void(const std::string& full_dos_path, FileMode)> hook);
     // Makes every later open of this file fail (as on a damaged or locked disk).
     void fail_opens_of(std::string_view dos_path);
     // The power fails after this many more file operations (open, read, write, commit, close,
-    // delete, rename): the run ends as power_lost at that point, with what has reached the host
-    // disk left as it is. A negative count turns it off.
+    // delete, rename, disks flush): the run ends as power_lost at that point, with what has
+    // reached the disk left as it is. A negative count turns it off.
     void power_loss_after(int file_operations);
+    // The power fails now, between runs.
+    void power_cut();
+    // The disk cache. `write_through` (the default): every write is on the disk at once.
+    // `write_behind`, as SMARTDRV's: a file's written bytes reach the disk only when the file is
+    // committed (file_commit) or the disks are flushed (disks_flush); a power loss, and a warm
+    // restart (its jump to the BIOS passes by the cache's own flush), lose every other write:
+    // each file written since comes back with its bytes as last committed, empty when it was
+    // made since. Names (files made, renamed, deleted) are kept. A cache set starts with every
+    // file on the disk as it is.
+    enum class DiskCache { write_through, write_behind };
+    void set_disk_cache(DiskCache cache);
+    // Writes a file as a program that commits nothing does (COPY, run by a command hook): under a
+    // write-behind cache the next power loss before a flush takes the bytes back.
+    void write_file_uncommitted(std::string_view dos_path, std::string_view bytes);
+    // How often a program called disks_flush(), and whether one did after the last change of a
+    // file (made, written, renamed, deleted) by a program.
+    int disk_flushes() const;
+    bool flushed_since_last_change() const;
     // Makes file writes fail once the disk holds this many bytes more (a full disk); negative: off.
     void disk_full_after(int64_t bytes);
     // The command tail the next run's program is given.
@@ -84,7 +106,12 @@ class TestMachine {
     void set_dos_version(uint16_t major_times_100_plus_minor);
 
     // ---- Keys, in the order read_key gives them.
-    void type(std::string_view bytes);      // each byte one key; "\r" is Enter
+    // Each byte one key ("\r" is Enter), as a US keyboard without a driver gives it: the scan
+    // code of the key that types it, with Shift or Ctrl held as it needs (us_key_press).
+    void type(std::string_view bytes);
+    // One key as a keyboard driver puts it in the buffer: its character and scan code, and the
+    // shift flags (key_shift) that INT 16h function 02h gives while it is read.
+    void press(KeyPress key);
     void type_extended(uint8_t scan_code);  // 0, then the scan code
     void ctrl_break();                      // the keyboard break, at this point of the script
     size_t keys_left() const;
@@ -125,7 +152,7 @@ class TestMachine {
     void set_bios_byte(uint16_t offset, uint8_t value);
     // The bytes of the keyboard buffer's ring (keyboard_ring: 0040h:001Eh to 003Dh unless a test
     // names another), where every key read has passed as a word: the character, then the scan
-    // code (0 for a plain key of the script), as a BIOS leaves them after INT 16h took them.
+    // code, as a BIOS leaves them after INT 16h took them.
     std::string keyboard_ring_bytes() const;
     FarAddress vector(uint8_t number) const;
     // The vector value of the run-time's own break handler, set up by platform_start.
@@ -140,5 +167,13 @@ class TestMachine {
   private:
     State* state_;
 };
+
+// The two disk caches, for the power-loss sweeps that run under each, and their names in traces.
+inline constexpr TestMachine::DiskCache DISK_CACHES[] = {TestMachine::DiskCache::write_through,
+                                                         TestMachine::DiskCache::write_behind};
+inline const char* disk_cache_name(TestMachine::DiskCache cache) {
+    return cache == TestMachine::DiskCache::write_behind ? "a disk cache that writes behind"
+                                                         : "a disk that writes through";
+}
 
 }  // namespace testpc

@@ -1,5 +1,6 @@
 #include "tools/common_tools/password_box.h"
 
+#include "common/key_positions.h"
 #include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/types.h"
@@ -51,7 +52,7 @@ EntryEnd read_password_entry(TextSpan label, PasswordText& into) {
     draw_box(label);
     bool too_long = false;
     for (;;) {
-        uint8_t key = read_key();
+        uint8_t key = read_password_key();
         if (key == key::escape) return entry_ended(EntryEnd::escaped, into);
         if (key == key::enter) {
             if (too_long) return entry_ended(EntryEnd::too_long, into);

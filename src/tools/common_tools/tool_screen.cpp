@@ -25,6 +25,7 @@ void show_tool_message(int row, TextSpan message, int colour) {
 }
 
 void end_tool(int exit_code) {
+    disks_flush();  // what the tool changed, past a disk cache that writes behind
     wipe_tool_secrets();
     set_fore(PROMPT_COLOUR);
     set_back(colour::black);

@@ -70,6 +70,7 @@ void write_config_file(KeySlot count, TextSpan key_a, TextSpan key_b) {
     if (written) {
         file_delete(keyset_text::CONFIG_NAME);
         written = file_rename(keyset_text::CONFIG_WORK_NAME, keyset_text::CONFIG_NAME);
+        disks_flush();
     }
     if (!written) {
         file_delete(keyset_text::CONFIG_WORK_NAME);

@@ -1,6 +1,7 @@
 // FILEWARD in the simulated PC as a new user tries it: the real command interpreter, the cipher
 // batch and the cipher programs, keys typed at the keyboard.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -128,6 +129,54 @@ TEST_F(FilewardE2e, MissingCipherProgramEndsWithItsErrorPage) {
         0);
     EXPECT_NE(row_showing("Error!"), 0);
     EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+}
+
+// A read-only file and the package's own files are refused before anything changes, and the next
+// run works as if nothing had happened: no work file left, no interrupted change reported.
+TEST_F(FilewardE2e, ReadOnlyFileAndThePackagesFilesAreRefusedAndTheNextRunWorks) {
+    chmod(pc.host_path(LETTER).c_str(), 0444);
+    for (const std::string& name : {std::string("LETTER.TXT"), std::string(FILEWARD_EXE),
+                                    std::string(BATCH), std::string("NUL")}) {
+        SCOPED_TRACE(name);
+        const std::string before = pc.read_file("C:\\" + name);
+        e2e::RunResult result = pc.run("FILEWARD", name + "\r");
+        EXPECT_EQ(result.exit_code, 1) << result.errors;
+        EXPECT_NE(row_showing(name == "LETTER.TXT" ? "Failed! The File Is Read-Only."
+                              : name == "NUL"      ? "Failed! That Name Is A Device, Not A File."
+                                                   : "FILEWARD Does Not Change The Files Of"),
+                  0);
+        EXPECT_EQ(pc.read_file("C:\\" + name), before);
+        for (const char* work : {"C:\\Q7WORK.NEW", "C:\\Q7WORK.OLD", "C:\\Q7WORK.JOB"}) {
+            EXPECT_FALSE(pc.file_exists(work)) << work;
+        }
+    }
+    chmod(pc.host_path(LETTER).c_str(), 0644);
+
+    e2e::RunResult result = pc.run("FILEWARD", "LETTER.TXT\r");
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(row_showing("Interrupted Change"), 0);
+    EXPECT_NE(row_showing("Success!"), 0);
+    ASSERT_EQ(pc.run("FILEWARD", "LETTER.TXT\r").exit_code, 0);
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+}
+
+// A file of the user's named Q7WORK.NEW is neither removed nor written over: FILEWARD changes
+// nothing beside it and says so, and changes the letter once it is gone.
+TEST_F(FilewardE2e, UsersOwnQ7WorkNewIsKept) {
+    pc.write_file("C:\\Q7WORK.NEW", "my own notes\r\n");
+
+    e2e::RunResult result = pc.run("FILEWARD", "LETTER.TXT\r");
+
+    EXPECT_EQ(result.exit_code, 1) << result.errors;
+    EXPECT_EQ(row_showing("Unfinished Work File Removed"), 0);
+    EXPECT_NE(row_showing("Failed! The File Was Left As It Was."), 0);
+    EXPECT_EQ(pc.read_file("C:\\Q7WORK.NEW"), "my own notes\r\n");
+    EXPECT_EQ(pc.read_file(LETTER), LETTER_TEXT);
+    EXPECT_FALSE(pc.file_exists("C:\\Q7WORK.JOB"));
+
+    std::remove(pc.host_path("C:\\Q7WORK.NEW").c_str());
+    ASSERT_EQ(pc.run("FILEWARD", "LETTER.TXT\r").exit_code, 0);
+    EXPECT_NE(pc.read_file(LETTER), LETTER_TEXT);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // A power cut at every file step of an installation on the simulated PC, a first one and one over
-// an installation: the next start as the user meets it asks for the password wherever the
-// start-up names the lock, and runs every line of the user's; SETTLER run again then ends as one
-// whole installation, and the start after it asks.
+// an earlier installation: every file that the start-up files run as the lock is a whole lock,
+// the next start as the user meets it asks for the password wherever the start-up names the lock,
+// and runs every line of the user's; SETTLER run again then ends as one whole installation, and
+// the start after it asks. Each sweep runs twice: on a disk that writes through, and under a disk
+// cache that writes behind, whose cut also loses every write that was not committed (COPY's among
+// them).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -57,14 +61,52 @@ std::string settler_keys(bool configured) {
 }
 
 // KEYSET asks for the current password when there is a PW1.DAT, also one that its recovery puts
-// in place first: a replacement that the cut left with its new form and a whole journal (4 bytes,
-// the name's length and the name, 4 check bytes).
+// in place first: a replacement that the cut left with its new form and a whole journal that says
+// the new form is whole ("Q7J", stage 01h, the name's length and the name, 4 check bytes).
 bool configured(const e2e::Pc& pc) {
     if (pc.file_exists("C:\\VDX\\PW1.DAT")) return true;
     const std::string journal = pc.read_file("C:\\VDX\\Q7WORK.JOB");
-    const bool whole_journal =
-        journal.size() >= 5 && journal.size() == 5u + static_cast<uint8_t>(journal[4]) + 4u;
+    const bool whole_journal = journal.size() >= 5 && journal[3] == '\x01' &&
+                               journal.size() == 5u + static_cast<uint8_t>(journal[4]) + 4u;
     return whole_journal && pc.file_exists("C:\\VDX\\Q7WORK.NEW");
+}
+
+// The earlier installation's lock: another file than the package's, which runs the same.
+std::string earlier_lock() {
+    return package_bytes(VELDRIX_EXE) + "an earlier version";
+}
+
+std::vector<std::string> dos_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes.substr(0, bytes.find('\x1A')));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each file that the next start runs as the lock is a whole lock, the earlier one or the new one:
+// the program of every INSTALL= line of CONFIG.SYS, which the kernel starts before anything could
+// finish a cut step (and where no break reaches), and what the start batch's VELDRIX line finds,
+// VELDRIX.COM before VELDRIX.EXE.
+void expect_whole_locks(const e2e::Pc& pc) {
+    auto whole = [&](const std::string& path) {
+        const std::string bytes = pc.read_file(path);
+        return pc.file_exists(path) &&
+               (bytes == package_bytes(VELDRIX_EXE) || bytes == earlier_lock());
+    };
+    for (const std::string& line : dos_lines(pc.read_file("C:\\CONFIG.SYS"))) {
+        if (line.rfind("INSTALL=", 0) != 0) continue;
+        const std::string program = line.substr(8, line.find(' ') - 8);
+        EXPECT_TRUE(whole(program)) << "CONFIG.SYS: " << line;
+    }
+    for (const std::string& line : dos_lines(pc.read_file("C:\\AUTOEXEC.BAT"))) {
+        if (line != "VELDRIX") continue;
+        const std::string found = pc.file_exists("C:\\VDX\\VELDRIX.COM") ? "C:\\VDX\\VELDRIX.COM"
+                                                                         : "C:\\VDX\\VELDRIX.EXE";
+        EXPECT_TRUE(whole(found)) << "AUTOEXEC.BAT's VELDRIX line finds " << found;
+    }
 }
 
 void arrange(e2e::Pc& pc) {
@@ -87,20 +129,32 @@ void expect_installed(const e2e::Pc& pc) {
 
 // Every file step is cut; the sanitizer build, where each start of the PC costs several times
 // as much, cuts every CUT_EVERY-th one (its ctest run would otherwise take most of CI's time).
+// Under the write-behind cache every WRITE_BEHIND_CUT_EVERY-th one is cut (every 3rd, the sanitizer
+// build every 21st), which keeps the second pair of sweeps to a third of the first pair's time.
 #ifndef CUT_EVERY
 #define CUT_EVERY 1
 #endif
+#ifndef WRITE_BEHIND_CUT_EVERY
+#define WRITE_BEHIND_CUT_EVERY 3
+#endif
 
-void cut_at_every_step(bool over_an_installation) {
+enum class Disk { writes_through, writes_behind };
+
+void cut_at_every_step(bool over_an_installation, Disk disk) {
+    const bool behind = disk == Disk::writes_behind;
+    const int every = behind ? WRITE_BEHIND_CUT_EVERY : CUT_EVERY;
     bool finished = false;
-    for (int step = 1; !finished && step < 2000; step += CUT_EVERY) {
+    for (int step = 1; !finished && step < 2000; step += every) {
         SCOPED_TRACE("power cut at file step " + std::to_string(step));
         e2e::Pc pc;
         arrange(pc);
         std::string keys = settler_keys(false);
         if (over_an_installation) {
+            pc.write_file("A:\\VELDRIX.EXE", earlier_lock());
             e2e::RunResult first = pc.boot(keys + PASSWORD + "\r");
             ASSERT_TRUE(first.powered_off) << first.errors;
+            ASSERT_EQ(pc.read_file("C:\\VDX\\VELDRIX.EXE"), earlier_lock());
+            pc.install(VELDRIX_EXE, "A:\\");
             keys = PASSWORD + "\r" + settler_keys(true);
         }
         pc.set_host_env("LD_PRELOAD", VELDRIX_POWER_CUT_SHIM);
@@ -108,17 +162,21 @@ void cut_at_every_step(bool over_an_installation) {
         pc.set_host_env("VELDRIX_CUT_COUNTER", pc.dir() + "-cut-steps");
         pc.set_host_env("VELDRIX_CUT_ROOT", pc.dir());
         pc.set_host_env("ASAN_OPTIONS", "verify_asan_link_order=0");
+        if (behind) pc.set_host_env("VELDRIX_CUT_CACHE", "write-behind");
         e2e::RunResult cut = pc.boot(keys + PASSWORD + "\r");
-        for (const char* name :
-             {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER", "VELDRIX_CUT_ROOT"}) {
+        for (const char* name : {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER",
+                                 "VELDRIX_CUT_ROOT", "VELDRIX_CUT_CACHE"}) {
             pc.set_host_env(name, "");
         }
         std::remove((pc.dir() + "-cut-steps").c_str());
+        std::filesystem::remove_all(pc.dir() + "-cut-steps-cache");
         finished = cut.powered_off;  // the whole session ran: no step left to cut at
         if (finished) {
             expect_installed(pc);
             break;
         }
+
+        expect_whole_locks(pc);
 
         // The next start, as the user meets it: a wrong password, then the right one.
         const std::string log_before = pc.read_file("C:\\VDX\\VELDRIX.LOG");
@@ -154,11 +212,54 @@ void cut_at_every_step(bool over_an_installation) {
 }
 
 TEST(InstallationCut, FirstInstallationCutAtEveryFileStep) {
-    cut_at_every_step(false);
+    cut_at_every_step(false, Disk::writes_through);
 }
 
 TEST(InstallationCut, ReinstallationCutAtEveryFileStep) {
-    cut_at_every_step(true);
+    cut_at_every_step(true, Disk::writes_through);
+}
+
+TEST(InstallationCut, FirstInstallationUnderAWriteBehindCache) {
+    cut_at_every_step(false, Disk::writes_behind);
+}
+
+TEST(InstallationCut, ReinstallationUnderAWriteBehindCache) {
+    cut_at_every_step(true, Disk::writes_behind);
+}
+
+// The shim's write-behind cache on its own: the end of a session under it (the power goes off)
+// takes back the bytes COPY wrote, which nothing commits, and keeps the file's name; the cipher
+// program's new form, committed and flushed, stays. Without the cache COPY's file stays whole.
+TEST(WriteBehindCache, ThePowerOffLosesWhatNoCommitCoveredAndKeepsTheRest) {
+    for (const Disk disk : {Disk::writes_through, Disk::writes_behind}) {
+        const bool behind = disk == Disk::writes_behind;
+        SCOPED_TRACE(behind ? "a disk cache that writes behind" : "a disk that writes through");
+        e2e::Pc pc;
+        pc.install(CIPHER_PROGRAM_A_NAME, "C:\\");
+        const std::string letter = "Dear owner\r\n";
+        pc.write_file("C:\\LETTER.TXT", letter);
+        pc.write_file("A:\\NOTE.TXT", "a note\r\n");
+        const std::string counter = pc.dir() + "-cut-steps";
+        pc.set_host_env("LD_PRELOAD", VELDRIX_POWER_CUT_SHIM);
+        pc.set_host_env("VELDRIX_CUT_AT", "1000000");  // no cut before the end
+        pc.set_host_env("VELDRIX_CUT_COUNTER", counter);
+        pc.set_host_env("VELDRIX_CUT_ROOT", pc.dir());
+        pc.set_host_env("ASAN_OPTIONS", "verify_asan_link_order=0");
+        if (behind) pc.set_host_env("VELDRIX_CUT_CACHE", "write-behind");
+        EXPECT_EQ(pc.run(std::string(CIPHER_PROGRAM_A_NAME) + " \"38\" LETTER.TXT").exit_code, 0);
+        pc.run("COPY A:\\NOTE.TXT C:\\NOTE.TXT");
+        for (const char* name : {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER",
+                                 "VELDRIX_CUT_ROOT", "VELDRIX_CUT_CACHE"}) {
+            pc.set_host_env(name, "");
+        }
+        std::remove(counter.c_str());
+        std::filesystem::remove_all(counter + "-cache");
+        const std::string enciphered = pc.read_file("C:\\LETTER.TXT");
+        EXPECT_GT(enciphered.size(), letter.size());
+        EXPECT_EQ(enciphered.find("Dear owner"), std::string::npos);
+        EXPECT_TRUE(pc.file_exists("C:\\NOTE.TXT"));
+        EXPECT_EQ(pc.read_file("C:\\NOTE.TXT"), behind ? "" : "a note\r\n");
+    }
 }
 
 }  // namespace

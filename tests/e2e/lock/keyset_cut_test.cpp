@@ -2,7 +2,8 @@
 // (VELDRIX.CFG, the password files, the configuration file's INSTALL= line), then the next starts
 // as the user meets them, through the configuration file and AUTOEXEC.BAT: the start asks from the
 // configuration file, and exactly one of the old and the new password of each key it offers opens
-// it.
+// it. Also under a disk cache that writes behind, whose cut (and the power off after a whole run)
+// loses every write not committed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,7 +82,13 @@ int steps_counted(const std::string& counter) {
 // next start asks from the configuration file, before the batch runs, wherever DOS finds one (the
 // only start the batch guards is a plain CONFIG.SYS cut between its two renames: FDCONFIG.SYS has
 // its stand-in then), and exactly one of the old and the new password of each key opens it.
-TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
+// Under the write-behind cache every WRITE_BEHIND_CUT_EVERY-th step is cut (every 2nd; the
+// sanitizer build, where each start of the PC costs several times as much, every 7th).
+#ifndef WRITE_BEHIND_CUT_EVERY
+#define WRITE_BEHIND_CUT_EVERY 2
+#endif
+
+void cut_at_every_step(bool write_behind) {
     const Way ways[] = {
         {"the key in AUTOEXEC.BAT", true, "C:\\CONFIG.SYS"},
         {"the key at the prompt only", false, "C:\\CONFIG.SYS"},
@@ -92,7 +99,8 @@ TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
         const bool freedos = std::string(way.config_file) == "C:\\FDCONFIG.SYS";
         bool finished = false;
         int new_ones = 0;
-        for (int step = 1; !finished && step < 1000; ++step) {
+        for (int step = 1; !finished && step < 1000;
+             step += write_behind ? WRITE_BEHIND_CUT_EVERY : 1) {
             SCOPED_TRACE("power cut at file step " + std::to_string(step));
             e2e::Pc pc;
             arrange(pc, way);
@@ -103,13 +111,15 @@ TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
             pc.set_host_env("VELDRIX_CUT_COUNTER", counter);
             pc.set_host_env("VELDRIX_CUT_ROOT", pc.dir());
             pc.set_host_env("ASAN_OPTIONS", "verify_asan_link_order=0");
+            if (write_behind) pc.set_host_env("VELDRIX_CUT_CACHE", "write-behind");
             pc.run("NEWKEYS", "Tulip42\r2Lily9\rLily9\rIris3\rIris3\r");
-            for (const char* name :
-                 {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER", "VELDRIX_CUT_ROOT"}) {
+            for (const char* name : {"LD_PRELOAD", "VELDRIX_CUT_AT", "VELDRIX_CUT_COUNTER",
+                                     "VELDRIX_CUT_ROOT", "VELDRIX_CUT_CACHE"}) {
                 pc.set_host_env(name, "");
             }
             finished = steps_counted(counter) < step;  // the run ended before the chosen step
             std::remove(counter.c_str());
+            std::filesystem::remove_all(counter + "-cache");
 
             // The next start with no key: it waits on a page of the lock's.
             const bool config_found =
@@ -148,6 +158,14 @@ TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
         EXPECT_TRUE(finished);
         EXPECT_GT(new_ones, 1);
     }
+}
+
+TEST(KeysetCut, AKeyChangeCutAtEveryFileStepLeavesAStartThatAsks) {
+    cut_at_every_step(false);
+}
+
+TEST(KeysetCut, UnderAWriteBehindCache) {
+    cut_at_every_step(true);
 }
 
 }  // namespace

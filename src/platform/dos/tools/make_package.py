@@ -2,10 +2,13 @@
 """Puts the DOS package together: each file under its CP437 name, a 1.44 MB floppy image holding
 them (mtools), and a table of each program's size, the memory it needs and the room it leaves.
 Fails when a program leaves less room in either of its two 64 KiB segments than it must keep for
-the work still to come (ROOM_KEPT)."""
+the work still to come (ROOM_KEPT); for the package for users (--user-package) also when the boot
+lock's whole block is over MEMORY_LIMIT, and when the README or the manual gives another figure
+for the lock's memory than the build's."""
 import argparse
 import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -17,6 +20,18 @@ SEGMENT_BYTES = 65536
 # grows.
 ROOM_KEPT = {"VELDRIX.EXE": 16 * 1024}
 ROOM_KEPT_OTHERWISE = 8 * 1024
+# The most memory a program's whole block may take: the boot lock runs in what the PC has free at
+# its start, before any driver is loaded high.
+MEMORY_LIMIT = {"VELDRIX.EXE": 48 * 1024}
+LOCK = "VELDRIX.EXE"
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..", ".."))
+# Where the README and the manual give the lock's memory, as the figure's words must stand there
+# (the lines joined, runs of blanks as one).
+FIGURE_TEXTS = [
+    ("README.md", "about {kb} KB ({bytes} bytes) of free conventional memory for the lock"),
+    ("src/tools/manual/veldrix_doc.txt",
+     "About {kb} KB ({bytes} bytes) of free conventional memory for the boot lock"),
+]
 
 
 def segments_needed(data):
@@ -32,11 +47,13 @@ def segments_needed(data):
     return data_paragraphs * 16 + 16, stack_top
 
 
-def print_table(rows):
-    """The table of sizes and memory; gives the names of the programs over their limit."""
+def print_table(rows, memory_limit):
+    """The table of sizes and memory; gives the names of the programs over their limit and each
+    program's memory."""
     print("%-14s %7s %7s %7s %7s %7s %7s" % ("file", "bytes", "code", "data", "memory", "room",
                                              "limit"))
     over = []
+    memory_of = {}
     for name, size, needed in sorted(rows):
         if not needed:
             print("%-14s %7d %7s %7s %7s %7s %7s" % (name, size, "-", "-", "-", "-", "-"))
@@ -47,12 +64,32 @@ def print_table(rows):
         print("%-14s %7d %7d %7d %7d %7d %7d%s" % (name, size, code, data, code - 16 + data, room,
                                                    limit, "  OVER" if max(code, data) > limit
                                                    else ""))
-        if max(code, data) > limit:
+        memory_of[name] = code - 16 + data
+        if max(code, data) > limit or name in memory_limit and code - 16 + data > memory_limit[name]:
             over.append(name)
+    for name, most in sorted(memory_limit.items()):
+        if name in memory_of:
+            print("%s: %d bytes of memory of at most %d" % (name, memory_of[name], most))
     print("(code: bytes of the code segment from the PSP to the data; data: bytes of the data\n"
           " segment up to the top of the stack; memory: the program's whole block; room: what the\n"
           " fuller of the two segments has left; limit: the most either may need)")
-    return over
+    return over, memory_of
+
+
+def figure_words(memory):
+    """The lock's figure as the texts give it: whole KB rounded, and the bytes with commas."""
+    return {"kb": (memory + 512) // 1024, "bytes": "{:,}".format(memory)}
+
+
+def figures_differing(memory, root=ROOT):
+    """The files of FIGURE_TEXTS that do not give `memory` in their words."""
+    wrong = []
+    for path, words in FIGURE_TEXTS:
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            text = re.sub(r"\s+", " ", f.read())
+        if words.format(**figure_words(memory)) not in text:
+            wrong.append(path)
+    return wrong
 
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..", ".."))
@@ -110,6 +147,8 @@ def main():
     parser.add_argument("--floppy", required=True)
     parser.add_argument("--rename", action="append", default=[],
                         help="OLD=NEW: a stand-in name, also put in place of OLD in the batches")
+    parser.add_argument("--user-package", action="store_true",
+                        help="the package for users: the lock's memory limit and figures hold")
     parser.add_argument("entries", nargs="+", help="DOSNAME=path")
     args = parser.parse_args()
 
@@ -131,10 +170,17 @@ def main():
             f.write(data)
         rows.append((name, len(data), segments_needed(data)))
 
-    over = print_table(rows)
+    over, memory_of = print_table(rows, MEMORY_LIMIT if args.user_package else {})
     if over:
         print("make_package: %s over the limit of memory" % ", ".join(over), file=sys.stderr)
         return 1
+    if args.user_package and LOCK in memory_of:
+        wrong = figures_differing(memory_of[LOCK])
+        if wrong:
+            print("make_package: %s must give the lock's memory as \"%s\"" % (
+                " and ".join(wrong), FIGURE_TEXTS[0][1].format(**figure_words(memory_of[LOCK]))),
+                file=sys.stderr)
+            return 1
 
     write_floppy(args.package, [name for name, _, _ in sorted(rows)], args.floppy, package_stamp())
     return 0

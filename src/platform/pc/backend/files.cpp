@@ -1,5 +1,6 @@
 // The files of the platform: DOS file handles over host descriptors, on the PC's DOS drives.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
 #include "platform/pc/dosfs/dosfs.h"
+#include "platform/pc/dosfs/read_ahead.h"
 #include "platform/pc/dosfs/write_behind.h"
 #include "platform/pc/machine/machine.h"
 
@@ -40,6 +42,11 @@ int file_open(TextSpan name, FileMode mode) {
     uint16_t error = mode == FileMode::create ? files.host_path_for_writing(path, host)
                                               : files.find_file(path, host);
     if (error != dosfs::ok) return no_file;
+    // DOS opens a read-only file for reading only, whoever runs the host (root may write it).
+    struct stat info;
+    if (mode != FileMode::read && mode != FileMode::create && stat(host.c_str(), &info) == 0 &&
+        (info.st_mode & S_IWUSR) == 0)
+        return no_file;
     int flags = O_CLOEXEC;
     switch (mode) {
         case FileMode::read:
@@ -77,6 +84,7 @@ int32_t file_read(int handle, void* into, int32_t max_bytes) {
         if (count == 0) break;
         total += static_cast<int32_t>(count);
     }
+    dosfs::read_ahead(*fd, total);
     return total;
 }
 
@@ -99,11 +107,29 @@ bool file_commit(int handle) {
     return fd != nullptr && fsync(*fd) == 0;
 }
 
-// Every change through a handle is written out; renames and deletes are flushed as they are done.
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    int* fd = host_fd_of(handle);
+    if (fd == nullptr) return -1;
+    const int whence = from == SeekFrom::start ? SEEK_SET
+                       : from == SeekFrom::end ? SEEK_END
+                                               : SEEK_CUR;
+    const off_t position = lseek(*fd, offset, whence);
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    write_outs[handle - FIRST_HANDLE].forget();
+    return static_cast<int32_t>(position);
+}
+
+// The PC's disk cache is the host's: every handle's bytes are written out, then everything of the
+// file system that holds the machine folder, also what COPY wrote (it commits nothing).
 void disks_flush() {
     for (int index = 0; index < HANDLE_COUNT; ++index) {
         if (host_fds[index] >= 0) fsync(host_fds[index]);
     }
+    const int folder =
+        open(pc::file_system().machine_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    (void)syncfs(folder);
+    close(folder);
 }
 
 bool file_close(int handle) {

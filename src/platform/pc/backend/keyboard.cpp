@@ -131,13 +131,16 @@ InputResult pump_input(bool block) {
 
 // ---- The keyboard functions of the platform ---------------------------------------------------
 
-uint8_t read_key() {
+// The terminal sends characters, not keys: the key decoder gives each the scan code of its US
+// key, and the shift flags stay as the BIOS data area holds them (none held).
+KeyPress read_key_press() {
     pc::Machine& machine = pc::machine();
     pc::check_break();
+    const uint8_t* bios = pc::bios_data(*machine.image);
     if (machine.pending_scan_code >= 0) {
-        uint8_t scan_code = static_cast<uint8_t>(machine.pending_scan_code);
+        const uint8_t scan_code = static_cast<uint8_t>(machine.pending_scan_code);
         machine.pending_scan_code = -1;
-        return scan_code;
+        return {0, scan_code, bios[pc::bda::keyboard_flags]};
     }
     uint16_t word = 0;
     while (!pc::keyboard_buffer_pop(word)) {
@@ -147,10 +150,22 @@ uint8_t read_key() {
         }
         pc::check_break();
     }
-    if (word == pc::key_word::ctrl_break) return 3;
-    uint8_t character = static_cast<uint8_t>(word);
-    if (character == 0) machine.pending_scan_code = word >> 8;
-    return character;
+    const uint8_t flags = bios[pc::bda::keyboard_flags];
+    if (word == pc::key_word::ctrl_break) return {3, 0, flags};
+    return {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), flags};
+}
+
+uint8_t read_key() {
+    pc::Machine& machine = pc::machine();
+    if (machine.pending_scan_code >= 0) {
+        pc::check_break();
+        const uint8_t scan_code = static_cast<uint8_t>(machine.pending_scan_code);
+        machine.pending_scan_code = -1;
+        return scan_code;
+    }
+    const KeyPress press = read_key_press();
+    if (press.character == 0) machine.pending_scan_code = press.scan_code;
+    return press.character;
 }
 
 // The PC runs one program at a time and the terminal's keys enter the buffer only inside that

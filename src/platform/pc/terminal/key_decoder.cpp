@@ -1,5 +1,6 @@
 #include "platform/pc/terminal/key_decoder.h"
 
+#include "common/key_positions.h"
 #include "platform/pc/dosfs/dosfs.h"
 
 namespace pc {
@@ -8,12 +9,6 @@ namespace {
 
 constexpr uint8_t ESC = 0x1B;
 constexpr size_t LONGEST_SEQUENCE = 64;
-
-// Scan codes of the letters a to z, for Alt+letter.
-constexpr uint8_t LETTER_SCAN_CODES[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
 
 // CSI <number> ~ keys (VT220 style, as xterm and the Linux console send them).
 struct TildeKey {
@@ -68,9 +63,8 @@ bool letter_key(uint8_t letter, uint16_t& word) {
 
 // Alt+letter or Alt+digit; false for other bytes.
 bool alt_key(uint8_t byte, uint16_t& word) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
-    if (byte >= 'A' && byte <= 'Z') {
-        word = static_cast<uint16_t>(LETTER_SCAN_CODES[byte - 'A'] << 8);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
+        word = static_cast<uint16_t>(us_key_press(byte).scan_code << 8);
         return true;
     }
     if (byte >= '1' && byte <= '9') {
@@ -84,23 +78,11 @@ bool alt_key(uint8_t byte, uint16_t& word) {
     return false;
 }
 
-// The word of a plain byte below 80h.
+// The word of a plain byte below 80h: the byte with the scan code of the US key that types it
+// (Delete-left is Backspace).
 uint16_t plain_key(uint8_t byte) {
-    switch (byte) {
-        case 0x00:
-            return 0x0300;  // Ctrl-@: character 0 with the scan code of "2"
-        case 0x08:
-        case 0x7F:
-            return key_word::backspace;
-        case 0x09:
-            return key_word::tab;
-        case 0x0D:
-            return key_word::enter;
-        case 0x1B:
-            return key_word::escape;
-        default:
-            return byte;
-    }
+    if (byte == key::delete_left) return key_word::backspace;
+    return static_cast<uint16_t>(us_key_press(byte).scan_code << 8 | byte);
 }
 
 // ESC [ ... : bytes[0] is ESC, bytes[1] is '['.

@@ -2,8 +2,11 @@
 // and decides the timing (how long a lone ESC waits for a following byte).
 //
 // Keys come out as BIOS key words: the scan code in the high byte, the character in the low one.
-// Printable and Ctrl keys give their byte (Enter 13, Backspace 8, Esc 27); arrows, Home, End, PgUp,
-// PgDn, Ins, Del, F1-F12, Shift+Tab and Alt+letters or digits give character 0 and their scan code.
+// Printable and Ctrl keys give their byte (Enter 13, Backspace 8, Esc 27) with the scan code of the
+// key that types it on a US keyboard (0 for the CP437 characters it has no key for), as the BIOS
+// gives them without a keyboard driver, whatever layout the terminal's own keyboard has; arrows,
+// Home, End, PgUp, PgDn, Ins, Del, F1-F12, Shift+Tab and Alt+letters or digits give character 0
+// and their scan code.
 // Ctrl-\ stands for Ctrl-Break. Input in UTF-8 gives the CP437 character.
 #pragma once
 
