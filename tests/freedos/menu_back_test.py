@@ -4,19 +4,30 @@ GAMES.BAT without them) and a SWITCHES=/F of choice 1, which would open F5 and F
 "Select from Menu" F5 would skip every line, the lock's too. LOCKOFF, then LOCKON: LOCKON shows
 the installer's page for the menu, Y takes it out for its default choice (the other choice's
 lines and the menu's own become remarks), the choice's SWITCHES=/F gets /N; then F5 and F8 from
-the BIOS's boot and F5 where the menu was reach no prompt before the lock's password."""
+the BIOS's boot and F5 where the menu was reach no prompt before the lock's password. Also: a
+SWITCHES?= line, whose question F5 would answer by skipping the lock, and SETTLER over a menu whose
+choices start different batches."""
 import re
 
 from installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, MENU_PAGE, PASSWORD, installed_machine,
                           lines, unlock, wait_for_password_page)
-from qemu_session import prompt_ready, prompt_shown
-from user_startups_test import MENU_PROMPT, start_with_fkey, start_with_fkey_at_menu
+import user_startups_test
+from qemu_session import Machine, prompt_ready, prompt_shown
+from user_startups_test import MENU_PROMPT, Layout, start_with_fkey, start_with_fkey_at_menu
 
 SHELL = "SHELL=C:\\COMMAND.COM /E:512 /MSG "
 MENU_HEAD = "MENUDEFAULT=1,3\r\nMENU 1 - Work\r\nMENU 2 - Games\r\n1?SWITCHES=/F\r\n"
 CHOICES = ("1?" + SHELL + "/P=C:\\AUTOEXEC.BAT\r\n" + "2?" + SHELL + "/P=C:\\GAMES.BAT\r\n")
 GAMES = b"@ECHO OFF\r\nSET GAMES=RAN\r\nPROMPT $P$G\r\n"
 CHOICE_PREFIX = re.compile(rb"^\s*[0-9]+\?")
+# A user's FreeDOS menu whose choices start different batches, choice 1 the default.
+PER_CHOICE = Layout(
+    {"FDCONFIG.SYS": "MENUDEFAULT=1,5\nMENU 1 - Work\nMENU 2 - Games\n1?SET ROOM=WORK\n"
+                     "2?SET ROOM=GAMES\n1?SHELL=C:\\COMMAND.COM C:\\ /E:1024 /P=C:\\WORK.BAT\n"
+                     "2?SHELL=C:\\COMMAND.COM C:\\ /E:1024 /P=C:\\GAMES.BAT\n",
+     "WORK.BAT": "@ECHO OFF\nSET WORK=RAN\nECHO WORK>>C:\\RUNS.TXT\nPROMPT $P$G\n",
+     "GAMES.BAT": "@ECHO OFF\nSET GAMES=RAN\nECHO GAMES>>C:\\RUNS.TXT\nPROMPT $P$G\n"},
+    {"ROOM": "WORK", "WORK": "RAN"}, ["WORK"], menu="FDCONFIG.SYS")
 
 
 def put_menu_back(m):
@@ -88,5 +99,26 @@ def test_switches_asked_for_loses_its_question(work):
                  ("Done. The Boot Lock Will Run At Start-Up Again.", None))
     config = lines(m.read("C:\\CONFIG.SYS"))
     assert b"SWITCHES=/F /N" in config and not any(b"?" in line for line in config), config
+    with m:
+        start_with_fkey(m, "f5")
+
+
+def test_per_choice_shells_get_the_lock_in_the_default_choice_batch(work):
+    """SETTLER over a FreeDOS menu whose choices start different batches (1, the default,
+    WORK.BAT; 2 GAMES.BAT): with the menu taken out choice 1 runs, so WORK.BAT gets the lock's
+    lines and GAMES.BAT stays as it was; F5 from the BIOS's boot reaches the lock's page, and a
+    start without keys runs WORK.BAT once."""
+    m = Machine(work, start_files=PER_CHOICE.files)
+    with m:
+        user_startups_test.install(m, PER_CHOICE)
+        wait_for_password_page(m)
+    work_bat = lines(m.read("C:\\WORK.BAT"))
+    assert work_bat[:4] == [b"@ECHO OFF", b"CD\\VDX", b"VELDRIX", b"CD\\"], work_bat
+    assert m.read("C:\\GAMES.BAT") == PER_CHOICE.files["GAMES.BAT"].replace("\n", "\r\n").encode()
+    assert not m.exists("C:\\GAMES.VDX")
+    m.write(user_startups_test.RUNS, b"")
+    with m:
+        user_startups_test.start_with_wrong_password(m, PER_CHOICE)
+    assert lines(m.read(user_startups_test.RUNS)) == [b"WORK"]
     with m:
         start_with_fkey(m, "f5")
