@@ -83,23 +83,30 @@ bool read_shell_line(TextSpan line, ShellLine& shell) {
 }
 
 // The shell that runs: the last SHELL= line of the file. A FreeDOS menu is taken out for its
-// default choice before the lock's lines go in, so with one only the lines of that choice count
-// ("1?SHELL=... /P=C:\WORK.BAT" when 1 is the default, not "2?SHELL=... /P=C:\GAMES.BAT"). With
-// MS-DOS 6's blocks, which stay, it is the last SHELL= line of the file, the one FreeDOS runs.
+// default choice before the lock's lines go in, so with one (`by_choice`) only the lines of that
+// choice count ("1?SHELL=... /P=C:\WORK.BAT" when 1 is the default, not "2?SHELL=...
+// /P=C:\GAMES.BAT"). With MS-DOS 6's blocks, which stay, it is the last SHELL= line of the file,
+// the one FreeDOS runs. The boot lock reads every SHELL= line (`by_choice` false): it only
+// finishes an interrupted rewrite, and its code has no room for the menu's reader.
+template <bool by_choice>
 ShellLine last_shell_line(TextSpan config_file, ConfigReader config_reader) {
     ShellLine shell;
     ByteReader reader;
     Text255 line;
     bool longer = false, ended = false;
-    BootMenuScan scan(config_reader);
-    if (!reader.open(config_file)) return shell;
-    while (reader.read_line(line, longer, ended, true)) scan.line(line);
-    reader.close();
-    const LockLinePlan plan = scan.plan();
+    LockLinePlan plan;
+    if (by_choice) {
+        BootMenuScan scan(config_reader);
+        if (!reader.open(config_file)) return shell;
+        while (reader.read_line(line, longer, ended, true)) scan.line(line);
+        reader.close();
+        plan = scan.plan();
+    }
     if (!reader.open(config_file)) return shell;
     while (reader.read_line(line, longer, ended, true)) {
         MenuFreeLine form;
-        if (plan.menu == BootMenu::freedos) form = line_without_menu(line, plan.default_choice);
+        if (by_choice && plan.menu == BootMenu::freedos)
+            form = line_without_menu(line, plan.default_choice);
         if (form.form == MenuFreeLine::Form::remark) continue;
         ShellLine found;
         if (read_shell_line(TextSpan(line.data() + form.skip, line.size() - form.skip), found))
@@ -153,7 +160,10 @@ Text255 drive_root(char drive) {
     return root;
 }
 
-void find_start_layout(TextSpan root, StartLayout& layout) {
+namespace {
+
+template <bool by_choice>
+void find_layout(TextSpan root, StartLayout& layout) {
     Text255 path(root);
     path.append(FDCONFIG_NAME);
     layout.config = start_file_names(path);
@@ -166,7 +176,7 @@ void find_start_layout(TextSpan root, StartLayout& layout) {
         layout.config = start_file_names(path);
         finish_interrupted_rewrite(layout.config);
     }
-    const ShellLine shell = last_shell_line(layout.config.file, layout.config_reader);
+    const ShellLine shell = last_shell_line<by_choice>(layout.config.file, layout.config_reader);
     layout.named_batch = shell.found && !shell.batch.empty();
     layout.batch_start = BatchStart::runs;
     if (shell.found && (!shell.permanent || shell.skips_batch))
@@ -182,8 +192,14 @@ void find_start_layout(TextSpan root, StartLayout& layout) {
     }
 }
 
+}  // namespace
+
+void find_start_layout(TextSpan root, StartLayout& layout) {
+    find_layout<true>(root, layout);
+}
+
 void finish_interrupted_rewrites(TextSpan root, StartLayout& layout) {
-    find_start_layout(root, layout);
+    find_layout<false>(root, layout);
     finish_interrupted_rewrite(layout.batch);
 }
 

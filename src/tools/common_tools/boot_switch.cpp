@@ -187,6 +187,9 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     static StartLayout layout;
     static BootLineSwitch lines;
     finish_interrupted_rewrites(drive_root(drive), layout);
+    // The batch of a FreeDOS menu's default choice, which the menu's removal keeps.
+    find_start_layout(drive_root(drive), layout);
+    finish_interrupted_rewrite(layout.batch);
     // LOCKON gives the INSTALL= line the password-file key of this run (none for the default),
     // the key under which it checks the password of key 1 below.
     Text255 key = env_lookup(PASSWORD_FILE_KEY_VARIABLE);
