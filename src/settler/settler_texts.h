@@ -4,6 +4,7 @@
 #include "common/box_art.h"
 #include "common/page_kit.h"
 #include "common/types.h"
+#include "start_files/start_texts.h"
 
 namespace settler_text {
 
@@ -63,20 +64,15 @@ constexpr const char* RELIES_ON_END = " alone.";
 constexpr const char* CANNOT_LOCK =
     "VELDRIX cannot be started by this start-up: nothing was changed.";
 
-// FreeDOS's start menu, which has to be taken out: shown before anything changes, under "Note!".
-// Rows 12 to 15 from column 1; the configuration file's path, the menu's default choice and the
-// saved file's name go between the parts:
-// "    C:\FDCONFIG.SYS holds a start menu. At its "Select from Menu" F5 skips",
-// "    every line of the file, those that start VELDRIX too. So the menu will",
-// "    be taken out: the lines of its default choice, 2, will run at every",
+// FreeDOS's start menu, which has to be taken out: shown before anything changes, under "Note!"
+// (start_texts.h); the fourth line names the saved file:
 // "    start without it. Your old file is kept as FDCONFIG.VDX."
-constexpr const char* MENU_HELD = " holds a start menu. At its \"Select from Menu\" F5 skips";
-constexpr const char* MENU_F5_SKIPS =
-    "    every line of the file, those that start VELDRIX too. So the menu will";
-constexpr const char* MENU_TAKEN_OUT = "    be taken out: the lines of its default choice, ";
-constexpr const char* MENU_TAKEN_OUT_END = ", will run at every";
+constexpr const char* MENU_HELD = start_text::MENU_HELD;
+constexpr const char* MENU_F5_SKIPS = start_text::MENU_F5_SKIPS;
+constexpr const char* MENU_TAKEN_OUT = start_text::MENU_TAKEN_OUT;
+constexpr const char* MENU_TAKEN_OUT_END = start_text::MENU_TAKEN_OUT_END;
 constexpr const char* MENU_KEPT_AS = "    start without it. Your old file is kept as ";
-constexpr PageLine MENU_CHOICES = {24, 20, colour::yellow, "Y = Take The Menu Out     N = Quit"};
+constexpr PageLine MENU_CHOICES = {24, 20, colour::yellow, start_text::MENU_KEYS};
 
 // Destination page.
 // Each question, then its default, in the answer column.

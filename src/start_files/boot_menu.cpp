@@ -71,6 +71,14 @@ bool word_is(TextSpan text, const ConfigLine& line, const char* word) {
     return at == line.word_end;
 }
 
+// Whether the word holds "?" (DEVICE?=, ?DEVICE=): DOS asks before it runs the line.
+bool asked_line(TextSpan text, const ConfigLine& line) {
+    for (int at = line.word_start; at < line.word_end; ++at) {
+        if (text[at] == '?') return true;
+    }
+    return false;
+}
+
 // MENUDEFAULT=n[,seconds]: the choice n, as FreeDOS reads it; a block name (MS-DOS) gives none.
 bool default_choice_of(TextSpan text, const ConfigLine& line, uint8_t& choice) {
     int at = skip_blanks(text, line.word_end);
@@ -95,6 +103,9 @@ void BootMenuScan::line(TextSpan text) {
     }
     choices_ = static_cast<uint16_t>(choices_ | line.choices);
     if (word_is(text, line, "SWITCHES")) {
+        // SWITCHES?= is asked for: answered N, its /N is never read, so it stands for no SWITCHES
+        // line of the head's (the writers take its "?" out all the same).
+        if (asked_line(text, line)) return;
         switches_ = true;
         if (!blocks_) switches_before_blocks_ = true;
     } else if (word_is(text, line, "MENUDEFAULT")) {
@@ -142,4 +153,14 @@ MenuFreeLine line_without_menu(TextSpan text, uint8_t choice) {
 
 int config_word_start(TextSpan text) {
     return read_line(text).word_start;
+}
+
+AskedWord asked_switches_word(TextSpan text) {
+    AskedWord asked;
+    const ConfigLine line = read_line(text);
+    if (!line.block && word_is(text, line, "SWITCHES") && asked_line(text, line)) {
+        asked.from = line.word_start;
+        asked.to = line.word_end;
+    }
+    return asked;
 }

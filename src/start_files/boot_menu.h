@@ -89,3 +89,13 @@ MenuFreeLine line_without_menu(TextSpan text, uint8_t choice);
 // Where the line's word begins, as the FreeDOS kernel reads it: after blanks, a prefix of choice
 // digits and "?", then "!" and blanks ("12?!SWITCHES=/F").
 int config_word_start(TextSpan text);
+
+// A SWITCHES line that the FreeDOS kernel asks for ("SWITCHES?=/F"): it asks before it runs any
+// INSTALL= line, wherever the line stands, and F5 at that question skips every line left, the
+// lock's too; with the lock's /N at its end the question has nothing left to choose. The writers
+// leave out each "?" of the word, bytes [from, to) of the line; from == to for every other line.
+struct AskedWord {
+    int from = 0;
+    int to = 0;
+};
+AskedWord asked_switches_word(TextSpan text);

@@ -14,11 +14,59 @@ void BootLineSwitch::take(uint8_t byte) {
     }
     if (long_line_) return put(byte);
     if (held_size_ == HELD_CAPACITY) {
-        put_held(0);
+        // Longer than any line of the lock's: only its beginning counts, for the menu's form.
+        if (role_ == StartRole::config) {
+            put_config_line(config_form());
+        } else {
+            put_held(0);
+        }
         long_line_ = true;
         return put(byte);
     }
     held_[held_size_++] = byte;
+}
+
+void BootLineSwitch::set_config_form(ConfigReader reader, bool menu_out, uint8_t choice,
+                                     bool head_switches) {
+    reader_ = reader;
+    menu_out_ = menu_out;
+    menu_choice_ = choice;
+    head_switches_ = head_switches;
+}
+
+// How the held line of the user's is written with the menu taken out (as it is without); counted
+// when that changes it.
+MenuFreeLine BootLineSwitch::config_form() {
+    MenuFreeLine form;
+    if (menu_out_)
+        form = line_without_menu(TextSpan(reinterpret_cast<const char*>(held_), held_size_),
+                                 menu_choice_);
+    if (form.form != MenuFreeLine::Form::as_it_is) ++found_->menu_lines;
+    return form;
+}
+
+// Writes the held line in its form; the scan reads it as the kernel will (a remark it passes by).
+// LOCKON writes a SWITCHES?= line without its "?".
+void BootLineSwitch::put_config_line(const MenuFreeLine& form) {
+    AskedWord asked;
+    if (form.form == MenuFreeLine::Form::remark) {
+        put_text(REMARK_START);
+    } else {
+        const TextSpan line(reinterpret_cast<const char*>(held_ + form.skip),
+                            held_size_ - form.skip);
+        scan_.line(line);
+        if (direction_ == BootSwitch::on) asked = asked_switches_word(line);
+        if (asked.from != asked.to) ++found_->asked_switches;
+    }
+    for (int i = form.skip; i < held_size_; ++i) {
+        const int at = i - form.skip;
+        if (at < asked.from || at >= asked.to || held_[i] != '?') put(held_[i]);
+    }
+    held_size_ = 0;
+}
+
+void BootLineSwitch::put_text(const char* text) {
+    for (const char* at = text; *at != 0; ++at) put(static_cast<uint8_t>(*at));
 }
 
 void BootLineSwitch::set_install_key(TextSpan key, bool wanted) {
@@ -57,9 +105,13 @@ bool BootLineSwitch::give_install_key() {
 void BootLineSwitch::end_line() {
     if (!long_line_ && !after_end_) {
         const LineKind kind = start_line_kind(role_, held_, held_size_);
+        const bool config = role_ == StartRole::config;
+        MenuFreeLine form;
+        if (config && kind == LineKind::other) form = config_form();
         bool needs_n = false;
         const bool switches =
-            role_ == StartRole::config && is_switches_line(held_, held_size_, needs_n) && needs_n;
+            config && form.form != MenuFreeLine::Form::remark &&
+            is_switches_line(held_ + form.skip, held_size_ - form.skip, needs_n) && needs_n;
         if (kind == LineKind::running) ++found_->running;
         if (kind == LineKind::remarked) ++found_->remarked;
         if (switches) ++found_->switches_without_n;
@@ -81,17 +133,15 @@ void BootLineSwitch::end_line() {
             }
         }
         if (kind == LineKind::running && direction_ == BootSwitch::off) {
-            for (const char* at = start_text::REMARK; *at != 0; ++at)
-                put(static_cast<uint8_t>(*at));
+            put_text(start_text::REMARK);
             put_held(0);
         } else if (kind == LineKind::remarked && direction_ == BootSwitch::on) {
             put_held(TextSpan(start_text::REMARK).size);
+        } else if (config && kind == LineKind::other) {
+            put_config_line(form);
+            if (switches && direction_ == BootSwitch::on) put_text(SWITCH_N_ADDED);
         } else {
             put_held(0);
-            if (switches && direction_ == BootSwitch::on) {
-                for (const char* at = SWITCH_N_ADDED; *at != 0; ++at)
-                    put(static_cast<uint8_t>(*at));
-            }
         }
     }
     held_size_ = 0;
@@ -126,6 +176,13 @@ bool BootLineSwitch::copy(StartRole role, int from, int to, BootSwitch direction
     held_size_ = out_size_ = 0;
     long_line_ = after_end_ = false;
     ok_ = true;
+    scan_ = BootMenuScan(reader_);
+    if (role == StartRole::config && head_switches_ && direction == BootSwitch::on) {
+        put_text(start_text::SWITCHES_LINE);
+        put(CR);
+        put(LF);
+        ++found.head_lines;
+    }
     bool read_ok = true;
     for (;;) {
         int32_t got = file_read(from, in_block_, BLOCK_SIZE);
@@ -135,6 +192,7 @@ bool BootLineSwitch::copy(StartRole role, int from, int to, BootSwitch direction
     }
     end_line();
     flush();
+    found.plan = scan_.plan();
     return ok_ && read_ok;
 }
 

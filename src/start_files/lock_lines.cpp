@@ -229,7 +229,9 @@ bool is_switches_line(const uint8_t* line, int size, bool& needs_n) {
     int at = config_word_start(TextSpan(reinterpret_cast<const char*>(line), size));
     const TextSpan word(SWITCHES_WORD);
     if (!word_at(line, size, at, word)) return false;
-    at = skip_blanks(line, size, at + word.size);
+    at += word.size;
+    while (at < size && line[at] == '?') ++at;  // SWITCHES?=: the kernel asks for the line
+    at = skip_blanks(line, size, at);
     if (at < size && line[at] != '=' && line[at] != '/') return false;
     uint8_t last = 0;
     for (int i = at; i + 1 < size; ++i) {

@@ -77,8 +77,8 @@ LineKind start_line_kind(StartRole role, const uint8_t* line, int size);
 // short; for the recogniser of an earlier installation's head.
 bool head_line_fits(LinePart part, StartRole role, TextSpan line, bool whole);
 
-// A SWITCHES line (after a menu prefix "12?", "!" or both; the "=" may be left out, as FreeDOS
-// allows):
+// A SWITCHES line (after a menu prefix "12?", "!" or both; "SWITCHES?=" too; the "=" may be left
+// out, as FreeDOS allows):
 // false for any other line. `needs_n` says whether its last switch is not /N, so that DOS, which
 // obeys the last of /F and /N, would let F5 and F8 through.
 bool is_switches_line(const uint8_t* line, int size, bool& needs_n);

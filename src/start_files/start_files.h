@@ -70,5 +70,7 @@ bool put_fresh_in_place(const StartFileNames& names);
 // renamed once the new one is flushed), else keeps the old form; removes the work files.
 void finish_interrupted_rewrite(const StartFileNames& names);
 // Both start-up files of the drive: the configuration file first (which of them is read depends
-// on it), then the batch it names. Gives the layout found.
+// on it), then the batch its last SHELL= line names, whatever menu choice that line belongs to
+// (the boot lock's way: find_start_layout gives the batch of a FreeDOS menu's default choice).
+// Gives the layout found.
 void finish_interrupted_rewrites(TextSpan root, StartLayout& layout);

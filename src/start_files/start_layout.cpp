@@ -53,52 +53,64 @@ struct ShellLine {
 };
 
 // Reads one SHELL= line; false for any other line. A menu prefix ("!", "12?") is passed over.
-bool read_shell_line(const Text255& line, ShellLine& shell) {
-    int at = 0;
-    while (at < line.size() && is_blank(line[at])) ++at;
-    if (at < line.size() && line[at] == '!') {
-        ++at;
-    } else {
-        int digits = at;
-        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-        if (digits > at && digits < line.size() && line[digits] == '?') at = digits + 1;
-    }
+bool read_shell_line(TextSpan line, ShellLine& shell) {
+    int at = config_word_start(line);
     int word_end = at;
-    while (word_end < line.size() && !is_blank(line[word_end]) && line[word_end] != '=') ++word_end;
+    while (word_end < line.size && !is_blank(line[word_end]) && line[word_end] != '=') ++word_end;
     Text255 word;
     for (int i = at; i < word_end; ++i) word.push_back(static_cast<char>(upper(line[i])));
     if (!word.equals("SHELL") && !word.equals("SHELLHIGH")) return false;
     at = word_end;
-    while (at < line.size() && is_blank(line[at])) ++at;
-    if (at == line.size() || line[at] != '=') return false;
+    while (at < line.size && is_blank(line[at])) ++at;
+    if (at == line.size || line[at] != '=') return false;
     shell = ShellLine();
     shell.found = true;
     // The switches after the program: /P, /P=FILE, /D; a /P= ends at the next blank.
-    for (int i = at + 1; i + 1 < line.size(); ++i) {
+    for (int i = at + 1; i + 1 < line.size; ++i) {
         if (line[i] != '/') continue;
         uint8_t letter = upper(line[i + 1]);
         if (letter == 'D') shell.skips_batch = true;
         if (letter != 'P') continue;
         shell.permanent = true;
         int from = i + 2;
-        if (from < line.size() && (line[from] == '=' || line[from] == ':')) {
+        if (from < line.size && (line[from] == '=' || line[from] == ':')) {
             int end = ++from;
-            while (end < line.size() && !is_blank(line[end]) && line[end] != '/') ++end;
-            shell.batch.assign(TextSpan(line.data() + from, end - from));
+            while (end < line.size && !is_blank(line[end]) && line[end] != '/') ++end;
+            shell.batch.assign(TextSpan(line.data + from, end - from));
         }
     }
     return true;
 }
 
-ShellLine last_shell_line(TextSpan config_file) {
+// The shell that runs: the last SHELL= line of the file. A FreeDOS menu is taken out for its
+// default choice before the lock's lines go in, so with one (`by_choice`) only the lines of that
+// choice count ("1?SHELL=... /P=C:\WORK.BAT" when 1 is the default, not "2?SHELL=...
+// /P=C:\GAMES.BAT"). With MS-DOS 6's blocks, which stay, it is the last SHELL= line of the file,
+// the one FreeDOS runs. The boot lock reads every SHELL= line (`by_choice` false): it only
+// finishes an interrupted rewrite, and its code has no room for the menu's reader.
+template <bool by_choice>
+ShellLine last_shell_line(TextSpan config_file, ConfigReader config_reader) {
     ShellLine shell;
     ByteReader reader;
-    if (!reader.open(config_file)) return shell;
     Text255 line;
     bool longer = false, ended = false;
+    LockLinePlan plan;
+    if (by_choice) {
+        BootMenuScan scan(config_reader);
+        if (!reader.open(config_file)) return shell;
+        while (reader.read_line(line, longer, ended, true)) scan.line(line);
+        reader.close();
+        plan = scan.plan();
+    }
+    if (!reader.open(config_file)) return shell;
     while (reader.read_line(line, longer, ended, true)) {
+        MenuFreeLine form;
+        if (by_choice && plan.menu == BootMenu::freedos)
+            form = line_without_menu(line, plan.default_choice);
+        if (form.form == MenuFreeLine::Form::remark) continue;
         ShellLine found;
-        if (read_shell_line(line, found)) shell = found;
+        if (read_shell_line(TextSpan(line.data() + form.skip, line.size() - form.skip), found))
+            shell = found;
     }
     return shell;
 }
@@ -148,7 +160,10 @@ Text255 drive_root(char drive) {
     return root;
 }
 
-void find_start_layout(TextSpan root, StartLayout& layout) {
+namespace {
+
+template <bool by_choice>
+void find_layout(TextSpan root, StartLayout& layout) {
     Text255 path(root);
     path.append(FDCONFIG_NAME);
     layout.config = start_file_names(path);
@@ -161,7 +176,7 @@ void find_start_layout(TextSpan root, StartLayout& layout) {
         layout.config = start_file_names(path);
         finish_interrupted_rewrite(layout.config);
     }
-    const ShellLine shell = last_shell_line(layout.config.file);
+    const ShellLine shell = last_shell_line<by_choice>(layout.config.file, layout.config_reader);
     layout.named_batch = shell.found && !shell.batch.empty();
     layout.batch_start = BatchStart::runs;
     if (shell.found && (!shell.permanent || shell.skips_batch))
@@ -177,8 +192,14 @@ void find_start_layout(TextSpan root, StartLayout& layout) {
     }
 }
 
+}  // namespace
+
+void find_start_layout(TextSpan root, StartLayout& layout) {
+    find_layout<true>(root, layout);
+}
+
 void finish_interrupted_rewrites(TextSpan root, StartLayout& layout) {
-    find_start_layout(root, layout);
+    find_layout<false>(root, layout);
     finish_interrupted_rewrite(layout.batch);
 }
 

@@ -70,7 +70,12 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         if (role == StartRole::config && menu_out_) form = line_without_menu(held_, menu_choice_);
         if (form.form == MenuFreeLine::Form::remark) out.put(REMARK_START);
         const TextSpan line(held_.data() + form.skip, held_.size() - form.skip);
-        out.put(line);
+        AskedWord asked;
+        if (role == StartRole::config && form.form != MenuFreeLine::Form::remark)
+            asked = asked_switches_word(line);
+        for (int i = 0; i < line.size; ++i) {
+            if (i < asked.from || i >= asked.to || line[i] != '?') out.put(line[i]);
+        }
         if (!ended) {
             int byte = second_.next();
             for (; byte >= 0 && byte != CR && !(lf_ends && byte == LF); byte = second_.next())

@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"own switches", "switches = /f /e\nFILES=30\n", ANY, BootMenu::none, true, false,
                  false, 0},
         PlanCase{"switches without =", "SWITCHES /F\n", FD, BootMenu::none, true, false, false, 0},
+        // SWITCHES?= is asked for: answered N, its /N is never read, so the head needs its own.
+        PlanCase{"switches asked for", "SWITCHES?=/F\nFILES=30\n", ANY, BootMenu::none, true, false,
+                 true, 0},
         PlanCase{"not a switches line", "SWITCHESX=/F\nREM SWITCHES=/F\n;SWITCHES=/F\n", ANY,
                  BootMenu::none, true, false, true, 0},
         // MENU lines alone are printed; without lines of choices FreeDOS asks nothing.

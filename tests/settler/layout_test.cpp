@@ -41,6 +41,11 @@ const std::string DOS6_MENU_N =
 const std::string FREEDOS_MENU_CONFIG =
     "MENUDEFAULT=1,3\r\nMENU 1 - Normal\r\nMENU 2 - Clean\r\n1?DEVICE=C:\\DOS\\HIMEM.SYS\r\n"
     "2?SWITCHES=/F\r\nFILES=30\r\n";
+// A FreeDOS menu whose choices start different batches.
+const std::string PER_CHOICE_SHELLS =
+    "MENUDEFAULT=1,5\r\nMENU 1 - Work\r\nMENU 2 - Games\r\n"
+    "1?SHELL=C:\\COMMAND.COM C:\\ /P=C:\\WORK.BAT\r\n"
+    "2?SHELL=C:\\COMMAND.COM C:\\ /P=C:\\GAMES.BAT\r\n";
 const std::string FDAUTO = "@ECHO OFF\r\nSET DOSDIR=C:\\FREEDOS\r\nPATH %DOSDIR%\\BIN\r\n";
 const std::string FDAUTO_LINES = "SET DOSDIR=C:\\FREEDOS\r\nPATH %DOSDIR%\\BIN\r\n";
 
@@ -128,6 +133,32 @@ TEST(StartLayout, TheFilesDosReadsGetTheLockAndEveryUserLineIsKept) {
          {{"C:\\CONFIG.SYS", "SHELL=COMMAND.COM /P=C:\\OTHER.BAT\r\nSHELL=C:\\COMMAND.COM /P\r\n"}},
          "",
          {{"C:\\AUTOEXEC.BAT", ADDED + OLD_AUTOEXEC}, {"C:\\OTHER.BAT", std::nullopt}}},
+        // Each choice its own batch: the menu goes for the default choice, so its batch runs and
+        // gets the lock's lines; the other choice's stays as it was.
+        {"per-choice shells, choice 1 the default",
+         710,
+         {{"C:\\FDCONFIG.SYS", PER_CHOICE_SHELLS},
+          {"C:\\WORK.BAT", "ECHO work\r\n"},
+          {"C:\\GAMES.BAT", "ECHO games\r\n"}},
+         "y",
+         {{"C:\\FDCONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL +
+                                   "REM MENUDEFAULT=1,5\r\nREM MENU 1 - Work\r\n"
+                                   "REM MENU 2 - Games\r\n"
+                                   "SHELL=C:\\COMMAND.COM C:\\ /P=C:\\WORK.BAT\r\n"
+                                   "REM 2?SHELL=C:\\COMMAND.COM C:\\ /P=C:\\GAMES.BAT\r\n"},
+          {"C:\\WORK.BAT", ADDED + "ECHO work\r\n"},
+          {"C:\\WORK.VDX", "ECHO work\r\n"},
+          {"C:\\GAMES.BAT", "ECHO games\r\n"},
+          {"C:\\GAMES.VDX", std::nullopt},
+          {"C:\\AUTOEXEC.BAT", OLD_AUTOEXEC}}},
+        {"per-choice shells, a shell line of every choice after the default's",
+         710,
+         {{"C:\\FDCONFIG.SYS",
+           "MENUDEFAULT=2\r\n2?SHELL=C:\\COMMAND.COM /P=C:\\GAMES.BAT\r\n"
+           "13?SHELL=C:\\COMMAND.COM /P=C:\\WORK.BAT\r\n"},
+          {"C:\\GAMES.BAT", "ECHO games\r\n"}},
+         "y",
+         {{"C:\\GAMES.BAT", ADDED + "ECHO games\r\n"}, {"C:\\WORK.BAT", std::nullopt}}},
         {"a batch /P= names that is not there yet is written",
          710,
          {{"C:\\FDCONFIG.SYS", "SHELL=C:\\COMMAND.COM /P=C:\\FDAUTO.BAT\r\n"}},

@@ -194,6 +194,10 @@ TEST(ConfigSys, LinesFollowTheDosVersionTheDirectoryAndTheKey) {
         {"12?!SWITCHES=/F of another choice", 622,
          "MENUDEFAULT=3,5\r\n12?!SWITCHES=/F\r\n3?FILES=30\r\n", nullptr, "\r\r\ry",
          CONFIG_ADDED + "REM MENUDEFAULT=3,5\r\nREM 12?!SWITCHES=/F\r\nFILES=30\r\n"},
+        // FreeDOS asks for SWITCHES?= before any INSTALL= line, and F5 at its question skips the
+        // lock's: the line loses its "?" and gets /N, and the head gets SETTLER's own line.
+        {"SWITCHES?= asked for", 622, "SWITCHES?=/F\r\nswitches? = /E\r\n2?FILES?=9\r\n", nullptr,
+         "\r\r\ry", CONFIG_ADDED + "SWITCHES=/F /N\r\nswitches = /E /N\r\nREM 2?FILES?=9\r\n"},
         {"SWITCHESX is another word", 622, "SWITCHESX=/F\r\n", nullptr, "\r\r\r",
          CONFIG_ADDED + "SWITCHESX=/F\r\n"},
         {"REM SWITCHES=/N does not count", 622, "REM SWITCHES=/N\r\n", nullptr, "\r\r\r",

@@ -203,6 +203,7 @@ const std::string CONFIG_ON =
 const std::string CONFIG_OFF =
     "SWITCHES=/N\r\nREM INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\nFILES=30\r\n";
 constexpr const char* CONFIG = "C:\\CONFIG.SYS";
+const std::string FD_LOCK_LINE = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
 
 // Both start-up files are switched; either one left over from an interrupted run is switched by
 // the next run; a file with nothing to switch is not touched.
@@ -230,11 +231,20 @@ TEST_F(BootSwitchTest, BothStartUpFilesAreSwitched) {
          "!INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n", LOCKED_OFF,
          "REM !INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n",
          "Done. The Boot Lock Will Not Run At Start-Up."},
-        {"LOCKON, REM !INSTALL= and the choice digits before \"!\"", true, LOCKED_OFF,
-         "12?!SWITCHES=/F\r\nREM !INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n",
-         INSTALLED_AUTOEXEC,
-         "12?!SWITCHES=/F /N\r\n!INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n",
+        {"LOCKON, REM !INSTALL= and !SWITCHES=", true, LOCKED_OFF,
+         "!SWITCHES=/F\r\nREM !INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n", INSTALLED_AUTOEXEC,
+         "!SWITCHES=/F /N\r\n!INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n",
          "Done. The Boot Lock Will Run At Start-Up Again."},
+        // FreeDOS asks for SWITCHES?= before the INSTALL= line runs, and F5 at the question would
+        // skip it: LOCKON takes the "?" out (LOCKOFF leaves it).
+        {"LOCKON, SWITCHES?=", true, LOCKED_OFF,
+         "SWITCHES=/N\r\nREM " + FD_LOCK_LINE + "Switches?=/F\r\n", INSTALLED_AUTOEXEC,
+         "SWITCHES=/N\r\n" + FD_LOCK_LINE + "Switches=/F /N\r\n",
+         "Done. The Boot Lock Will Run At Start-Up Again."},
+        {"LOCKOFF, SWITCHES?=", false, INSTALLED_AUTOEXEC,
+         "SWITCHES=/N\r\n" + FD_LOCK_LINE + "SWITCHES?=/F\r\n", LOCKED_OFF,
+         "SWITCHES=/N\r\nREM " + FD_LOCK_LINE + "SWITCHES?=/F\r\n",
+         "Done. The Boot Lock Will Not Run At Start-Up."},
         {"LOCKOFF, CONFIG.SYS of the user's own", false, INSTALLED_AUTOEXEC,
          "FILES=30\r\nREM INSTALL=C:\\DOS\\SHARE.EXE\r\n", LOCKED_OFF,
          "FILES=30\r\nREM INSTALL=C:\\DOS\\SHARE.EXE\r\n",
@@ -410,6 +420,7 @@ namespace {
 // was on already; LOCKOFF leaves the key as it is.
 TEST_F(BootSwitchTest, LockonGivesTheInstallLineTheKeyOfThisRun) {
     const std::string install = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX";
+    const std::string head = "SWITCHES=/N\r\n";
     struct Case {
         const char* what;
         const char* key;  // VELDRIX_PWKEY for the run, nullptr: unset
@@ -425,7 +436,7 @@ TEST_F(BootSwitchTest, LockonGivesTheInstallLineTheKeyOfThisRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pc.write_file(AUTOEXEC, INSTALLED_AUTOEXEC);
-        pc.write_file("C:\\CONFIG.SYS", c.before);
+        pc.write_file("C:\\CONFIG.SYS", head + c.before);
         if (c.key) {
             pc.set_env("VELDRIX_PWKEY", c.key);
             write_password_file("C:\\VDX\\PW1.DAT", PASSWORD_1, c.key);
@@ -434,11 +445,113 @@ TEST_F(BootSwitchTest, LockonGivesTheInstallLineTheKeyOfThisRun) {
             write_password_file("C:\\VDX\\PW1.DAT", PASSWORD_1);
         }
         ASSERT_EQ(lockon(PASSWORD_1 + ENTER).exit_code, 0);
-        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), c.after);
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), head + c.after);
         EXPECT_EQ(row(16), centred("Done. The Boot Lock Will Run At Start-Up Again."));
         ASSERT_EQ(lockoff(PASSWORD_1 + ENTER).exit_code, 0);
-        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), "REM " + c.after);
+        EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), head + "REM " + c.after);
     }
+}
+
+}  // namespace
+}  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+const std::string FD_INSTALL = "INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n";
+const std::string FD_BATCH_ON =
+    "@ECHO OFF\r\nCD\\VDX\r\nVELDRIX\r\nCD\\\r\nSET DOSDIR=C:\\FREEDOS\r\n";
+const std::string FD_BATCH_OFF =
+    "@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\nSET DOSDIR=C:\\FREEDOS\r\n";
+// A FreeDOS menu the user put back at the head of FDCONFIG.SYS after the installation, each choice
+// with its own shell; 2 the default.
+const std::string MENU_BACK =
+    "!MENUCOLOR=7,0\r\nMENUDEFAULT=2,5\r\nMENU 1 - Work\r\nMENU 2 - Games\r\n";
+const std::string MENU_BACK_OUT =
+    "REM !MENUCOLOR=7,0\r\nREM MENUDEFAULT=2,5\r\nREM MENU 1 - Work\r\nREM MENU 2 - Games\r\n";
+const std::string CHOICES =
+    "1?DEVICE=C:\\FREEDOS\\BIN\\JEMMEX.EXE\r\n"
+    "1?SHELL=C:\\COMMAND.COM /P=C:\\WORK.BAT\r\n2?SHELL=C:\\COMMAND.COM /P=C:\\FDAUTO.BAT\r\n";
+const std::string CHOICE_2 =
+    "REM 1?DEVICE=C:\\FREEDOS\\BIN\\JEMMEX.EXE\r\n"
+    "REM 1?SHELL=C:\\COMMAND.COM /P=C:\\WORK.BAT\r\nSHELL=C:\\COMMAND.COM /P=C:\\FDAUTO.BAT\r\n";
+
+// At FreeDOS's "Select from Menu" F5 skips every line, the lock's too: LOCKON shows SETTLER's page
+// and, with Y, takes the menu out for its default choice as SETTLER does (lock on or off before);
+// N or Esc change nothing and say so, never "Done". SETTLER's SWITCHES=/N comes back where no
+// SWITCHES line is read at every start. The batch of the default choice is the one switched.
+TEST_F(BootSwitchTest, LockonTakesOutAMenuPutBackAfterThePage) {
+    struct Case {
+        const char* what;
+        std::string config, batch;
+        std::string keys;  // before the password
+        std::string config_after, batch_after;
+        const char* message;
+    };
+    const std::string lock_off = "SWITCHES=/N\r\nREM " + FD_INSTALL;
+    const std::string lock_on = "SWITCHES=/N\r\n" + FD_INSTALL;
+    const Case cases[] = {
+        {"the lock off, Y", MENU_BACK + lock_off + CHOICES, FD_BATCH_OFF, "y",
+         MENU_BACK_OUT + lock_on + CHOICE_2, FD_BATCH_ON,
+         "Done. The Boot Lock Will Run At Start-Up Again."},
+        {"the lock on, an extended key, then Y", MENU_BACK + lock_on + CHOICES, FD_BATCH_ON,
+         std::string("\0\x15Y", 3), MENU_BACK_OUT + lock_on + CHOICE_2, FD_BATCH_ON,
+         "Done. The Boot Lock Will Run At Start-Up Again."},
+        {"N", MENU_BACK + lock_off + CHOICES, FD_BATCH_OFF, "xn", MENU_BACK + lock_off + CHOICES,
+         FD_BATCH_OFF, "The Menu Stays. Nothing Was Changed."},
+        {"Esc", MENU_BACK + lock_on + CHOICES, FD_BATCH_ON, "\x1b", MENU_BACK + lock_on + CHOICES,
+         FD_BATCH_ON, "The Menu Stays. Nothing Was Changed."},
+        // The only SWITCHES line is of the other choice: SETTLER's own goes at the head.
+        {"no SWITCHES line for every start",
+         MENU_BACK + "1?SWITCHES=/F\r\nREM " + FD_INSTALL + CHOICES, FD_BATCH_OFF, "y",
+         "SWITCHES=/N\r\n" + MENU_BACK_OUT + "REM 1?SWITCHES=/F\r\n" + FD_INSTALL + CHOICE_2,
+         FD_BATCH_ON, "Done. The Boot Lock Will Run At Start-Up Again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc.write_file("C:\\FDCONFIG.SYS", c.config);
+        pc.write_file("C:\\FDAUTO.BAT", c.batch);
+        pc.write_file("C:\\WORK.BAT", "ECHO work\r\n");
+        testpc::Outcome outcome = lockon(c.keys + PASSWORD_1 + ENTER);
+        const bool done = c.message[0] == 'D';
+        EXPECT_EQ(outcome.exit_code, done ? 0 : 1);
+        EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), c.config_after);
+        EXPECT_EQ(pc.read_file("C:\\FDAUTO.BAT"), c.batch_after);
+        EXPECT_EQ(pc.read_file("C:\\WORK.BAT"), "ECHO work\r\n");
+        EXPECT_EQ(pc.read_file(AUTOEXEC), INSTALLED_AUTOEXEC);
+        EXPECT_EQ(row(16), centred(c.message));
+        EXPECT_EQ(row(14), "") << "the page is gone";
+        EXPECT_EQ(row(15), "");
+        EXPECT_FALSE(pc.file_exists("C:\\FDCONFIG.LKN") || pc.file_exists("C:\\FDCONFIG.LKO") ||
+                     pc.file_exists("C:\\FDCONFIG.VDX") || pc.file_exists("C:\\CONFIG.SYS"));
+        if (!done) continue;
+        // The next LOCKON finds nothing left to do: it asks for nothing.
+        EXPECT_EQ(lockon("").exit_code, 0);
+        EXPECT_EQ(row(16), centred("The Boot Lock Is Already On At Start-Up."));
+        EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), c.config_after);
+    }
+}
+
+// The page itself, cell by cell, while it waits for Y or N; nothing is changed yet.
+TEST_F(BootSwitchTest, MenuPageNamesTheFileAndTheChoiceKept) {
+    const std::string config = MENU_BACK + "SWITCHES=/N\r\nREM " + FD_INSTALL + CHOICES;
+    pc.write_file("C:\\FDCONFIG.SYS", config);
+    pc.write_file("C:\\FDAUTO.BAT", FD_BATCH_OFF);
+    pc.type("x");
+    EXPECT_EQ(pc.run(lockon_main).kind, testpc::Outcome::out_of_keys);
+    EXPECT_EQ(row(6), centred("Turn The Boot Lock On At Start-Up"));
+    EXPECT_EQ(row(10), std::string(39, ' ') + "Note!");
+    EXPECT_EQ(row(12),
+              "    C:\\FDCONFIG.SYS holds a start menu. At its \"Select from Menu\" F5 skips");
+    EXPECT_EQ(row(13),
+              "    every line of the file, those that start VELDRIX too. So the menu will");
+    EXPECT_EQ(row(14), "    be taken out: the lines of its default choice, 2, will run at every");
+    EXPECT_EQ(row(15), "    start without it. The menu's own lines stay in the file after REM.");
+    EXPECT_EQ(row(20), std::string(23, ' ') + "Y = Take The Menu Out     N = Quit");
+    EXPECT_EQ(pc.attr_at(24, 20), 0x0E);
+    EXPECT_EQ(pc.attr_at(40, 10), 0x8E);
+    EXPECT_EQ(pc.attr_at(5, 12), 0x0F);
+    EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), config);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include "common/file_helpers.h"
 #include "common/file_lookup.h"
+#include "common/page_kit.h"
 #include "common/platform.h"
 #include "common/settings.h"
 #include "common/types.h"
 #include "start_files/boot_switch_lines.h"
+#include "start_files/start_texts.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/password_check.h"
@@ -36,6 +38,11 @@ constexpr const char* WRONG_PASSWORD = "Wrong Password! Nothing Was Changed.";
 constexpr const char* NOT_CONFIGURED = "Program Has Not Been Configured. Run KEYSET.EXE";
 constexpr const char* NOT_REWRITTEN = " Could Not Be Rewritten. It Was Left As It Was.";
 constexpr StartRole BOTH_FILES[] = {StartRole::batch, StartRole::config};
+constexpr PageLine MENU_NOTE = {40, 10, colour::yellow + colour::blink, "Note!"};
+constexpr const char* MENU_LINES_STAY =
+    "    start without it. The menu's own lines stay in the file after REM.";
+constexpr PageLine MENU_KEYS = {24, 20, colour::yellow, start_text::MENU_KEYS};
+constexpr const char* MENU_STAYS = "The Menu Stays. Nothing Was Changed.";
 
 TextSpan bare_name(TextSpan path) {
     int at = path.size;
@@ -54,26 +61,89 @@ struct SwitchPlan {
     bool needed[2] = {false, false};  // per file of BOTH_FILES
 };
 
-// What the start-up files hold now; ends the run when there is nothing to switch. The start batch
-// must be there when the shell runs one; the configuration file counts when it is there. LOCKON
-// also gives /N to a SWITCHES line that lacks it.
-SwitchPlan plan_switch(BootLineSwitch& lines, const StartFileNames* const (&names)[2],
-                       bool batch_runs, BootSwitch direction, const SwitchTexts& texts) {
+// What one start-up file holds now; false when it is not there. The start batch must be there
+// when the shell runs one (the run ends when it is not).
+bool count_file(BootLineSwitch& lines, const StartFileNames& names, StartRole role,
+                BootSwitch direction, StartLines& found) {
+    found = StartLines();
+    const bool present = file_exists(names.file);
+    if (!present && role == StartRole::batch) fail_tool(file_message(names, " Not Found."));
+    if (!present) return false;
+    if (!lines.count(role, names.file, direction, found)) {
+        fail_tool(file_message(names, " Could Not Be Read."));
+    }
+    return true;
+}
+
+// Y goes on with the menu to be taken out; N or Esc ends the run with nothing changed; other keys
+// are passed over.
+void show_menu_page(const StartFileNames& config, uint8_t choice, const SwitchTexts& texts) {
+    line_at(MENU_NOTE);
+    set_fore(colour::white);
+    const char digit[2] = {static_cast<char>('0' + choice), 0};
+    const Text255 rows[] = {
+        joined("    ", config.file, start_text::MENU_HELD),
+        Text255(start_text::MENU_F5_SKIPS),
+        joined(start_text::MENU_TAKEN_OUT, digit, start_text::MENU_TAKEN_OUT_END),
+        Text255(MENU_LINES_STAY),
+    };
+    for (int i = 0; i < 4; ++i) line_at(1, 12 + i, colour::white, rows[i]);
+    line_at(MENU_KEYS);
+    for (;;) {
+        uint8_t key = read_key();
+        if (key == 0) {
+            read_key();  // an extended key's scan code
+            continue;
+        }
+        if (key == 'Y' || key == 'y') break;
+        if (key == 'N' || key == 'n' || key == key::escape) {
+            show_tool_title(texts.page_name);
+            fail_tool(MENU_STAYS);
+        }
+    }
+    show_tool_title(texts.page_name);
+}
+
+// LOCKON over a configuration file that starts the lock checks what SETTLER checks: a FreeDOS
+// menu, at whose "Select from Menu" F5 would skip the lock's line, goes for its default choice
+// once the user agrees (the page), and SWITCHES=/N goes at the head where no SWITCHES line of the
+// file's is read at every start. So no key at the start can pass the lock by once LOCKON is done.
+void settle_config_form(BootLineSwitch& lines, const StartLayout& layout, StartLines& found,
+                        const SwitchTexts& texts) {
+    if (found.running + found.remarked == 0) return;
+    const bool menu_out = !found.plan.safe;
+    const uint8_t choice = found.plan.default_choice;
+    if (menu_out) {
+        show_menu_page(layout.config, choice, texts);
+        lines.set_config_form(layout.config_reader, true, choice, false);
+        count_file(lines, layout.config, StartRole::config, BootSwitch::on, found);
+    }
+    if (!found.plan.head_switches) return;
+    lines.set_config_form(layout.config_reader, menu_out, choice, true);
+    count_file(lines, layout.config, StartRole::config, BootSwitch::on, found);
+}
+
+// What the start-up files hold now; ends the run when there is nothing to switch. The
+// configuration file counts when it is there. LOCKON also gives /N to a SWITCHES line that lacks
+// it, and takes a menu out and writes SETTLER's SWITCHES=/N where the file needs them.
+SwitchPlan plan_switch(BootLineSwitch& lines, const StartLayout& layout, BootSwitch direction,
+                       const SwitchTexts& texts) {
     SwitchPlan plan;
+    const StartFileNames* const names[2] = {&layout.batch, &layout.config};
+    const bool batch_runs = layout.batch_start == BatchStart::runs;
+    lines.set_config_form(layout.config_reader, false, 0, false);
     int32_t to_switch = 0, switched = 0;
     for (int i = 0; i < 2; ++i) {
         StartLines found;
         const bool batch = BOTH_FILES[i] == StartRole::batch;
         if (batch && !batch_runs) continue;
-        const bool present = file_exists(names[i]->file);
-        if (!present && batch) fail_tool(file_message(*names[i], " Not Found."));
-        if (!present) continue;
-        if (!lines.count(BOTH_FILES[i], names[i]->file, direction, found)) {
-            fail_tool(file_message(*names[i], " Could Not Be Read."));
-        }
+        if (!count_file(lines, *names[i], BOTH_FILES[i], direction, found)) continue;
+        if (!batch && direction == BootSwitch::on) settle_config_form(lines, layout, found, texts);
         int32_t here = direction == BootSwitch::off ? found.running : found.remarked;
-        if (direction == BootSwitch::on)
-            here += found.switches_without_n + found.install_keys_to_set;
+        if (direction == BootSwitch::on) {
+            here += found.switches_without_n + found.install_keys_to_set + found.menu_lines +
+                    found.head_lines + found.asked_switches;
+        }
         plan.needed[i] = here > 0;
         to_switch += here;
         switched += direction == BootSwitch::off ? found.remarked : found.running;
@@ -117,6 +187,9 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     static StartLayout layout;
     static BootLineSwitch lines;
     finish_interrupted_rewrites(drive_root(drive), layout);
+    // The batch of a FreeDOS menu's default choice, which the menu's removal keeps.
+    find_start_layout(drive_root(drive), layout);
+    finish_interrupted_rewrite(layout.batch);
     // LOCKON gives the INSTALL= line the password-file key of this run (none for the default),
     // the key under which it checks the password of key 1 below.
     Text255 key = env_lookup(PASSWORD_FILE_KEY_VARIABLE);
@@ -124,8 +197,7 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
                           direction == BootSwitch::on && (key.empty() || cipher_key_usable(key)));
     key.wipe();
     const StartFileNames* const names[2] = {&layout.batch, &layout.config};
-    const bool batch_runs = layout.batch_start == BatchStart::runs;
-    SwitchPlan plan = plan_switch(lines, names, batch_runs, direction, texts);
+    SwitchPlan plan = plan_switch(lines, layout, direction, texts);
     require_key_1_password();
     // The file that still starts the lock goes last when it is turned off and first when it is
     // turned on, so that the one moment without the start batch is covered by the configuration
