@@ -10,6 +10,7 @@
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"
+#include "start_files/msdos_sys.h"
 #include "start_files/start_rewrite.h"
 
 namespace {
@@ -58,6 +59,13 @@ void rewrite_autoexec() {
     // From here on the root directory of the boot drive is current.
     StartLayout& layout = g_settler.layout;
     find_start_layout(joined(g_settler.lines.boot_drive, ":\\"), layout);
+    if (g_settler.close_boot_keys) {
+        const Text255 root = joined(g_settler.lines.boot_drive, ":\\");
+        if (!close_msdos_sys_keys(root)) {
+            autoexec_error_page(
+                joined(bare_name(msdos_sys_names(root).file), settler_text::NOT_WRITTEN));
+        }
+    }
     if (g_settler.lines.with_install) {
         g_settler.config_saved = rewrite_start_file(StartRole::config, layout.config);
     }

@@ -2,6 +2,7 @@
 #include "common/file_helpers.h"
 #include "common/platform.h"
 #include "start_files/line_io.h"
+#include "start_files/msdos_sys.h"
 #include "start_files/start_files.h"
 
 namespace {
@@ -163,6 +164,7 @@ void find_start_layout(TextSpan root, StartLayout& layout) {
 void finish_interrupted_rewrites(TextSpan root, StartLayout& layout) {
     find_start_layout(root, layout);
     finish_interrupted_rewrite(layout.batch);
+    finish_interrupted_rewrite(msdos_sys_names(root));
 }
 
 namespace {
@@ -210,6 +212,20 @@ void remove_stand_in(const StandIn& stand_in) {
     }
 }
 
+// The attributes that stand in the way of the renames and deletes of a change (DOS renames a
+// read-only file but does not delete it): cleared for the change and set again after it.
+constexpr uint8_t GUARDING_ATTRIBUTES =
+    file_attribute::read_only | file_attribute::hidden | file_attribute::system;
+
+// Deletes a work file, one left read-only too.
+void delete_work_file(TextSpan name) {
+    uint8_t attributes = 0;
+    if (file_attributes(name, &attributes) && (attributes & GUARDING_ATTRIBUTES) != 0) {
+        file_set_attributes(name, static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES));
+    }
+    file_delete(name);
+}
+
 // Copies the file `from`, every byte, to the new file `to`, flushed and closed.
 bool copy_whole(TextSpan from, TextSpan to) {
     const int in = file_open(from, FileMode::read);
@@ -248,25 +264,34 @@ bool place_stand_in(const StandIn& stand_in, TextSpan fresh) {
 }  // namespace
 
 bool put_fresh_in_place(const StartFileNames& names) {
-    file_delete(names.old);
+    delete_work_file(names.old);
     if (!file_exists(names.file)) {
         if (file_rename(names.fresh, names.file)) return true;
         file_delete(names.fresh);
         return false;
     }
-    StandIn stand_in;
-    const bool covered = stand_in_of(names, stand_in);
-    if (covered && !place_stand_in(stand_in, names.fresh)) {
+    // A read-only, hidden or system file gets its attributes back once the change is done (or
+    // given up); one whose attributes cannot be cleared is not changed at all.
+    uint8_t attributes = 0;
+    const bool guarded =
+        file_attributes(names.file, &attributes) && (attributes & GUARDING_ATTRIBUTES) != 0;
+    if (guarded &&
+        !file_set_attributes(names.file, static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES))) {
         file_delete(names.fresh);
         return false;
     }
+    StandIn stand_in;
+    const bool covered = stand_in_of(names, stand_in);
     bool done = false;
-    if (file_rename(names.file, names.old)) {
-        // The one moment without the file: the next run finds both work files and finishes.
-        done = file_rename(names.fresh, names.file);
-        if (!done) file_rename(names.old, names.file);
+    if (!covered || place_stand_in(stand_in, names.fresh)) {
+        if (file_rename(names.file, names.old)) {
+            // The one moment without the file: the next run finds both work files and finishes.
+            done = file_rename(names.fresh, names.file);
+            if (!done) file_rename(names.old, names.file);
+        }
+        if (covered) remove_stand_in(stand_in);
     }
-    if (covered) remove_stand_in(stand_in);
+    if (guarded) file_set_attributes(names.file, attributes);
     if (done) {
         file_delete(names.old);
     } else {
@@ -281,7 +306,7 @@ void finish_interrupted_rewrite(const StartFileNames& names) {
         bool old = file_exists(names.old);
         // With the old form renamed away, the new one was already whole.
         if (fresh && old) {
-            if (file_rename(names.fresh, names.file)) file_delete(names.old);
+            if (file_rename(names.fresh, names.file)) delete_work_file(names.old);
         } else if (old) {
             file_rename(names.old, names.file);
         }
@@ -292,7 +317,7 @@ void finish_interrupted_rewrite(const StartFileNames& names) {
     // Whatever is left is a new form never put in place, or an old one already replaced.
     if (file_exists(names.file)) {
         file_delete(names.fresh);
-        file_delete(names.old);
+        delete_work_file(names.old);
     } else if (!file_exists(names.old)) {
         file_delete(names.fresh);  // written while there was no file: it may be cut short
     }
