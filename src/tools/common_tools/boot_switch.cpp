@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "common/types.h"
 #include "start_files/boot_switch_lines.h"
+#include "tools/common_tools/boot_keys.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/password_check.h"
@@ -125,8 +126,16 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     key.wipe();
     const StartFileNames* const names[2] = {&layout.batch, &layout.config};
     const bool batch_runs = layout.batch_start == BatchStart::runs;
+    // LOCKON closes the keys of Windows 95's and 98's MSDOS.SYS first, after its page and the
+    // password; the start-up files follow.
+    const bool keys_closed =
+        direction == BootSwitch::on && ask_to_close_boot_keys(drive_root(drive));
+    if (keys_closed) {
+        require_key_1_password();
+        close_boot_keys(drive_root(drive));
+    }
     SwitchPlan plan = plan_switch(lines, names, batch_runs, direction, texts);
-    require_key_1_password();
+    if (!keys_closed) require_key_1_password();
     // The file that still starts the lock goes last when it is turned off and first when it is
     // turned on, so that the one moment without the start batch is covered by the configuration
     // file.
