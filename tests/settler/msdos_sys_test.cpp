@@ -147,6 +147,36 @@ TEST(MsdosSys, SavedFileIsTheUsersFirst) {
     EXPECT_EQ(pc.read_file("C:\\MSDOS.VDX"), WIN95);
 }
 
+// A power cut at any step of the change: MSDOS.SYS is whole, old or new, or (between the two
+// renames) both forms wait under their work names; the next run finishes or undoes it and leaves
+// no work file, and closes the keys.
+TEST(MsdosSys, PowerLossAtEveryStepThenTheNextRun) {
+    bool finished = false;
+    for (int operations = 0; !finished && operations < 400; ++operations) {
+        SCOPED_TRACE("power loss after " + std::to_string(operations) + " file operations");
+        testpc::TestMachine pc;
+        pc.write_file("C:\\MSDOS.SYS", WIN95);
+        ASSERT_TRUE(file_set_attributes("C:\\MSDOS.SYS", HIDDEN_SYSTEM_READ_ONLY));
+        pc.power_loss_after(operations);
+        finished = pc.run([] { close_msdos_sys_keys("C:\\"); }).kind != testpc::Outcome::power_lost;
+        pc.power_loss_after(-1);
+        if (pc.file_exists("C:\\MSDOS.SYS")) {
+            const std::string now = pc.read_file("C:\\MSDOS.SYS");
+            EXPECT_TRUE(now == WIN95 || now == WIN95_CLOSED);
+        } else {
+            EXPECT_EQ(pc.read_file("C:\\MSDOS.LKO"), WIN95);
+            EXPECT_EQ(pc.read_file("C:\\MSDOS.LKN"), WIN95_CLOSED);
+        }
+        pc.run([] {
+            if (msdos_sys_keys("C:\\") == MsdosSysKeys::open) close_msdos_sys_keys("C:\\");
+        });
+        EXPECT_EQ(pc.read_file("C:\\MSDOS.SYS"), WIN95_CLOSED);
+        EXPECT_EQ(pc.read_file("C:\\MSDOS.VDX"), WIN95);
+        expect_no_msdos_work_files(pc);
+    }
+    EXPECT_TRUE(finished);
+}
+
 // The page, under "Note!", before anything changes: N or Esc quits with nothing changed.
 TEST(MsdosSys, SettlerAsksBeforeItChangesMsdosSys) {
     const std::vector<std::pair<int, std::string>> rows = {
