@@ -59,13 +59,6 @@ void rewrite_autoexec() {
     // From here on the root directory of the boot drive is current.
     StartLayout& layout = g_settler.layout;
     find_start_layout(joined(g_settler.lines.boot_drive, ":\\"), layout);
-    if (g_settler.close_boot_keys) {
-        const Text255 root = joined(g_settler.lines.boot_drive, ":\\");
-        if (!close_msdos_sys_keys(root)) {
-            autoexec_error_page(
-                joined(bare_name(msdos_sys_names(root).file), settler_text::NOT_WRITTEN));
-        }
-    }
     if (g_settler.lines.with_install) {
         g_settler.config_saved = rewrite_start_file(StartRole::config, layout.config);
     }
@@ -73,6 +66,15 @@ void rewrite_autoexec() {
     if (layout.batch_start == BatchStart::runs) {
         g_settler.batch_saved = rewrite_start_file(StartRole::batch, layout.batch);
         old_line_count = g_settler.rewrite.user_lines();
+    }
+    // MSDOS.SYS last: the start-up files now start the lock, whose recovery at the next start
+    // finishes a change of it that a power cut interrupted.
+    if (g_settler.close_boot_keys) {
+        const Text255 root = joined(g_settler.lines.boot_drive, ":\\");
+        if (!close_msdos_sys_keys(root)) {
+            autoexec_error_page(
+                joined(bare_name(msdos_sys_names(root).file), settler_text::NOT_WRITTEN));
+        }
     }
     // A short old file ends the run here, without the way back to the installation directory.
     if (old_line_count < 20) finish_early();
