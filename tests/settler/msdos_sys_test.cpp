@@ -120,7 +120,9 @@ TEST(MsdosSys, BootKeysAndMenuAreClosedAndEveryOtherByteIsKept) {
         if (c.keys != MsdosSysKeys::open) {
             EXPECT_EQ(close_msdos_sys_keys("C:\\"), c.keys == MsdosSysKeys::closed);
             EXPECT_EQ(pc.file_exists("C:\\MSDOS.SYS"), c.before.has_value());
-            if (c.before) EXPECT_EQ(pc.read_file("C:\\MSDOS.SYS"), *c.before);
+            if (c.before) {
+                EXPECT_EQ(pc.read_file("C:\\MSDOS.SYS"), *c.before);
+            }
             EXPECT_FALSE(pc.file_exists("C:\\MSDOS.VDX"));
             expect_no_msdos_work_files(pc);
             continue;

@@ -73,7 +73,9 @@ TEST_F(ToolTest, LockonCutAtEveryStepLeavesNoWorkFileAfterTheNextRun) {
                 EXPECT_EQ(pc.read_file("C:\\FDCONFIG.SYS"), CONFIG_ON);
             }
             EXPECT_EQ(root_files(pc), expected);
-            if (user_config) EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), *user_config);
+            if (user_config) {
+                EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), *user_config);
+            }
         }
         EXPECT_TRUE(finished);
         EXPECT_GT(lock_starts, 0);
