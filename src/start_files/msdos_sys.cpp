@@ -110,7 +110,10 @@ class Pass {
             put(PADDING_LINE);
             put_end(true);
         }
-        for (int byte = in_.next(); byte >= 0; byte = in_.next()) put(static_cast<uint8_t>(byte));
+        for (int byte = in_.next(); byte >= 0; byte = in_.next()) {
+            if (byte == 0) found_.text = false;
+            put(static_cast<uint8_t>(byte));
+        }
         return found_;
     }
 

@@ -105,6 +105,10 @@ TEST(MsdosSys, BootKeysAndMenuAreClosedAndEveryOtherByteIsKept) {
          "[Options]\r\nBootKeys = 0\r\n" + short_file.substr(short_options.size()) + ";" +
              std::string(69, 'x') + "\r\n"},
         {"MS-DOS 6's binary MSDOS.SYS", binary_msdos_sys(), MsdosSysKeys::none, ""},
+        {"text before a Ctrl-Z, binary after it",
+         "[Options]\r\nBootKeys=1\r\n\x1A" + binary_msdos_sys(), MsdosSysKeys::none, ""},
+        {"Ctrl-Z and what follows kept after the added lines", PATHS + padding(19) + "\x1A\x1A",
+         MsdosSysKeys::open, PATHS + padding(19) + "[Options]\r\nBootKeys=0\r\n\x1A\x1A"},
         {"a text file without Windows's sections", "FILES=30\r\n[Common]\r\nBootKeys=1\r\n",
          MsdosSysKeys::none, ""},
         {"no MSDOS.SYS", std::nullopt, MsdosSysKeys::none, ""},
