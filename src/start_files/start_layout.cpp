@@ -270,21 +270,24 @@ bool put_fresh_in_place(const StartFileNames& names) {
         file_delete(names.fresh);
         return false;
     }
-    // A read-only, hidden or system file gets its attributes back once the change is done (or
-    // given up); one whose attributes cannot be cleared is not changed at all.
+    // The old form keeps a read-only, hidden or system attribute through its rename (DOS renames
+    // a read-only file; where a DOS refuses one with an attribute, it is cleared first), and the
+    // new form takes it on once it stands; the recovery does the same after a cut.
     uint8_t attributes = 0;
     const bool guarded =
         file_attributes(names.file, &attributes) && (attributes & GUARDING_ATTRIBUTES) != 0;
-    if (guarded &&
-        !file_set_attributes(names.file, static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES))) {
-        file_delete(names.fresh);
-        return false;
-    }
     StandIn stand_in;
     const bool covered = stand_in_of(names, stand_in);
     bool done = false;
     if (!covered || place_stand_in(stand_in, names.fresh)) {
-        if (file_rename(names.file, names.old)) {
+        bool moved = file_rename(names.file, names.old);
+        if (!moved && guarded) {
+            moved = file_set_attributes(names.file,
+                                        static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES)) &&
+                    file_rename(names.file, names.old);
+            if (!moved) file_set_attributes(names.file, attributes);
+        }
+        if (moved) {
             // The one moment without the file: the next run finds both work files and finishes.
             done = file_rename(names.fresh, names.file);
             if (!done) file_rename(names.old, names.file);
@@ -293,7 +296,7 @@ bool put_fresh_in_place(const StartFileNames& names) {
     }
     if (guarded) file_set_attributes(names.file, attributes);
     if (done) {
-        file_delete(names.old);
+        delete_work_file(names.old);
     } else {
         file_delete(names.fresh);
     }
@@ -306,7 +309,7 @@ void finish_interrupted_rewrite(const StartFileNames& names) {
         bool old = file_exists(names.old);
         // With the old form renamed away, the new one was already whole.
         if (fresh && old) {
-            if (file_rename(names.fresh, names.file)) delete_work_file(names.old);
+            file_rename(names.fresh, names.file);
         } else if (old) {
             file_rename(names.old, names.file);
         }
@@ -317,6 +320,15 @@ void finish_interrupted_rewrite(const StartFileNames& names) {
     // Whatever is left is a new form never put in place, or an old one already replaced.
     if (file_exists(names.file)) {
         file_delete(names.fresh);
+        // Both forms: the new one is in place; it takes on the old one's attributes.
+        uint8_t old_attributes = 0, attributes = 0;
+        if (file_attributes(names.old, &old_attributes) &&
+            (old_attributes & GUARDING_ATTRIBUTES) != 0 &&
+            file_attributes(names.file, &attributes)) {
+            file_set_attributes(
+                names.file,
+                static_cast<uint8_t>(attributes | (old_attributes & GUARDING_ATTRIBUTES)));
+        }
         delete_work_file(names.old);
     } else if (!file_exists(names.old)) {
         file_delete(names.fresh);  // written while there was no file: it may be cut short
