@@ -67,8 +67,8 @@ void rewrite_autoexec() {
         g_settler.batch_saved = rewrite_start_file(StartRole::batch, layout.batch);
         old_line_count = g_settler.rewrite.user_lines();
     }
-    // MSDOS.SYS last: the start-up files now start the lock, whose recovery at the next start
-    // finishes a change of it that a power cut interrupted.
+    // MSDOS.SYS last, once the start-up files start the lock; a change of it that a power cut
+    // interrupted is finished by the next run of SETTLER or LOCKON.
     if (g_settler.close_boot_keys) {
         const Text255 root = joined(g_settler.lines.boot_drive, ":\\");
         if (!close_msdos_sys_keys(root)) {

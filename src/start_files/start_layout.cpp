@@ -2,7 +2,6 @@
 #include "common/file_helpers.h"
 #include "common/platform.h"
 #include "start_files/line_io.h"
-#include "start_files/msdos_sys.h"
 #include "start_files/start_files.h"
 
 namespace {
@@ -164,7 +163,6 @@ void find_start_layout(TextSpan root, StartLayout& layout) {
 void finish_interrupted_rewrites(TextSpan root, StartLayout& layout) {
     find_start_layout(root, layout);
     finish_interrupted_rewrite(layout.batch);
-    finish_interrupted_rewrite(msdos_sys_names(root));
 }
 
 namespace {
@@ -217,7 +215,8 @@ void remove_stand_in(const StandIn& stand_in) {
 constexpr uint8_t GUARDING_ATTRIBUTES =
     file_attribute::read_only | file_attribute::hidden | file_attribute::system;
 
-// Deletes a work file, one left read-only too.
+// Deletes a work file, one left read-only too (by a change made before attributes were cleared
+// for it). The boot lock's recovery does without: its room is spent.
 void delete_work_file(TextSpan name) {
     uint8_t attributes = 0;
     if (file_attributes(name, &attributes) && (attributes & GUARDING_ATTRIBUTES) != 0) {
@@ -270,24 +269,22 @@ bool put_fresh_in_place(const StartFileNames& names) {
         file_delete(names.fresh);
         return false;
     }
-    // The old form keeps a read-only, hidden or system attribute through its rename (DOS renames
-    // a read-only file; where a DOS refuses one with an attribute, it is cleared first), and the
-    // new form takes it on once it stands; the recovery does the same after a cut.
+    // A read-only, hidden or system attribute is cleared for the change, so that no work file
+    // is left that DOS cannot delete, and set again after it (on the new form, or on the old one
+    // when the change is given up); a file whose attributes cannot be cleared is not changed.
     uint8_t attributes = 0;
     const bool guarded =
         file_attributes(names.file, &attributes) && (attributes & GUARDING_ATTRIBUTES) != 0;
+    if (guarded &&
+        !file_set_attributes(names.file, static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES))) {
+        file_delete(names.fresh);
+        return false;
+    }
     StandIn stand_in;
     const bool covered = stand_in_of(names, stand_in);
     bool done = false;
     if (!covered || place_stand_in(stand_in, names.fresh)) {
-        bool moved = file_rename(names.file, names.old);
-        if (!moved && guarded) {
-            moved = file_set_attributes(names.file,
-                                        static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES)) &&
-                    file_rename(names.file, names.old);
-            if (!moved) file_set_attributes(names.file, attributes);
-        }
-        if (moved) {
+        if (file_rename(names.file, names.old)) {
             // The one moment without the file: the next run finds both work files and finishes.
             done = file_rename(names.fresh, names.file);
             if (!done) file_rename(names.old, names.file);
@@ -296,7 +293,7 @@ bool put_fresh_in_place(const StartFileNames& names) {
     }
     if (guarded) file_set_attributes(names.file, attributes);
     if (done) {
-        delete_work_file(names.old);
+        file_delete(names.old);
     } else {
         file_delete(names.fresh);
     }
@@ -309,7 +306,7 @@ void finish_interrupted_rewrite(const StartFileNames& names) {
         bool old = file_exists(names.old);
         // With the old form renamed away, the new one was already whole.
         if (fresh && old) {
-            file_rename(names.fresh, names.file);
+            if (file_rename(names.fresh, names.file)) file_delete(names.old);
         } else if (old) {
             file_rename(names.old, names.file);
         }
@@ -320,16 +317,7 @@ void finish_interrupted_rewrite(const StartFileNames& names) {
     // Whatever is left is a new form never put in place, or an old one already replaced.
     if (file_exists(names.file)) {
         file_delete(names.fresh);
-        // Both forms: the new one is in place; it takes on the old one's attributes.
-        uint8_t old_attributes = 0, attributes = 0;
-        if (file_attributes(names.old, &old_attributes) &&
-            (old_attributes & GUARDING_ATTRIBUTES) != 0 &&
-            file_attributes(names.file, &attributes)) {
-            file_set_attributes(
-                names.file,
-                static_cast<uint8_t>(attributes | (old_attributes & GUARDING_ATTRIBUTES)));
-        }
-        delete_work_file(names.old);
+        file_delete(names.old);
     } else if (!file_exists(names.old)) {
         file_delete(names.fresh);  // written while there was no file: it may be cut short
     }
