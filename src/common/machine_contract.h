@@ -74,6 +74,14 @@ constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CTRL_Z = 0x1A;
 
+// The attribute bits of a file's directory entry, as INT 21h AX=4300h gives them in CX.
+namespace file_attribute {
+constexpr uint8_t read_only = 0x01;  // DOS opens it for reading only and deletes it not
+constexpr uint8_t hidden = 0x02;     // DIR does not list it
+constexpr uint8_t system = 0x04;
+constexpr uint8_t archive = 0x20;  // written since the last backup
+}  // namespace file_attribute
+
 // Key codes as read_key gives them.
 namespace key {
 constexpr uint8_t extended = 0;  // the lead of an extended key; its scan code follows

@@ -184,6 +184,12 @@ bool file_close(int handle);
 bool file_delete(TextSpan name);
 bool file_rename(TextSpan old_name, TextSpan new_name);  // within one directory of one drive
 
+// A file's attributes, the bits of file_attribute (machine_contract.h): INT 21h AX=4300h gives
+// them, AX=4301h sets them (the directory and volume bits never change). DOS renames a read-only
+// file but does not delete it or open it for writing. False when there is no such file.
+bool file_attributes(TextSpan name, uint8_t* attributes);
+bool file_set_attributes(TextSpan name, uint8_t attributes);
+
 // The room left on a drive ('A' to 'Z'), as DOS reports it (INT 21h 36h): its free clusters and
 // the bytes of one cluster. A file takes whole clusters. False when there is no such drive.
 struct DiskRoom {

@@ -10,6 +10,7 @@
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"
+#include "start_files/msdos_sys.h"
 #include "start_files/start_rewrite.h"
 
 namespace {
@@ -65,6 +66,15 @@ void rewrite_autoexec() {
     if (layout.batch_start == BatchStart::runs) {
         g_settler.batch_saved = rewrite_start_file(StartRole::batch, layout.batch);
         old_line_count = g_settler.rewrite.user_lines();
+    }
+    // MSDOS.SYS last, once the start-up files start the lock; a change of it that a power cut
+    // interrupted is finished by the next run of SETTLER or LOCKON.
+    if (g_settler.close_boot_keys) {
+        const Text255 root = joined(g_settler.lines.boot_drive, ":\\");
+        if (!close_msdos_sys_keys(root)) {
+            autoexec_error_page(
+                joined(bare_name(msdos_sys_names(root).file), settler_text::NOT_WRITTEN));
+        }
     }
     // A short old file ends the run here, without the way back to the installation directory.
     if (old_line_count < 20) finish_early();

@@ -8,6 +8,7 @@ void reset_settler_state() {
     g_settler.layout = StartLayout();
     g_settler.config_saved = false;
     g_settler.batch_saved = false;
+    g_settler.close_boot_keys = false;
     for (LookupResult& path : g_settler.found_path) path.clear();
     for (bool& existed : g_settler.existed_before) existed = false;
 }

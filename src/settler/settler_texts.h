@@ -74,6 +74,18 @@ constexpr const char* MENU_TAKEN_OUT_END = start_text::MENU_TAKEN_OUT_END;
 constexpr const char* MENU_KEPT_AS = "    start without it. Your old file is kept as ";
 constexpr PageLine MENU_CHOICES = {24, 20, colour::yellow, start_text::MENU_KEYS};
 
+// Windows 95's and 98's MSDOS.SYS, whose BootKeys (and BootMenu) let keys skip the start-up files:
+// shown before anything changes, under "Note!". Rows 12 to 14 from column 1, the file's path first:
+// "    C:\MSDOS.SYS lets F5 and F8 at "Starting Windows" skip the start-up",
+// "    files, those that start VELDRIX too. So BootKeys=0 and BootMenu=0 will",
+// "    be set in its [Options]. Your old file is kept as MSDOS.VDX."
+constexpr const char* BOOT_KEYS_SKIP = " lets F5 and F8 at \"Starting Windows\" skip the start-up";
+constexpr const char* BOOT_KEYS_OFF =
+    "    files, those that start VELDRIX too. So BootKeys=0 and BootMenu=0 will";
+constexpr const char* BOOT_KEYS_KEPT_AS = "    be set in its [Options]. Your old file is kept as ";
+constexpr PageLine BOOT_KEYS_CHOICES = {24, 20, colour::yellow,
+                                        "Y = Change MSDOS.SYS     N = Quit"};
+
 // Destination page.
 // Each question, then its default, in the answer column.
 constexpr int ANSWER_COLUMN = 51;

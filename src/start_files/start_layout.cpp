@@ -248,6 +248,21 @@ void remove_stand_in(const StandIn& stand_in) {
     }
 }
 
+// The attributes that stand in the way of the renames and deletes of a change (DOS renames a
+// read-only file but does not delete it): cleared for the change and set again after it.
+constexpr uint8_t GUARDING_ATTRIBUTES =
+    file_attribute::read_only | file_attribute::hidden | file_attribute::system;
+
+// Deletes a work file, one left read-only too (by a change made before attributes were cleared
+// for it). The boot lock's recovery does without: its room is spent.
+void delete_work_file(TextSpan name) {
+    uint8_t attributes = 0;
+    if (file_attributes(name, &attributes) && (attributes & GUARDING_ATTRIBUTES) != 0) {
+        file_set_attributes(name, static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES));
+    }
+    file_delete(name);
+}
+
 // Copies the file `from`, every byte, to the new file `to`, flushed and closed.
 bool copy_whole(TextSpan from, TextSpan to) {
     const int in = file_open(from, FileMode::read);
@@ -286,7 +301,7 @@ bool place_stand_in(const StandIn& stand_in, TextSpan fresh) {
 }  // namespace
 
 bool put_fresh_in_place(const StartFileNames& names) {
-    file_delete(names.old);
+    delete_work_file(names.old);
     if (!file_exists(names.file)) {
         if (file_rename(names.fresh, names.file)) {
             disks_flush();
@@ -295,19 +310,29 @@ bool put_fresh_in_place(const StartFileNames& names) {
         file_delete(names.fresh);
         return false;
     }
-    StandIn stand_in;
-    const bool covered = stand_in_of(names, stand_in);
-    if (covered && !place_stand_in(stand_in, names.fresh)) {
+    // A read-only, hidden or system attribute is cleared for the change, so that no work file
+    // is left that DOS cannot delete, and set again after it (on the new form, or on the old one
+    // when the change is given up); a file whose attributes cannot be cleared is not changed.
+    uint8_t attributes = 0;
+    const bool guarded =
+        file_attributes(names.file, &attributes) && (attributes & GUARDING_ATTRIBUTES) != 0;
+    if (guarded &&
+        !file_set_attributes(names.file, static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES))) {
         file_delete(names.fresh);
         return false;
     }
+    StandIn stand_in;
+    const bool covered = stand_in_of(names, stand_in);
     bool done = false;
-    if (file_rename(names.file, names.old)) {
-        // The one moment without the file: the next run finds both work files and finishes.
-        done = file_rename(names.fresh, names.file);
-        if (!done) file_rename(names.old, names.file);
+    if (!covered || place_stand_in(stand_in, names.fresh)) {
+        if (file_rename(names.file, names.old)) {
+            // The one moment without the file: the next run finds both work files and finishes.
+            done = file_rename(names.fresh, names.file);
+            if (!done) file_rename(names.old, names.file);
+        }
+        if (covered) remove_stand_in(stand_in);
     }
-    if (covered) remove_stand_in(stand_in);
+    if (guarded) file_set_attributes(names.file, attributes);
     if (done) {
         file_delete(names.old);
     } else {

@@ -8,7 +8,7 @@ from dosbox_session import TOOLS, Session
 
 CHECKS = [
     "create and write 40000 bytes", "append", "read back across transfers",
-    "open of a missing file fails", "rename", "delete", "disk room",
+    "open of a missing file fails", "rename", "attributes", "delete", "disk room",
     "locate: the name itself", "locate: in a listed directory",
     "locate: a directory never matches", "locate: wildcards never match",
     "environment, any case", "environment, absent", "command tail",

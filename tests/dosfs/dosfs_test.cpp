@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/machine_contract.h"
 #include "common/package_files.h"
 
 namespace {
@@ -298,6 +299,46 @@ TEST_F(DosfsTest, FilesAreDeletedAndRenamedWithinTheirDirectory) {
 
     EXPECT_EQ(files_->delete_file("c:\\vdx\\pw3.dat"), dosfs::ok);
     EXPECT_FALSE(fs::exists(root_ + "/C/VDX/PW3.DAT"));
+}
+
+// Read-only is the host file's write permission; hidden, system and archive go with the file
+// through a rename. A read-only file is renamed but not deleted or opened for writing.
+TEST_F(DosfsTest, AttributesAreKeptWithTheFile) {
+    uint8_t attributes = 0;
+    EXPECT_EQ(files_->attributes("PW1.DAT", attributes), dosfs::ok);
+    EXPECT_EQ(attributes, file_attribute::archive) << "a file DOS has written";
+    EXPECT_EQ(files_->attributes("NONE", attributes), dosfs::file_not_found);
+    EXPECT_EQ(files_->attributes("DATA.DAT", attributes), dosfs::file_not_found);
+    EXPECT_EQ(files_->set_attributes("NONE", 0), dosfs::file_not_found);
+
+    const uint8_t all = file_attribute::read_only | file_attribute::hidden |
+                        file_attribute::system | file_attribute::archive;
+    const uint8_t cases[] = {file_attribute::read_only,
+                             file_attribute::hidden | file_attribute::system, all, 0,
+                             file_attribute::archive};
+    for (uint8_t wanted : cases) {
+        SCOPED_TRACE(static_cast<int>(wanted));
+        ASSERT_EQ(files_->set_attributes("PW1.DAT", wanted), dosfs::ok);
+        ASSERT_EQ(files_->rename_file("PW1.DAT", "MOVED.DAT"), dosfs::ok);
+        EXPECT_EQ(files_->attributes("MOVED.DAT", attributes), dosfs::ok);
+        EXPECT_EQ(attributes, wanted);
+        const bool read_only = (wanted & file_attribute::read_only) != 0;
+        std::string host;
+        EXPECT_EQ(files_->host_path_for_writing("MOVED.DAT", host) == dosfs::access_denied,
+                  read_only);
+        if (read_only) {
+            EXPECT_EQ(files_->delete_file("MOVED.DAT"), dosfs::access_denied);
+        }
+        ASSERT_EQ(files_->rename_file("MOVED.DAT", "PW1.DAT"), dosfs::ok);
+    }
+    // The file's bytes are untouched, and a deleted file's attributes go with it.
+    std::ifstream in(root_ + "/C/VDX/PW1.DAT");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
+    ASSERT_EQ(files_->set_attributes("PW1.DAT", file_attribute::hidden), dosfs::ok);
+    ASSERT_EQ(files_->delete_file("PW1.DAT"), dosfs::ok);
+    host_file("C/VDX/PW1.DAT", "new");
+    EXPECT_EQ(files_->attributes("PW1.DAT", attributes), dosfs::ok);
+    EXPECT_EQ(attributes, file_attribute::archive);
 }
 
 TEST(DosNames, WildcardsMatchFieldByField) {

@@ -28,6 +28,7 @@ ALARM_S = 90         # a wrong password to the password page again (the alarm la
 COMMAND_S = 120      # one program at the prompt
 COPY_S = 300         # SETTLER reads every file of the package first; a floppy is slow to read
 MENU_PAGE = "Y = Take The Menu Out"  # SETTLER's page before it takes a FreeDOS menu out
+BOOT_KEYS_PAGE = "Y = Change MSDOS.SYS"  # SETTLER's page before it sets BootKeys=0 in MSDOS.SYS
 
 
 def lines(data):
@@ -177,9 +178,10 @@ def secrets_on_disk(m, passwords=(PASSWORD,)):
     return found
 
 
-def answer_settler(m, boot="C", menu=False):
+def answer_settler(m, boot="C", menu=False, boot_keys=False):
     """SETTLER's pages, from its notice, with the offered answers (C:\\VDX, the boot drive
-    `boot`), Y at the page of a FreeDOS menu when `menu`, no manual printed and one key with
+    `boot`), Y at the page of MSDOS.SYS's BootKeys when `boot_keys` and at the page of a
+    FreeDOS menu when `menu`, no manual printed and one key with
     PASSWORD, up to the BIOS's boot of the restart it ends with. Gives the summary page's
     screen."""
     m.wait_for("Enter = Continue", timeout_s=COPY_S)
@@ -188,6 +190,9 @@ def answer_settler(m, boot="C", menu=False):
                   "Drive Your Computer Boots From: " + boot):
         m.wait_for(shown, timeout_s=COMMAND_S)
         m.type("\r")
+    if boot_keys:
+        m.wait_for(BOOT_KEYS_PAGE, timeout_s=COMMAND_S)
+        m.type("Y")
     if menu:
         m.wait_for(MENU_PAGE, timeout_s=COMMAND_S)
         m.type("Y")

@@ -187,3 +187,25 @@ bool file_rename(TextSpan old_name, TextSpan new_name) {
     dos::call_dos(r);
     return !r.carry;
 }
+
+bool file_attributes(TextSpan name, uint8_t* attributes) {
+    if (!as_asciiz(name, path_a)) return false;
+    dos::Registers r;
+    r.ax = 0x4300;
+    r.dx = dos::offset_of(path_a);
+    dos::call_dos(r);
+    if (r.carry) return false;
+    *attributes = static_cast<uint8_t>(r.cx);
+    return true;
+}
+
+bool file_set_attributes(TextSpan name, uint8_t attributes) {
+    if (!as_asciiz(name, path_a)) return false;
+    dos::Registers r;
+    r.ax = 0x4301;
+    r.cx = attributes & (file_attribute::read_only | file_attribute::hidden |
+                         file_attribute::system | file_attribute::archive);
+    r.dx = dos::offset_of(path_a);
+    dos::call_dos(r);
+    return !r.carry;
+}

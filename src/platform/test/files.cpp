@@ -162,3 +162,13 @@ bool disk_room(char drive, DiskRoom* room) {
         state.disk_space_left < 0 ? 0x7FFFFFFFu : static_cast<uint32_t>(state.disk_space_left);
     return true;
 }
+
+bool file_attributes(TextSpan name, uint8_t* attributes) {
+    testpc::count_file_operation();
+    return machine().files->attributes(string_of(name), *attributes) == dosfs::ok;
+}
+
+bool file_set_attributes(TextSpan name, uint8_t attributes) {
+    testpc::count_file_operation();
+    return machine().files->set_attributes(string_of(name), attributes) == dosfs::ok;
+}

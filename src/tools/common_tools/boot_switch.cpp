@@ -8,6 +8,7 @@
 #include "common/types.h"
 #include "start_files/boot_switch_lines.h"
 #include "start_files/start_texts.h"
+#include "tools/common_tools/boot_keys.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/password_check.h"
@@ -197,8 +198,16 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
                           direction == BootSwitch::on && (key.empty() || cipher_key_usable(key)));
     key.wipe();
     const StartFileNames* const names[2] = {&layout.batch, &layout.config};
+    // LOCKON closes the keys of Windows 95's and 98's MSDOS.SYS first, after its page and the
+    // password; the start-up files follow.
+    const bool keys_closed =
+        direction == BootSwitch::on && ask_to_close_boot_keys(drive_root(drive));
+    if (keys_closed) {
+        require_key_1_password();
+        close_boot_keys(drive_root(drive));
+    }
     SwitchPlan plan = plan_switch(lines, layout, direction, texts);
-    require_key_1_password();
+    if (!keys_closed) require_key_1_password();
     // The file that still starts the lock goes last when it is turned off and first when it is
     // turned on, so that the one moment without the start batch is covered by the configuration
     // file.

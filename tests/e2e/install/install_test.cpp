@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_contract.h"
 #include "common/types.h"
 #include "e2e/support/pc_fixture.h"
 #include "platform/pc/dosfs/dosfs.h"
@@ -165,6 +166,42 @@ TEST(InstallationLayouts, FreeDosStartUpIsLockedThroughFdconfigAndFdauto) {
             went_on || screen.row_text(row).find("FreeDOS start-up goes on") != std::string::npos;
     }
     EXPECT_TRUE(went_on);
+}
+
+// Windows 98's MSDOS.SYS, hidden, system and read-only: the page, Y, and after the installation
+// BootKeys=0 in its [Options] with every other byte and the attributes kept.
+TEST(InstallationLayouts, WindowsMsdosSysGetsBootKeysOff) {
+    e2e::Pc pc;
+    for (const std::string& name : PACKAGE) pc.install(name, "A:\\");
+    pc.write_file("C:\\AUTOEXEC.BAT", old_autoexec());
+    pc.write_file("C:\\CONFIG.SYS", OLD_CONFIG);
+    const std::string paths = "[Paths]\r\nWinDir=C:\\WINDOWS\r\nHostWinBootDrv=C\r\n\r\n";
+    std::string padding;
+    for (char end = 'a'; end <= 's'; ++end) padding += ";" + std::string(68, 'x') + end + "\r\n";
+    const std::string options = "BootMulti=1\r\nBootGUI=1\r\nWinVer=4.10.2222\r\n" + padding;
+    const std::string msdos_sys = paths + "[Options]\r\n" + options;
+    pc.write_file("C:\\MSDOS.SYS", msdos_sys);
+    dosfs::DriveState state = {};
+    state.current_drive = 2;
+    dosfs::FileSystem drives(pc.dir(), state);
+    const uint8_t attributes =
+        file_attribute::hidden | file_attribute::system | file_attribute::read_only;
+    ASSERT_EQ(drives.set_attributes("C:\\MSDOS.SYS", attributes), dosfs::ok);
+
+    std::string keys = "A:\rSETTLER\r\r\r\r\rYN1" + PASSWORD + "\r" + PASSWORD + "\r\r";
+    keys += PASSWORD + "\r";  // after the restart, at the lock
+    e2e::RunResult result = pc.boot(keys);
+    SCOPED_TRACE(result.errors);
+    EXPECT_TRUE(result.powered_off);
+
+    EXPECT_EQ(pc.read_file("C:\\MSDOS.SYS"), paths + "[Options]\r\nBootKeys=0\r\n" + options);
+    EXPECT_EQ(pc.read_file("C:\\MSDOS.VDX"), msdos_sys);
+    uint8_t now = 0;
+    EXPECT_EQ(drives.attributes("C:\\MSDOS.SYS", now), dosfs::ok);
+    EXPECT_EQ(now, attributes);
+    EXPECT_EQ(pc.read_file("C:\\CONFIG.SYS"), CONFIG_LINES + OLD_CONFIG);
+    EXPECT_NE(pc.read_file("C:\\VDX\\VELDRIX.LOG").find("Correct Password Entered!"),
+              std::string::npos);
 }
 
 }  // namespace

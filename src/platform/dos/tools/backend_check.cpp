@@ -54,6 +54,14 @@ void check_files() {
     check("open of a missing file fails", file_open("NONE.DAT", FileMode::read) == no_file);
     check("rename",
           file_rename("BIG.DAT", "MOVED.DAT") && file_open("BIG.DAT", FileMode::read) == no_file);
+    uint8_t attributes = 0xFF, none_attributes = 0;
+    check("attributes",
+          file_set_attributes("MOVED.DAT", file_attribute::archive) &&
+              file_attributes("MOVED.DAT", &attributes) &&
+              (attributes & ~(file_attribute::archive | file_attribute::read_only |
+                              file_attribute::hidden | file_attribute::system)) == 0 &&
+              !file_attributes("NONE.DAT", &none_attributes) &&
+              !file_set_attributes("NONE.DAT", file_attribute::archive));
     check("delete", file_delete("MOVED.DAT") && !file_delete("MOVED.DAT"));
     DiskRoom room, none;
     check("disk room", disk_room('C', &room) && room.cluster_bytes >= 512 &&

@@ -152,3 +152,11 @@ bool disk_room(char drive, DiskRoom* room) {
     const int number = dosfs::upper_case(static_cast<uint8_t>(drive)) - 'A';
     return pc::file_system().drive_room(number, &room->free_clusters, &room->cluster_bytes);
 }
+
+bool file_attributes(TextSpan name, uint8_t* attributes) {
+    return pc::file_system().attributes(as_string(name), *attributes) == dosfs::ok;
+}
+
+bool file_set_attributes(TextSpan name, uint8_t attributes) {
+    return pc::file_system().set_attributes(as_string(name), attributes) == dosfs::ok;
+}

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "common/machine_contract.h"
 
 namespace dosfs {
 namespace fs = std::filesystem;
@@ -439,6 +442,44 @@ uint16_t FileSystem::rename_file(std::string_view old_path, std::string_view new
     fs::rename(old_host, host_directory + "/" + cp437_to_utf8(target), failure);
     if (failure) return access_denied;
     flush_directory(host_directory);
+    return ok;
+}
+
+namespace {
+
+constexpr const char* ATTRIBUTES_NAME = "user.dos.attributes";
+constexpr uint8_t KEPT_IN_BYTE =
+    file_attribute::hidden | file_attribute::system | file_attribute::archive;
+
+}  // namespace
+
+uint16_t FileSystem::attributes(std::string_view dos_path, uint8_t& attributes) const {
+    std::string host_path;
+    const uint16_t error = find_file(dos_path, host_path);
+    if (error != ok) return error;
+    uint8_t kept = file_attribute::archive;
+    if (getxattr(host_path.c_str(), ATTRIBUTES_NAME, &kept, 1) != 1) kept = file_attribute::archive;
+    attributes = static_cast<uint8_t>((kept & KEPT_IN_BYTE) |
+                                      (host_read_only(host_path) ? file_attribute::read_only : 0));
+    return ok;
+}
+
+uint16_t FileSystem::set_attributes(std::string_view dos_path, uint8_t attributes) {
+    std::string host_path;
+    const uint16_t error = find_file(dos_path, host_path);
+    if (error != ok) return error;
+    const uint8_t kept = attributes & KEPT_IN_BYTE;
+    if (kept == file_attribute::archive) {
+        removexattr(host_path.c_str(), ATTRIBUTES_NAME);  // none left is the same
+    } else if (setxattr(host_path.c_str(), ATTRIBUTES_NAME, &kept, 1, 0) != 0) {
+        return access_denied;
+    }
+    struct stat info;
+    if (stat(host_path.c_str(), &info) != 0) return access_denied;
+    const mode_t write = S_IWUSR | S_IWGRP | S_IWOTH;
+    const mode_t mode = (attributes & file_attribute::read_only) != 0 ? info.st_mode & ~write
+                                                                      : info.st_mode | S_IWUSR;
+    if (chmod(host_path.c_str(), mode & 07777) != 0) return access_denied;
     return ok;
 }
 

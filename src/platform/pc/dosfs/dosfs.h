@@ -112,6 +112,15 @@ class FileSystem {
     // Both names in the same directory of the same drive; the new name must not exist.
     uint16_t rename_file(std::string_view old_path, std::string_view new_name);
 
+    // A file's DOS attributes (the bits of file_attribute in common/machine_contract.h).
+    // Read-only is the host file's write permission (as DOS, the drives then refuse to delete
+    // it or open it for writing); hidden, system and archive are one byte in the host file's
+    // extended attribute `user.dos.attributes`, which a rename keeps. A file without that byte
+    // is archive alone, as DOS leaves a file it has written. Setting hidden or system fails
+    // where the host keeps no extended attributes.
+    uint16_t attributes(std::string_view dos_path, uint8_t& attributes) const;
+    uint16_t set_attributes(std::string_view dos_path, uint8_t attributes);
+
     // Entries of a directory that match a pattern ("*.*", "C:\VDX\*.EXE", "FILE.TXT"; a path that
     // ends in "\" lists the whole directory), sorted by name, without "." and "..". Host names
     // that are no 8.3 name are not seen. no_more_files when nothing matches.
