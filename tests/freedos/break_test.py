@@ -75,20 +75,25 @@ def storm(m, until=None, keys=None, timeout_s=BOOT_S):
             until, shown.dump())
 
 
+def storm_from_the_kernel(m, page=LOCK_BANNER):
+    """A storm from the kernel's start past the lock's start, then up to `page`; a prompt on the
+    way fails. Keys while SeaBIOS loads the boot sector can make it give up reading the boot disk,
+    before any DOS code runs, so the storm begins at the kernel's banner. While it lasts, FreeDOS's
+    start-up waits in its own Ctrl-C handling (the BIOS's keyboard buffer stays full of Ctrl-C);
+    once the keys stop, it goes on to the lock's page, never to a prompt. The banner stands only
+    until the lock clears the screen: where a busy host's look at the screen comes later, the
+    storm starts at `page` instead."""
+    m.wait_for(KERNEL_BANNER, page, timeout_s=BOOT_S, rejected=[prompt_shown])
+    storm(m, keys=START_STORM_KEYS)
+    m.wait_for(page, timeout_s=BOOT_S, rejected=[prompt_shown])
+
+
 def test_break_storm_from_start_up_and_after_enter(work):
     m = installed_machine(work)
     pw1 = m.read(PW1)
     with m:
         m.start()
-        # From the kernel's start on (keys while SeaBIOS loads the boot sector can make it give
-        # up reading the boot disk, before any DOS code runs). While the storm
-        # lasts, FreeDOS's start-up waits in its own Ctrl-C handling (the BIOS's keyboard buffer
-        # stays full of Ctrl-C); once the keys stop, it goes on to the lock's page, never to a
-        # prompt. The kernel's banner stands only until the lock clears the screen: where a busy
-        # host's look at the screen comes later, the storm starts at the lock's page instead.
-        m.wait_for(KERNEL_BANNER, LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
-        storm(m, keys=START_STORM_KEYS)
-        m.wait_for(LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
+        storm_from_the_kernel(m)
         storm(m, keys=BURST_KEYS)
         settle(m)
         m.type("Wrong1\r")

@@ -98,6 +98,20 @@ def remove_template():
         shutil.rmtree(_template_root, ignore_errors=True)
 
 
+def answer_keyset_one_key(m, password, current=None):
+    """Answers KEYSET's pages for one key with `password`, after key 1's `current` password when
+    one is set; KEYSET then writes the files."""
+    if current is not None:
+        m.wait_for("Current Password Of Key 1", timeout_s=COMMAND_S)
+        m.type(current + "\r")
+    m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
+    m.type("1")
+    m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
+    m.type(password + "\r")
+    m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
+    m.type(password + "\r")
+
+
 def make_installed(folder, password=PASSWORD):
     """Installs the package into a new PC in `folder` that boots from C:, without a user: the
     files written with mtools, KEYSET run under FreeDOS with one key and `password`, then the
@@ -111,12 +125,7 @@ def make_installed(folder, password=PASSWORD):
         m.start()
         m.wait_for(prompt_ready, timeout_s=BOOT_S)
         m.commands("C:", "CD \\VDX", "KEYSET", timeout_s=COMMAND_S)
-        m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
-        m.type("1")
-        m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(password + "\r")
-        m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
-        m.type(password + "\r")
+        answer_keyset_one_key(m, password)
         m.wait_for("Configured With One Key.", timeout_s=COMMAND_S)
         m.wait_for(prompt_ready, timeout_s=COMMAND_S)
     old_autoexec = m.read("C:\\AUTOEXEC.BAT")

@@ -4,10 +4,10 @@ every start on its page (Ctrl-Alt-Del only starts the PC again, to the same page
 was; the state a cut of the key change leaves between the password file and the INSTALL= line
 asks from CONFIG.SYS (with the batch's lock line taken out) and opens with the new password.
 Never a prompt without the password."""
-from break_test import BURST_KEYS, START_STORM_KEYS, settle, storm
-from installed_pc import (BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE, boot_and_unlock,
-                          installed_machine, secrets_on_disk, unlock)
-from qemu_session import KERNEL_BANNER, cases, prompt_ready, prompt_shown
+from break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
+from installed_pc import (BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE, answer_keyset_one_key,
+                          boot_and_unlock, installed_machine, secrets_on_disk, unlock)
+from qemu_session import cases, prompt_ready, prompt_shown
 
 PW1 = "C:\\VDX\\PW1.DAT"
 UNREADABLE_PAGE = "Password File Cannot Be Read. See VELDRIX.DOC"
@@ -26,14 +26,6 @@ def cut_to_its_header(data):
 def random_bytes(_data):
     return bytes((i * 131 + 7) % 256 for i in range(512))
 
-
-def storm_from_the_kernel(m, page):
-    """A storm from the kernel's start (or from `page`, when the lock cleared the kernel's banner
-    before a look at the screen caught it) past the lock's start, then up to `page`; a prompt on
-    the way fails."""
-    m.wait_for(KERNEL_BANNER, page, timeout_s=BOOT_S, rejected=[prompt_shown])
-    storm(m, keys=START_STORM_KEYS)
-    m.wait_for(page, timeout_s=BOOT_S, rejected=[prompt_shown])
 
 
 @cases(("the last byte flipped", last_byte_flipped), ("cut to its header", cut_to_its_header),
@@ -64,14 +56,7 @@ def test_a_key_change_at_the_prompt_cut_before_the_install_line_asks(work):
     with m:
         boot_and_unlock(m)
         m.commands("C:", "CD \\VDX", "SET VELDRIX_PWKEY=" + NEW_KEY, "KEYSET", timeout_s=COMMAND_S)
-        m.wait_for("Current Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
-        m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
-        m.type("1")
-        m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(NEW_PASSWORD + "\r")
-        m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
-        m.type(NEW_PASSWORD + "\r")
+        answer_keyset_one_key(m, NEW_PASSWORD, current=PASSWORD)
         m.wait_for("Configured With One Key.", timeout_s=COMMAND_S)
         m.wait_for(prompt_ready, timeout_s=COMMAND_S)
     # KEYSET's whole change: the INSTALL= line holds the new key, VELDRIX.CFG none.

@@ -6,10 +6,10 @@ Ctrl-Break from the kernel's start: the lock's page comes, never a prompt withou
 and the lock's start puts its names back in their resting order where it may."""
 import re
 
-from break_test import BURST_KEYS, START_STORM_KEYS, settle, storm
-from installed_pc import (BOOT_S, COMMAND_S, COPY_S, LOCK_BANNER, PASSWORD,
-                          TARGET_DIR, installed_machine, unlock, wait_for_password_page)
-from qemu_session import KERNEL_BANNER, cases, prompt_shown
+from break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
+from installed_pc import (COMMAND_S, COPY_S, PASSWORD, TARGET_DIR, answer_keyset_one_key,
+                          installed_machine, unlock, wait_for_password_page)
+from qemu_session import cases
 
 LOCK = TARGET_DIR + "\\VELDRIX.EXE"
 STANDBY = TARGET_DIR + "\\VELDRIX.COM"
@@ -63,11 +63,7 @@ def test_break_storm_at_the_start_after_a_cut(work, state):
         assert m.read(program) == package_lock, program + " is not a whole lock"
     with m:
         m.start()
-        # From the kernel's start, or from the lock's page where the lock that the INSTALL= line
-        # starts clears the kernel's banner before a look at the screen catches it.
-        m.wait_for(KERNEL_BANNER, LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
-        storm(m, keys=START_STORM_KEYS)
-        m.wait_for(LOCK_BANNER, timeout_s=BOOT_S, rejected=[prompt_shown])
+        storm_from_the_kernel(m)
         storm(m, keys=BURST_KEYS)
         settle(m)
         unlock(m)
@@ -101,13 +97,7 @@ def test_settler_over_an_installation(work):
             m.type("\r")
         m.wait_for("Do You Want To Print Users Manual?", timeout_s=COPY_S)
         m.type("N")
-        m.wait_for("Current Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
-        m.wait_for("Number Of Keys (1 Or 2)", timeout_s=COMMAND_S)
-        m.type("1")
-        for shown in ("New Password Of Key 1", "Key 1 Password Again"):
-            m.wait_for(shown, timeout_s=COMMAND_S)
-            m.type(PASSWORD + "\r")
+        answer_keyset_one_key(m, PASSWORD, current=PASSWORD)
         m.wait_for("Hit Enter To Continue", timeout_s=COMMAND_S)
         starts, _ = m.bios_boots()
         m.type("\r")

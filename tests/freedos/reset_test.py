@@ -3,8 +3,9 @@ start asks for the password, the right one still opens it, and no password is le
 clear on the disk."""
 import time
 
-from installed_pc import (ALARM_PAGE, ALARM_S, COMMAND_S, PASSWORD, boot_and_unlock,
-                          installed_machine, secrets_on_disk, unlock, wait_for_password_page)
+from installed_pc import (ALARM_PAGE, ALARM_S, COMMAND_S, PASSWORD, answer_keyset_one_key,
+                          boot_and_unlock, installed_machine, secrets_on_disk, unlock,
+                          wait_for_password_page)
 from qemu_session import cases, prompt_ready, prompt_shown
 
 NEW_PASSWORD = "Orchid7"
@@ -43,14 +44,7 @@ def test_reset_during_keyset(work, moment):
     with m:
         boot_and_unlock(m)
         m.commands("C:", "CD \\VDX", "KEYSET", timeout_s=COMMAND_S)
-        m.wait_for("Current Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(PASSWORD + "\r")
-        m.wait_for("Number Of Keys", timeout_s=COMMAND_S)
-        m.type("1")
-        m.wait_for("New Password Of Key 1", timeout_s=COMMAND_S)
-        m.type(NEW_PASSWORD + "\r")
-        m.wait_for("Key 1 Password Again", timeout_s=COMMAND_S)
-        m.type(NEW_PASSWORD + "\r")
+        answer_keyset_one_key(m, NEW_PASSWORD, current=PASSWORD)
         reset_at(m, moment)
         # The old password or the new one opens the next start: the one KEYSET left.
         wait_for_password_page(m)
