@@ -137,6 +137,19 @@ bool file_commit(int handle) {
     return handle_of(handle) != nullptr;
 }
 
+int32_t file_seek(int handle, int32_t offset, SeekFrom from) {
+    testpc::count_file_operation();
+    Handle* open = handle_of(handle);
+    if (open == nullptr) return -1;
+    const int64_t base = from == SeekFrom::start ? 0
+                         : from == SeekFrom::end ? static_cast<int64_t>(open->bytes->size())
+                                                 : static_cast<int64_t>(open->position);
+    const int64_t position = base + offset;
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    open->position = static_cast<size_t>(position);
+    return static_cast<int32_t>(position);
+}
+
 void disks_flush() {
     testpc::count_file_operation();
     ++testpc::machine().disk_flushes;
@@ -164,6 +177,20 @@ bool file_rename(TextSpan old_name, TextSpan new_name) {
     files().erase(found);
     files()[to] = bytes;
     return true;
+}
+
+// Every file of the memory disk is an ordinary one: the archive bit alone, and a change of the
+// attributes is taken and forgotten.
+bool file_attributes(TextSpan name, uint8_t* attributes) {
+    testpc::count_file_operation();
+    if (files().count(full_name(name)) == 0) return false;
+    *attributes = file_attribute::archive;
+    return true;
+}
+
+bool file_set_attributes(TextSpan name, uint8_t) {
+    testpc::count_file_operation();
+    return files().count(full_name(name)) != 0;
 }
 
 // As the test machine answers when no test fills its disk: 2 GiB of one-byte clusters on its
