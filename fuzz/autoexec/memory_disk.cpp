@@ -38,17 +38,14 @@ constexpr int FIRST_HANDLE = 5;  // after the standard handles, as DOS gives the
 int next_handle = FIRST_HANDLE;
 
 // "C:\NAME.EXT", from a name as DOS takes it: any letter case, with or without the drive and the
-// root's backslash.
+// root's backslash; "" for a name outside C:\, where the disk holds nothing (SETTLER looks for the
+// lock's standby in the installation directory as it ends).
 std::string full_name(std::string_view dos_path) {
     std::string name(dos_path);
     for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     if (name.rfind("C:", 0) == 0) name.erase(0, 2);
     if (!name.empty() && name[0] == '\\') name.erase(0, 1);
-    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) {
-        std::fprintf(stderr, "memory disk: a name outside C:\\ (%.*s)\n",
-                     static_cast<int>(dos_path.size()), dos_path.data());
-        std::abort();
-    }
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return "";
     return "C:\\" + name;
 }
 
@@ -90,6 +87,10 @@ std::optional<std::string> read(std::string_view dos_path) {
 int file_open(TextSpan name, FileMode mode) {
     testpc::count_file_operation();
     const std::string full = full_name(name);
+    if (full.empty() && mode != FileMode::read) {
+        std::fprintf(stderr, "memory disk: a write outside C:\\ (%.*s)\n", name.size, name.data);
+        std::abort();  // the rewrite writes only the root's start-up files
+    }
     auto found = files().find(full);
     Handle handle;
     if (mode == FileMode::create) {
@@ -169,6 +170,7 @@ bool file_rename(TextSpan old_name, TextSpan new_name) {
     testpc::count_file_operation();
     const std::string from = full_name(old_name);
     const std::string to = full_name(new_name);
+    if (to.empty()) return false;
     auto found = files().find(from);
     if (found == files().end()) return false;
     if (from == to) return true;

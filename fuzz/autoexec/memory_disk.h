@@ -13,8 +13,9 @@
 // As DOS, and the test machine's disk, behave: names without regard to letter case, relative to
 // C:\ (the harness's current directory); an open of a missing file, a rename onto an existing
 // name or of a missing file, and a delete of a missing file fail; each write reaches the disk at
-// once, so that a power loss leaves what was written. A name in another directory or drive is a
-// fault of the harness (it aborts): the rewrite touches only the root's start-up files.
+// once, so that a power loss leaves what was written. Another directory or drive holds nothing:
+// a lookup there finds no file, and a write there is a fault of the harness (it aborts), since the
+// rewrite writes only the root's start-up files.
 #pragma once
 
 #include <optional>
