@@ -48,9 +48,6 @@ void veldrix_main() {
     if (boot_drive >= 1 && boot_drive <= 26) {
         finish_start_file_rewrites(static_cast<char>('A' + boot_drive - 1));
     }
-    // What was finished or put back is committed past a disk cache that writes behind before
-    // anything is asked, so that a power cut later in this start cannot take it back.
-    disks_flush();
 }
 
 // The presence checks of start-up, in order. The configuration files are remembered where they
