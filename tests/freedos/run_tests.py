@@ -36,10 +36,10 @@ WORKERS = int(os.environ.get("VELDRIX_FREEDOS_JOBS",
 def load(module_name):
     """A scenario module of this folder, loaded from its file: a DOSBox test module of the same
     name, which a scenario may have put on the path, is never taken for it."""
-    spec = importlib.util.spec_from_file_location("freedos_" + module_name,
-                                                  os.path.join(HERE, module_name + ".py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("freedos_" + module_name,
+                                                   os.path.join(HERE, module_name + ".py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
