@@ -38,7 +38,7 @@ function(veldrix_program target dos_name entry)
   # The package runs on a 386: a program with a later processor's instruction fails the build (the
   # check reads the linked program, whose code the link-time optimisation generated).
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${VELDRIX_PYTHON3} ${VELDRIX_DOS_DIR}/tools/check_386.py ${VELDRIX_OBJDUMP}
+    COMMAND ${VELDRIX_PYTHON3} ${VELDRIX_DOS_DIR}/build_tools/check_386.py ${VELDRIX_OBJDUMP}
             $<TARGET_FILE:${target}>
     VERBATIM)
   if(dos_name MATCHES "\\.EXE$")

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "common/platform.h"
 #include "memory_disk.h"
+#include "platform/platform.h"
 #include "platform/test/test_machine.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"

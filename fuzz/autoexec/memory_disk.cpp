@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "platform/test/machine_state.h"
 
 namespace {

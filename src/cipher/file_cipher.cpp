@@ -4,8 +4,8 @@
 #include "cipher/replacement.h"
 #include "cipher/secure_bytes.h"
 #include "common/file_helpers.h"
-#include "common/platform.h"
 #include "common/types.h"
+#include "platform/platform.h"
 
 namespace {
 

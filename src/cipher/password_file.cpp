@@ -2,7 +2,7 @@
 
 #include "cipher/file_cipher.h"
 #include "cipher/secure_bytes.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cipher/secure_bytes.h"
 #include "cipher/sha256.h"
 #include "common/file_helpers.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/boot_mark.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

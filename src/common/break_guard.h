@@ -2,7 +2,7 @@
 // a handler that only clears the BIOS break flag, so a break reaches the program as one key 3.
 #pragma once
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 void arm_break_guard();     // does nothing when already armed
 void disarm_break_guard();  // does nothing when not armed

@@ -1,7 +1,7 @@
 // DOS commands through the command interpreter that COMSPEC names.
 #include "common/command_runner.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 uint16_t run_dos_command(TextSpan tail) {
     // Looked up afresh for every run; an absent COMSPEC gives an empty path, whose start fails.

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 // The vectors found at start in force for as long as it lives; the program's own after it.
 class VectorsSwapped {

@@ -1,6 +1,6 @@
 #include "common/config_file.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 void finish_interrupted_configuration() {
     const int handle = file_open(CONFIG_FILE_NAME, FileMode::read);

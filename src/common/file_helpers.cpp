@@ -1,6 +1,6 @@
 #include "common/file_helpers.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/key_positions.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 
 #include <stdint.h>
 
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 
 // The bytes of one key for a password: none, one, or 0 and a code.
 struct PasswordKey {

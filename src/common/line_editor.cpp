@@ -1,6 +1,6 @@
 #include "common/line_editor.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

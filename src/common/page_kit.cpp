@@ -1,7 +1,7 @@
 #include "common/page_kit.h"
 
 #include "common/box_art.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Settings from the DOS environment, each with its default.
 #include "common/settings.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 uint8_t upper(uint8_t c) {

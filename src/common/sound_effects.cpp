@@ -2,7 +2,7 @@
 // (its start, change and count).
 #include "common/sound_effects.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

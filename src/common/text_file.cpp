@@ -1,7 +1,7 @@
 // Text files with the DOS reading rules, through the machine's file handles.
 #include "common/text_file.h"
 
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 
 namespace {
 constexpr int BLANK = 0x20;

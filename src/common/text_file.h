@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 class TextFile {
   public:

@@ -2,7 +2,7 @@
 // machine contract, the package's file names in package_files.h).
 #pragma once
 
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 
 // The key of the boot lock: '1' uses PW1.DAT, '2' uses PW2.DAT.
 using KeySlot = char;

@@ -1,12 +1,12 @@
 // The cipher batch run on the named file, and what became of the file.
 #include "common/command_runner.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/settings.h"
 #include "common/sound_effects.h"
 #include "fileward/file_form.h"
 #include "fileward/fileward.h"
 #include "fileward/fileward_texts.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "fileward/file_form.h"
 
 #include "cipher/cipher_format.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 FileForm read_file_form(TextSpan name) {
     FileForm form;

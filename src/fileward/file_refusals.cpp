@@ -3,9 +3,9 @@
 #include "cipher/file_cipher.h"
 #include "common/package_files.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "fileward/fileward.h"
 #include "fileward/fileward_texts.h"
+#include "platform/platform.h"
 
 namespace {
 

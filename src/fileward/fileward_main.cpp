@@ -1,10 +1,10 @@
 #include "common/break_guard.h"
 #include "common/file_lookup.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/types.h"
 #include "fileward/fileward.h"
 #include "fileward/fileward_texts.h"
+#include "platform/platform.h"
 
 void fileward_main() {
     arm_break_guard();

@@ -1,10 +1,10 @@
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/sound_effects.h"
 #include "common/types.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "common/boot_mark.h"
-#include "common/platform.h"
 #include "common/settings.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 #include "start_files/start_texts.h"
 
 namespace {

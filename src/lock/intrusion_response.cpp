@@ -1,9 +1,9 @@
 // The answer to a wrong password, and the first run's splash.
-#include "common/platform.h"
 #include "common/sound_effects.h"
 #include "lock/lock_texts.h"
 #include "lock/splash_image.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "common/config_file.h"
 #include "common/file_helpers.h"
 #include "common/file_lookup.h"
-#include "common/platform.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 #include "start_files/lock_standby.h"
 #include "start_files/start_files.h"
 

@@ -3,11 +3,11 @@
 #include "common/file_lookup.h"
 #include "common/key_positions.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/sound_effects.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 
 // The title at the top of every page; leaves black on black as the colours in force.
 void show_lock_banner() {

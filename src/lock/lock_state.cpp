@@ -1,6 +1,6 @@
 #include "lock/lock_state.h"
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 LockState g_lock;
 

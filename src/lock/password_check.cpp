@@ -2,10 +2,10 @@
 // file is not changed and no command runs while the lock checks.
 #include "cipher/file_cipher.h"
 #include "cipher/password_file.h"
-#include "common/platform.h"
 #include "common/settings.h"
 #include "lock/lock_state.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The masked password entry: a box under the title, one star per key, nothing echoed.
 #include "common/key_positions.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 struct SplashRow {
     uint8_t pairs[screen_columns * 2] = {};

@@ -1,9 +1,9 @@
 // The three destination questions. Answers are taken as typed; only characters that the command
 // interpreter would act on are refused, since every answer goes into command tails.
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/sound_effects.h"
 #include "common/types.h"
+#include "platform/platform.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"

@@ -1,9 +1,9 @@
 // The last pages: the manual, KEYSET, the summary with its countdown, and the restart.
 #include "common/command_runner.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/sound_effects.h"
 #include "common/types.h"
+#include "platform/platform.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"

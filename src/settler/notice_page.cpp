@@ -1,7 +1,7 @@
 // The title of every page, and the notice that names the start-up files that will change.
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/types.h"
+#include "platform/platform.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"

@@ -1,8 +1,8 @@
 // The presence check of the package before anything is asked or changed.
 #include "common/file_lookup.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/types.h"
+#include "platform/platform.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"

@@ -1,8 +1,8 @@
 // The run of SETTLER.EXE, top to bottom. A completed installation ends with the restart.
 #include "common/command_runner.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/sound_effects.h"
+#include "platform/platform.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"

@@ -4,8 +4,8 @@
 // FreeDOS menu, at which F5 skips every line of the configuration file, is taken out only when the
 // user agrees, and so is the BootKeys of Windows 95's and 98's MSDOS.SYS.
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/types.h"
+#include "platform/platform.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"
 #include "settler/settler_texts.h"

@@ -1,7 +1,7 @@
 #include "start_files/boot_switch_lines.h"
 
-#include "common/platform.h"
 #include "common/settings.h"
+#include "platform/platform.h"
 #include "start_files/install_key.h"
 #include "start_files/start_texts.h"
 

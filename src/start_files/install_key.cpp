@@ -1,8 +1,8 @@
 #include "start_files/install_key.h"
 
 #include "common/file_helpers.h"
-#include "common/platform.h"
 #include "common/settings.h"
+#include "platform/platform.h"
 #include "start_files/boot_switch_lines.h"
 #include "start_files/line_io.h"
 #include "start_files/lock_lines.h"

@@ -1,6 +1,6 @@
 #include "start_files/line_io.h"
 
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 
 bool ByteReader::open(TextSpan name) {
     close();

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 // A file read byte by byte through its own buffer; Ctrl-Z or a failed read ends it.
 class ByteReader {

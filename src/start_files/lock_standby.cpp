@@ -1,9 +1,9 @@
 #include "start_files/lock_standby.h"
 
 #include "common/file_helpers.h"
-#include "common/machine_contract.h"
 #include "common/package_files.h"
-#include "common/platform.h"
+#include "platform/machine_contract.h"
+#include "platform/platform.h"
 #include "start_files/start_files.h"
 #include "start_files/start_texts.h"
 

@@ -3,8 +3,8 @@
 #include "start_files/msdos_sys.h"
 
 #include "common/file_helpers.h"
-#include "common/machine_contract.h"
-#include "common/platform.h"
+#include "platform/machine_contract.h"
+#include "platform/platform.h"
 #include "start_files/line_io.h"
 
 namespace {

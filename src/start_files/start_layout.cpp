@@ -1,6 +1,6 @@
 // Which start-up files DOS reads on a boot drive, their names, and the crash-safe replacement.
 #include "common/file_helpers.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "start_files/line_io.h"
 #include "start_files/start_files.h"
 

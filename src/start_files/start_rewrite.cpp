@@ -4,7 +4,7 @@
 #include "start_files/start_rewrite.h"
 
 #include "common/file_helpers.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "start_files/start_texts.h"
 
 class StartFileRewrite::WriterSink final : public LineSink {

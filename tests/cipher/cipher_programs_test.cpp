@@ -1,5 +1,5 @@
 // The two cipher programs as the cipher batch runs them, their command tails, and the batch.
-#include "tools/q7/cipher_programs.h"
+#include "tools/cipher_tools/cipher_programs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cipher_fixture.h"
-#include "tools/q7/cipher_call.h"
+#include "tools/cipher_tools/cipher_call.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "cipher/file_cipher.h"
 #include "cipher/sha256.h"
 #include "cipher_fixture.h"
-#include "tools/q7/cipher_programs.h"
+#include "tools/cipher_tools/cipher_programs.h"
 
 namespace {
 

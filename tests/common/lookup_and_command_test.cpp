@@ -5,7 +5,7 @@
 
 #include "common/command_runner.h"
 #include "common/file_lookup.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "platform/test/test_machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "platform/test/test_machine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/machine_contract.h"
 #include "common/package_files.h"
+#include "platform/machine_contract.h"
 
 namespace {
 namespace fs = std::filesystem;

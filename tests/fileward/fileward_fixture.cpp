@@ -2,9 +2,9 @@
 
 #include "cipher/file_cipher.h"
 #include "common/bounded_string.h"
-#include "common/platform.h"
 #include "common/types.h"
 #include "fileward/fileward.h"
+#include "platform/platform.h"
 
 namespace fileward_test {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "cipher/file_cipher.h"
-#include "common/platform.h"
 #include "fileward/fileward_fixture.h"
+#include "platform/platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FILEWARD_TEST_LEAK_CHECK 1

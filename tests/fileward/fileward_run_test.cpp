@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/break_guard.h"
-#include "common/platform.h"
 #include "common/types.h"
 #include "fileward/fileward_fixture.h"
+#include "platform/platform.h"
 
 namespace fileward_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/machine_contract.h"
 #include "e2e/support/pc_fixture.h"
+#include "platform/machine_contract.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
 #include "platform/pc/backend/host_program.h"
+#include "platform/platform.h"
 
 namespace {
 

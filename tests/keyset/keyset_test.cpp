@@ -7,9 +7,9 @@
 
 #include <map>
 
-#include "common/platform.h"
 #include "lock/lock_rig.h"
 #include "lock/next_start.h"
+#include "platform/platform.h"
 #include "tools/keyset/keyset_state.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // fresh entry after it.
 #include <gtest/gtest.h>
 
-#include "common/platform.h"
 #include "lock/veldrix.h"
 #include "lock_rig.h"
+#include "platform/platform.h"
 
 namespace lock_test {
 namespace {

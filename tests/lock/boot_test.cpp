@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/boot_mark.h"
-#include "common/platform.h"
 #include "lock_rig.h"
+#include "platform/platform.h"
 
 namespace lock_test {
 namespace {

@@ -2,10 +2,10 @@
 // stars it shows.
 #include <gtest/gtest.h>
 
-#include "common/platform.h"
 #include "lock/lock_state.h"
 #include "lock/veldrix.h"
 #include "lock_rig.h"
+#include "platform/platform.h"
 #include "test_machine/layout_keys.h"
 
 namespace lock_test {

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "common/package_files.h"
-#include "common/platform.h"
 #include "lock/veldrix.h"
+#include "platform/platform.h"
 
 namespace lock_test {
 

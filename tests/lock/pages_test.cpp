@@ -4,12 +4,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/platform.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/splash_image.h"
 #include "lock/veldrix.h"
 #include "lock_rig.h"
+#include "platform/platform.h"
 
 namespace lock_test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "common/machine_contract.h"
-#include "common/platform.h"
+#include "platform/machine_contract.h"
+#include "platform/platform.h"
 #include "settler_fixture.h"
 #include "start_files/start_files.h"
 

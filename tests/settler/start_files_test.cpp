@@ -4,8 +4,8 @@
 #include <optional>
 #include <tuple>
 
-#include "next_start.h"
 #include "settler_fixture.h"
+#include "start_model.h"
 
 namespace settler_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/break_guard.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "platform/test/test_machine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/key_positions.h"
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 #include "platform/test/test_machine.h"
 
 namespace layout_keys {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "platform/test/test_machine.h"
 
 namespace {

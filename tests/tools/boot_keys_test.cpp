@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "common/machine_contract.h"
-#include "common/platform.h"
+#include "platform/machine_contract.h"
+#include "platform/platform.h"
 #include "tools/tool_fixture.h"
 
 void lockoff_main();

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "common/platform.h"
 #include "lock/lock_rig.h"
-#include "settler/next_start.h"
+#include "platform/platform.h"
+#include "settler/start_model.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/tool_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "cipher/file_cipher.h"
 #include "common/bounded_string.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace tool_test {
 

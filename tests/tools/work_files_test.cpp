@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/platform.h"
 #include "lock/next_start.h"
-#include "settler/next_start.h"
+#include "platform/platform.h"
+#include "settler/start_model.h"
 #include "tools/tool_fixture.h"
 
 void lockon_main();

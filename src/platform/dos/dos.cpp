@@ -1,8 +1,8 @@
 // The DOS functions of the platform: environment, file lookup, program start, the command tail,
 // the boot drive, the version and the current directory, all through INT 21h.
-#include "common/platform.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 namespace dos {
 

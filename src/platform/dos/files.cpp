@@ -1,7 +1,7 @@
 // The files of the platform: DOS file handles through INT 21h.
-#include "common/platform.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 using dos::as_asciiz;
 using dos::path_a;

@@ -1,8 +1,8 @@
 // The keyboard of the DOS backend: keys through INT 16h, the echoed line input on top of them.
 #include "common/line_editor.h"
-#include "common/platform.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 using dos::g_backend;
 

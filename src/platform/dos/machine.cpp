@@ -1,8 +1,8 @@
 // Start and end of a program, interrupt vectors, the BIOS data area, time and the speaker on a
 // real PC under DOS.
-#include "common/platform.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 namespace dos {
 

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 
 namespace dos {
 

@@ -3,8 +3,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "common/platform.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 extern "C" {
 volatile uint8_t dos_break_pending = 0;

@@ -1,8 +1,8 @@
 // The screen of the DOS backend: cells straight into B800h, the cursor and its shape through the
 // BIOS (video page 0; the cursor position is kept by the BIOS at 0040h:0050h).
-#include "common/platform.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 namespace dos {
 namespace {

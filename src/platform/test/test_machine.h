@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/platform.h"
 #include "platform/pc/dosfs/dosfs.h"
+#include "platform/platform.h"
 
 namespace testpc {
 

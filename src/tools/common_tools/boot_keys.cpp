@@ -1,7 +1,7 @@
 #include "tools/common_tools/boot_keys.h"
 
 #include "common/page_kit.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "start_files/msdos_sys.h"
 #include "tools/common_tools/tool_screen.h"
 

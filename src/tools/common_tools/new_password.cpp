@@ -1,7 +1,7 @@
 #include "tools/common_tools/new_password.h"
 
-#include "common/platform.h"
 #include "common/types.h"
+#include "platform/platform.h"
 #include "tools/common_tools/password_box.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/common_tools/tool_secrets.h"

@@ -2,8 +2,8 @@
 
 #include "common/key_positions.h"
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/types.h"
+#include "platform/platform.h"
 
 namespace {
 

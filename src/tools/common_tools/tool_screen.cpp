@@ -1,8 +1,8 @@
 #include "tools/common_tools/tool_screen.h"
 
 #include "common/page_kit.h"
-#include "common/platform.h"
 #include "common/types.h"
+#include "platform/platform.h"
 #include "tools/common_tools/tool_secrets.h"
 
 namespace {

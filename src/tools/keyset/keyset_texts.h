@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/config_file.h"
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 #include "tools/common_tools/tool_screen.h"
 
 namespace keyset_text {

@@ -1,7 +1,7 @@
 // The log drawn straight into screen memory, one row of cells per line, so that every CP437
 // character shows as its glyph and nothing scrolls; the file read a block at a time, from the
 // offset a page needs.
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "tools/morvane/morvane.h"
 #include "tools/morvane/morvane_texts.h"
 

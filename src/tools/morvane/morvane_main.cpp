@@ -1,5 +1,5 @@
 #include "common/file_lookup.h"
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/morvane/morvane.h"
 #include "tools/morvane/morvane_texts.h"

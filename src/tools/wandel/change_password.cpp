@@ -1,7 +1,7 @@
 #include "cipher/file_cipher.h"
 #include "common/file_lookup.h"
-#include "common/platform.h"
 #include "common/settings.h"
+#include "platform/platform.h"
 #include "start_files/install_key.h"
 #include "tools/common_tools/new_password.h"
 #include "tools/common_tools/password_box.h"

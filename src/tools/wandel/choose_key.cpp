@@ -1,7 +1,7 @@
 #include "common/file_lookup.h"
 #include "common/package_files.h"
-#include "common/platform.h"
 #include "common/text_file.h"
+#include "platform/platform.h"
 #include "tools/common_tools/tool_screen.h"
 #include "tools/wandel/wandel.h"
 #include "tools/wandel/wandel_texts.h"

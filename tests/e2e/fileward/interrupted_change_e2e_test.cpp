@@ -11,8 +11,8 @@
 
 #include "cipher/file_cipher.h"
 #include "common/package_files.h"
-#include "common/platform.h"
 #include "e2e/support/pc_fixture.h"
+#include "platform/platform.h"
 #include "platform/test/test_machine.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/machine_contract.h"
 #include "common/types.h"
 #include "e2e/support/pc_fixture.h"
+#include "platform/machine_contract.h"
 #include "platform/pc/dosfs/dosfs.h"
 
 namespace {

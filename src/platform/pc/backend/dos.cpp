@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
 #include "platform/pc/machine/machine.h"
+#include "platform/platform.h"
 
 namespace {
 

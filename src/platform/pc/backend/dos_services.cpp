@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/platform.h"
 #include "platform/pc/backend/exec.h"
 #include "platform/pc/machine/machine.h"
 #include "platform/pc/machine/video.h"
+#include "platform/platform.h"
 
 extern char** environ;
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
 #include "platform/pc/dosfs/dosfs.h"
 #include "platform/pc/dosfs/read_ahead.h"
 #include "platform/pc/dosfs/write_behind.h"
 #include "platform/pc/machine/machine.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Start of a package program on the simulated PC.
 #include "platform/pc/backend/host_program.h"
 
-#include "common/platform.h"
 #include "platform/pc/machine/machine.h"
+#include "platform/platform.h"
 
 int host_program_main(int argc, char** argv, void (*entry)()) {
     pc::Machine& machine = pc::machine();

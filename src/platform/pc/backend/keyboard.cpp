@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include "common/line_editor.h"
-#include "common/platform.h"
 #include "platform/pc/backend/dos_services.h"
 #include "platform/pc/machine/machine.h"
 #include "platform/pc/machine/video.h"
 #include "platform/pc/terminal/key_decoder.h"
+#include "platform/platform.h"
 
 namespace pc {
 

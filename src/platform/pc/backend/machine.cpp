@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/platform.h"
 #include "platform/pc/machine/video.h"
+#include "platform/platform.h"
 
 namespace {
 

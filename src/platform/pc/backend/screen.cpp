@@ -1,7 +1,7 @@
 // The screen functions of the platform, on the image's video memory and BIOS data.
-#include "common/platform.h"
 #include "platform/pc/machine/machine.h"
 #include "platform/pc/machine/video.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // COMMAND.COM of the simulated PC: started with "/C line", "/P" (at power-on) or nothing.
 #include <string>
 
-#include "common/platform.h"
 #include "host_dos_view.h"
+#include "platform/platform.h"
 #include "shell.h"
 
 namespace {

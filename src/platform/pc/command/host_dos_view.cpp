@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 namespace command {
 namespace {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 
 namespace dosfs {
 namespace fs = std::filesystem;

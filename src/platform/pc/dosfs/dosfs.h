@@ -112,7 +112,7 @@ class FileSystem {
     // Both names in the same directory of the same drive; the new name must not exist.
     uint16_t rename_file(std::string_view old_path, std::string_view new_name);
 
-    // A file's DOS attributes (the bits of file_attribute in common/machine_contract.h).
+    // A file's DOS attributes (the bits of file_attribute in platform/machine_contract.h).
     // Read-only is the host file's write permission (as DOS, the drives then refuse to delete
     // it or open it for writing); hidden, system and archive are one byte in the host file's
     // extended attribute `user.dos.attributes`, which a rename keeps. A file without that byte

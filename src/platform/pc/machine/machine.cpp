@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/platform.h"
 #include "platform/pc/machine/video.h"
 #include "platform/pc/terminal/renderer.h"
 #include "platform/pc/terminal/terminal.h"
+#include "platform/platform.h"
 
 namespace pc {
 

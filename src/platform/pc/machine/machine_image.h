@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 #include "platform/pc/dosfs/dosfs.h"
 
 namespace pc {

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
-#include "common/machine_contract.h"
+#include "platform/machine_contract.h"
 
 // ---- Start and end ---------------------------------------------------------------------------
 

@@ -2,9 +2,9 @@
 // line per check to CHECK.TXT, "ok <name>" or "FAIL <name>". Started with the command tail
 // " tail words"; the environment holds VDX_CHECK=Found It; the current directory holds nothing
 // but this program and the test's own files.
-#include "common/platform.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 namespace {
 

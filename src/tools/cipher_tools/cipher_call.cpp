@@ -1,4 +1,4 @@
-#include "tools/q7/cipher_call.h"
+#include "tools/cipher_tools/cipher_call.h"
 
 namespace {
 

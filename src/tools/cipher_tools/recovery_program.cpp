@@ -4,9 +4,9 @@
 // code tells the batch when it finished or undid the change of the given file itself, so that
 // the cipher program does not change that file again in the same call.
 #include "cipher/file_cipher.h"
-#include "common/platform.h"
-#include "tools/q7/cipher_call.h"
-#include "tools/q7/cipher_programs.h"
+#include "platform/platform.h"
+#include "tools/cipher_tools/cipher_call.h"
+#include "tools/cipher_tools/cipher_programs.h"
 
 void run_recovery_program() {
     Text255 file;

@@ -1,10 +1,10 @@
 // Cipher program A: enciphers a plain file or deciphers an enciphered one, in place.
 // Silent when it succeeds (the boot lock's page stays as it is); one line when it fails.
 #include "cipher/file_cipher.h"
-#include "common/platform.h"
 #include "common/types.h"
-#include "tools/q7/cipher_call.h"
-#include "tools/q7/cipher_programs.h"
+#include "platform/platform.h"
+#include "tools/cipher_tools/cipher_call.h"
+#include "tools/cipher_tools/cipher_programs.h"
 
 namespace {
 

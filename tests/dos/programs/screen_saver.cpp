@@ -1,7 +1,7 @@
 // SCRSAVE.COM, a test tool: saves the text screen (B800h:0000h, 2000 character/attribute pairs)
 // and then the cursor column and row (from 0) to the file named in its command tail.
-#include "common/platform.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 void screen_saver_main() {
     static uint8_t cells[screen_cells * 2 + 2];

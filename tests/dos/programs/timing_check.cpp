@@ -8,11 +8,11 @@
 // A program that puts the timer chip in its mode at its start and back at its end starts the
 // chip's count anew, which takes the running tick's part out of the clock: a time across that
 // reads short by up to a tick (55 ms). The wait before the run moves the moment of that.
-#include "common/platform.h"
 #include "common/sound_effects.h"
 #include "fileward/fileward_texts.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
+#include "platform/platform.h"
 
 namespace {
 
