@@ -2,7 +2,7 @@
 the restart; the installed files and the rewritten start-up files are checked afterwards."""
 import os
 
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, PACKAGE, Session,
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, PACKAGE, Session,
                             batch, dos_name)
 
 PACKAGE_FILES = ["VELDRIX.EXE", "KEYSET.EXE", "WANDEL.EXE", "MORVANE.EXE", "FILEWARD.EXE",

@@ -3,7 +3,7 @@ and as CONFIG.SYS starts it (INSTALL=, with /BOOT and its directory), after whic
 AUTOEXEC.BAT in the same start ends at once."""
 import re
 
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Screen, Session,
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Screen, Session,
                             batch, exit_code_lines)
 
 PASSWORD = "Tulip42"
