@@ -9,7 +9,7 @@ import tempfile
 import threading
 
 from machines.qemu_session import (BOOT_S, PACKAGE_FLOPPY, Machine, mtools_env, prompt_ready,
-                          prompt_shown)
+                                   prompt_shown)
 
 PASSWORD = "Tulip42"
 TARGET_DIR = "C:\\VDX"

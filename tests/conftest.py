@@ -56,19 +56,22 @@ def deepest_stack_use(root):
 
 def pytest_sessionfinish(session):
     config = session.config
+    config.veldrix_report = []
     if hasattr(config, "workerinput"):
         return  # the controlling process reports for the run
-    report = config.pluginmanager.get_plugin("terminalreporter")
-    write = report.write_line if report else print
     root = config.veldrix_sessions
-    deepest = deepest_stack_use(root)
-    for room, used in sorted(deepest.items()):
+    for room, used in sorted(deepest_stack_use(root).items()):
         close = used > room - STACK_MARGIN_BYTES
-        write("deepest stack use: %d of %d bytes%s" % (
+        config.veldrix_report.append("deepest stack use: %d of %d bytes%s" % (
             used, room, " (within %d bytes of its end)" % STACK_MARGIN_BYTES if close else ""))
         if close and session.exitstatus == pytest.ExitCode.OK:
             session.exitstatus = pytest.ExitCode.TESTS_FAILED
     if session.exitstatus in (pytest.ExitCode.OK, pytest.ExitCode.NO_TESTS_COLLECTED):
         shutil.rmtree(root, ignore_errors=True)
     else:
-        write("the tests' machines are kept in %s" % root)
+        config.veldrix_report.append("the tests' machines are kept in %s" % root)
+
+
+def pytest_terminal_summary(terminalreporter, config):
+    for line in getattr(config, "veldrix_report", []):
+        terminalreporter.write_line(line)

@@ -12,8 +12,8 @@ package's floppy image, and the manual as shipped.
 The password files are written by the package's own KEYSET, run once in DOSBox headless with the
 demo password typed by the DOS tests' key feeder.
 
-  python3 -m web.make_site --dos-build build/dos --keyset-build build/dos-dosbox --out build/web/site
-                            [--release build/release]
+  python3 -m web.make_site --dos-build build/dos --keyset-build build/dos-dosbox
+                           --out build/web/site [--release build/release]
 """
 import argparse
 import html

@@ -1,7 +1,7 @@
 """FILEWARD in DOSBox at a fixed cycle count: emulated instructions per byte to encipher and to
 decipher a file (not run by the tests). Builds the DOSBox test package (build/dos-dosbox) first.
 
-Usage: python3 -m bench.dos.fileward_bench [KiB] [cycles] [runs]   (1024 KiB, 20000 cycles, 3 runs)
+Usage: python3 -m bench.dos.fileward_bench [KiB] [cycles] [runs]  (1024 KiB, 20000 cycles, 3 runs)
 
 DOSBox's normal core runs `cycles` instructions per millisecond at a fixed setting, so a session's
 emulated instructions are its wall time times the cycle count, as long as the host keeps up (the
@@ -14,8 +14,7 @@ import tempfile
 import time
 
 from machines import dos_build
-from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B,
-                            Session, batch)
+from machines.dosbox_session import CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Session, batch
 
 
 def session_seconds(folder, data, cycles):

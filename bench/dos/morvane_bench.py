@@ -3,9 +3,10 @@ start to its first page, and from End to the last page, on logs of 10,000 and 10
 (the 243 bytes the lock appends at each: 2.4 and 24 MB). Builds the DOSBox test package
 (build/dos-dosbox) first.
 
-Usage: python3 -m bench.dos.morvane_bench [cycles ...]   (3000 unless told; 1000 and 20000 too with ALL)
+Usage: python3 -m bench.dos.morvane_bench [cycles ...]
+       (3000 unless told; 1000 and 20000 too with ALL)
 
-The times are taken inside DOS on the timer's own clock, as bench/dos/timing_bench.py takes them:
+The times are taken inside DOS on the timer's own clock, as bench.dos.timing_bench takes them:
 TIMECHK.COM stamps the program's start, KEYFEED.COM each key read it serves. A page is drawn
 before the key read that waits under it, so the first stamp is the first page, and the stamp
 after End's the last page. Each figure is the largest of RUNS runs."""

@@ -3,8 +3,8 @@ length of FILEWARD's closing sound and of the boot lock's alarm against their no
 and the lock's start-to-page and Enter-to-end times. Builds the DOSBox test package
 (build/dos-dosbox) first.
 
-Usage: python3 -m bench.dos.timing_bench [cycles ...]   (1000 3000 20000; TIMING_BENCH_ALL=1 prints every
-run of the last two figures)
+Usage: python3 -m bench.dos.timing_bench [cycles ...]
+       (1000 3000 20000; TIMING_BENCH_ALL=1 prints every run of the last two figures)
 
 The times are taken inside DOS by TIMECHK.COM and KEYFEED.COM on the timer's own clock: the BIOS
 tick count (advanced by the timer interrupt) refined by the count of timer channel 0. DOSBox
@@ -29,8 +29,8 @@ import sys
 import tempfile
 
 from machines import dos_build
-from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B,
-                            DOS_BUILD, TOOLS, Session)
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, DOS_BUILD,
+                                     TOOLS, Session)
 
 CLOCK_HZ = 1193182
 PASSWORD = "Tulip42"

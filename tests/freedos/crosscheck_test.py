@@ -6,7 +6,8 @@ import shutil
 import tempfile
 import threading
 
-from machines.installed_pc import ALARM_S, BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE, template_machine
+from machines.installed_pc import (ALARM_S, BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE,
+                                   template_machine)
 from machines.qemu_session import CTRL_BREAK, CTRL_C, ROOT, Machine, cases, prompt_ready
 # The DOSBox cross-check's runs on the simulated PC are reused here.
 from tests.dos.crosscheck_test import HOST_BUILD, LOG, host_screen

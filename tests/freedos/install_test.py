@@ -7,8 +7,9 @@ in A: (its start-up files there, the package on C:)."""
 import re
 
 from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
-                          SWITCHES_LINE, answer_settler, installed_autoexec, installed_config,
-                          lines, package_files, wait_for_password_page, unlock)
+                                   SWITCHES_LINE, answer_settler, installed_autoexec,
+                                   installed_config, lines, package_files, wait_for_password_page,
+                                   unlock)
 from machines.qemu_session import Machine, cases, prompt_ready, prompt_shown
 
 

@@ -8,7 +8,7 @@ import re
 
 from tests.freedos.break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
 from machines.installed_pc import (COMMAND_S, COPY_S, PASSWORD, TARGET_DIR, answer_keyset_one_key,
-                          installed_machine, unlock, wait_for_password_page)
+                                   installed_machine, unlock, wait_for_password_page)
 from machines.qemu_session import cases
 
 LOCK = TARGET_DIR + "\\VELDRIX.EXE"

@@ -13,7 +13,7 @@ import threading
 import zipfile
 
 from machines.installed_pc import (BOOT_S, COMMAND_S, PASSWORD, TARGET_DIR, answer_settler,
-                          installed_autoexec, lines, unlock, wait_for_password_page)
+                                   installed_autoexec, lines, unlock, wait_for_password_page)
 from machines.qemu_session import DOS_BUILD, PACKAGE_FLOPPY, ROOT, Machine, prompt_ready
 from scripts import make_release  # the names of the release files
 

@@ -4,8 +4,8 @@ clear on the disk."""
 import time
 
 from machines.installed_pc import (ALARM_PAGE, ALARM_S, COMMAND_S, PASSWORD, answer_keyset_one_key,
-                          boot_and_unlock, installed_machine, secrets_on_disk, unlock,
-                          wait_for_password_page)
+                                   boot_and_unlock, installed_machine, secrets_on_disk, unlock,
+                                   wait_for_password_page)
 from machines.qemu_session import cases, prompt_ready, prompt_shown
 
 NEW_PASSWORD = "Orchid7"

@@ -16,8 +16,8 @@ INSTALL= line of the user's appends one too."""
 import time
 
 from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD,
-                          PASSWORD_PAGE, answer_settler, installed_machine, lines,
-                          password_page_again, unlock, wait_for_password_page)
+                                   PASSWORD_PAGE, answer_settler, installed_machine, lines,
+                                   password_page_again, unlock, wait_for_password_page)
 from machines.qemu_session import Machine, cases, prompt_ready, prompt_shown
 
 RUNS = "C:\\RUNS.TXT"
