@@ -254,7 +254,7 @@ def end_with_parent():
 
 def cases(*table):
     """A scenario run once for each (label, value) of a table, each case a scenario of its own
-    for the runner: the function takes the folder and the value."""
+    for pytest (tests/freedos/conftest.py): the function takes the folder and the value."""
     def mark(function):
         function.cases = table
         return function
