@@ -23,6 +23,15 @@ def pytest_configure(config):
         config.veldrix_sessions = workerinput["veldrix_sessions"]
     else:
         config.veldrix_sessions = tempfile.mkdtemp(prefix="veldrix-tests-")
+        config.add_cleanup(lambda: remove_if_empty(config.veldrix_sessions))
+
+
+def remove_if_empty(folder):
+    """The run's folder goes also when the run ended before any test (a name not found)."""
+    try:
+        os.rmdir(folder)
+    except OSError:
+        pass  # gone already, or kept with the machines of a failed test
 
 
 @pytest.hookimpl(optionalhook=True)
