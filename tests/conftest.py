@@ -72,7 +72,8 @@ def pytest_sessionfinish(session):
     for room, used in sorted(deepest_stack_use(root).items()):
         close = used > room - STACK_MARGIN_BYTES
         config.veldrix_report.append("deepest stack use: %d of %d bytes%s" % (
-            used, room, " (within %d bytes of its end)" % STACK_MARGIN_BYTES if close else ""))
+            used, room, ": within %d bytes of its end, the run fails" % STACK_MARGIN_BYTES
+            if close else ""))
         if close and session.exitstatus == pytest.ExitCode.OK:
             session.exitstatus = pytest.ExitCode.TESTS_FAILED
     if session.exitstatus in (pytest.ExitCode.OK, pytest.ExitCode.NO_TESTS_COLLECTED):
