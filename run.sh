@@ -29,11 +29,9 @@ case "${1:-}" in
     step "setup: what FreeDOS under QEMU needs"
     ./scripts/setup.sh freedos
     step "building the DOS package (build/dos)"
-    cmake -S src/platform/dos/project -B build/dos -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_ASM_COMPILER=clang -DVELDRIX_DOSBOX_NAMES=OFF >/dev/null
-    cmake --build build/dos -j "$jobs"
+    VELDRIX_JOBS=$jobs ./scripts/dos-build.sh dos
     step "starting FreeDOS"
-    exec python3 tests/freedos/demo_pc.py "$@" ;;
+    exec python3 -m scripts.freedos_demo "$@" ;;
   "" | --fresh | --install) ;;
   *)
     echo "usage: $0 [--fresh | --install | --web | --freedos [--fresh] | --release]" >&2
@@ -42,10 +40,9 @@ esac
 
 step "setup: what the simulated PC needs"
 ./scripts/setup.sh pc
-step "configuring the build (build)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ | { grep -v '^-- ' || true; }
+step "configuring the build (build, the preset clang)"
+cmake --preset clang | { grep -v '^-- ' || true; }
 step "building the simulated PC and the package (build)"
-cmake --build build -j "$jobs"
+cmake --build --preset clang -j "$jobs"
 step "powering the PC on"
 exec ./scripts/demo-pc.sh "$@"

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Makes the release files of VELDRIX from the DOS build and the version in VERSION:
 
   veldrix-<version>.img               the 1.44 MB package floppy, made as the DOS build makes
@@ -9,7 +8,7 @@
   veldrix-<version>-dosbox-x.conf     a DOSBox-X set-up that mounts the floppy beside it as A:
   SHA256SUMS                          the SHA-256 of each of them
 
-  make_release.py --dos-build build/dos --out build/release
+  python3 -m scripts.make_release --dos-build build/dos --out build/release
 
 The zip files are made by Info-ZIP's zip with -k: each name is stored as its CP437 bytes, marked
 as made under MS-DOS and without the UTF-8 flag, which is what DOS unzippers and FreeDOS's package
@@ -30,10 +29,9 @@ import sys
 import tempfile
 import zlib
 
+from src.platform.dos.build_tools import make_package  # the floppy and the time its files carry
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(ROOT, "src", "platform", "dos", "build_tools"))
-import make_package  # noqa: E402  the floppy and the time its files carry
 
 VERSION_FILE = os.path.join(ROOT, "VERSION")
 PACKAGE_NAME = "VELDRIX"  # the FreeDOS package's name: its LSM file and its folders

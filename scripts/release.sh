@@ -7,20 +7,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in cmake ninja clang++ ld.lld llvm-objcopy mformat mcopy zip unzip python3; do
+for tool in cmake ninja clang++ ld.lld llvm-objcopy mformat mcopy zip unzip python3 pytest; do
   command -v "$tool" >/dev/null ||
     { echo "release: $tool is missing (scripts/setup.sh release)"; exit 1; }
 done
 
 echo "== DOS package (build/dos/package, floppy image build/dos/veldrix_144.img)"
-cmake -S src/platform/dos/project -B build/dos -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_ASM_COMPILER=clang -DVELDRIX_DOSBOX_NAMES=OFF >/dev/null
-cmake --build build/dos -j "${VELDRIX_JOBS:-$(nproc)}"
+./scripts/dos-build.sh dos
 echo "== release files of VELDRIX $(cat VERSION) (build/release)"
-python3 scripts/make_release.py --dos-build build/dos --out build/release
+python3 -m scripts.make_release --dos-build build/dos --out build/release
 if [ "${1:-}" = "--check" ]; then
   echo "== release checks"
-  python3 tests/release/release_test.py
+  ./scripts/pytest.sh tests/release 0
   # The DOSBox-X set-up runs in js-dos's DOSBox-X, which comes with the browser page's packages.
   if [ -d web/node_modules/puppeteer-core ] && command -v chromium >/dev/null; then
     CHROMIUM="$(command -v chromium)" node --test tests/release/dosbox_x_test.mjs

@@ -5,6 +5,7 @@
 #
 #   pc        the simulated PC in a terminal (./run.sh): the host build with its tests
 #   dos       the genuine DOS build (build/dos)
+#   pytest    pytest with pytest-xdist and pytest-timeout (the tests written in Python)
 #   dosbox    the DOS build and its DOSBox tests (Xvfb and xdotool: keys as a keyboard sends them)
 #   freedos   the DOS build on FreeDOS under QEMU (./run.sh --freedos, the FreeDOS tests, which
 #             also install from the release files)
@@ -19,9 +20,11 @@ group_packages() {  # group: its Debian packages, one a line
     pc) printf '%s\n' cmake ninja-build clang lld python3 libssl-dev libgtest-dev libgmock-dev \
                       libasound2-dev pkgconf ;;
     dos) printf '%s\n' cmake ninja-build clang lld llvm python3 mtools ;;
-    dosbox) group_packages dos; printf '%s\n' dosbox xvfb xdotool ;;  # real key events
+    pytest) printf '%s\n' python3-pytest python3-pytest-xdist python3-pytest-timeout ;;
+    dosbox)  # real key events
+      group_packages dos; group_packages pytest; printf '%s\n' dosbox xvfb xdotool ;;
     freedos) group_packages release; printf '%s\n' qemu-system-x86 syslinux syslinux-common ;;
-    release) group_packages dos; printf '%s\n' zip unzip ;;
+    release) group_packages dos; group_packages pytest; printf '%s\n' zip unzip ;;
     web)  # the page's KEYSET runs in DOSBox; Node.js and npm: any installation of them will do
       group_packages dosbox
       command -v node >/dev/null || echo nodejs
@@ -31,7 +34,7 @@ group_packages() {  # group: its Debian packages, one a line
       for each in pc dosbox freedos release web-test; do group_packages "$each"; done
       printf '%s\n' g++ clang-format libclang-rt-14-dev libbenchmark-dev libncurses-dev openssl \
                         console-setup-linux ;;  # the screenshot's VGA font
-    *) echo "setup: no group $1 (pc, dos, dosbox, freedos, release, web, web-test, all)" >&2
+    *) echo "setup: no group $1 (pc, dos, pytest, dosbox, freedos, release, web, web-test, all)" >&2
        return 64 ;;
   esac
 }

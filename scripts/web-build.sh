@@ -19,20 +19,13 @@ if [ ! -f web/node_modules/.package-lock.json ] ||
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-build() {  # build-dir extra-args...
-  local dir=$1; shift
-  cmake -S src/platform/dos/project -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_ASM_COMPILER=clang "$@" >/dev/null
-  cmake --build "$dir" -j "${VELDRIX_JOBS:-6}" >/dev/null
-}
 echo "== DOS package (build/dos) and DOSBox test package (build/dos-dosbox)"
-build build/dos -DVELDRIX_DOSBOX_NAMES=OFF
-build build/dos-dosbox -DVELDRIX_DOSBOX_NAMES=ON
+VELDRIX_JOBS=${VELDRIX_JOBS:-6} ./scripts/dos-build.sh dos dos-dosbox >/dev/null
 
 echo "== the page (build/web/site)"
 release=()
 if [ -d build/release ]; then
   release=(--release build/release)
 fi
-python3 web/make_site.py --dos-build build/dos --keyset-build build/dos-dosbox --out build/web/site \
+python3 -m web.make_site --dos-build build/dos --keyset-build build/dos-dosbox --out build/web/site \
   "${release[@]}"

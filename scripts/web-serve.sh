@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 ./scripts/web-build.sh
 port="${VELDRIX_WEB_PORT:-8000}"
 echo "VELDRIX in a browser: open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
-exec python3 web/serve.py --port "$port" --directory build/web/site
+exec python3 -m web.serve --port "$port" --directory build/web/site

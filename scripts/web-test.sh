@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/web-build.sh
 echo "== the page's server"
-python3 tests/web/serve_test.py
+./scripts/pytest.sh tests/web 0
 command -v chromium >/dev/null || { echo "web-test: chromium is missing (scripts/setup.sh)"; exit 1; }
 rm -rf build/web/test-artefacts
 echo "== browser test (headless chromium)"

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Builds the static VELDRIX page: the page files, js-dos's player and emulators, the manual as
 UTF-8 text and two js-dos bundles (zip files with .jsdos/dosbox.conf and the machine's files),
 all made from the genuine DOS build:
@@ -13,8 +12,8 @@ package's floppy image, and the manual as shipped.
 The password files are written by the package's own KEYSET, run once in DOSBox headless with the
 demo password typed by the DOS tests' key feeder.
 
-  make_site.py --dos-build build/dos --keyset-build build/dos-dosbox --out build/web/site
-               [--release build/release]
+  python3 -m web.make_site --dos-build build/dos --keyset-build build/dos-dosbox
+                           --out build/web/site [--release build/release]
 """
 import argparse
 import html
@@ -25,10 +24,10 @@ import sys
 import tempfile
 import zipfile
 
+from scripts.make_release import DOSBOX_X_MACHINE  # the same machine as the release's
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(ROOT, "scripts"))
-from make_release import DOSBOX_X_MACHINE  # noqa: E402  the same machine as the release's
 
 DEMO_PASSWORD = "VELDRIX"
 # What the page copies as it is; index.html names the demo password and the backend in place of
@@ -69,8 +68,7 @@ def host_names(folder):
 def configure_demo_key(keyset_build, work):
     """Runs KEYSET in DOSBox headless with one key and the demo password; gives its files."""
     os.environ["VELDRIX_DOS_BUILD"] = os.path.abspath(keyset_build)
-    sys.path.insert(0, os.path.join(ROOT, "tests", "dos"))
-    import dosbox_session  # the DOS tests' headless sessions with typed keys
+    from machines import dosbox_session  # headless DOSBox sessions with typed keys (that build's)
 
     session = dosbox_session.Session(work)
     session.install(KEYSET_FILES, "\\VDX")

@@ -4,7 +4,7 @@ type a browser should take it as: the manual VELDRIX.DOC as plain text in code p
 page's manual.html gives it in UTF-8), the release's set-up and checksums as plain text, the
 floppy image and the zips as files to save.
 
-  serve.py [--port 8000] [--directory build/web/site]"""
+  python3 -m web.serve [--port 8000] [--directory build/web/site]"""
 import argparse
 import functools
 import http.server

@@ -1,8 +1,7 @@
-#!/usr/bin/env python3
 """FILEWARD in DOSBox at a fixed cycle count: emulated instructions per byte to encipher and to
 decipher a file (not run by the tests). Builds the DOSBox test package (build/dos-dosbox) first.
 
-Usage: bench/dos/fileward_bench.py [KiB] [cycles] [runs]   (1024 KiB, 20000 cycles, 3 runs)
+Usage: python3 -m bench.dos.fileward_bench [KiB] [cycles] [runs]  (1024 KiB, 20000 cycles, 3 runs)
 
 DOSBox's normal core runs `cycles` instructions per millisecond at a fixed setting, so a session's
 emulated instructions are its wall time times the cycle count, as long as the host keeps up (the
@@ -10,24 +9,12 @@ figures are then independent of the host). Each direction's session is timed bes
 does the same with a file of one byte, and the difference, over the file's size, is the figure.
 The best of a few runs counts."""
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "dos"))
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B,  # noqa: E402
-                            Session, batch)
-
-
-
-def build_package():
-    build = os.path.join(ROOT, "build", "dos-dosbox")
-    subprocess.run(["cmake", "-S", os.path.join(ROOT, "src/platform/dos/project"), "-B", build,
-                    "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_ASM_COMPILER=clang",
-                    "-DVELDRIX_DOSBOX_NAMES=ON"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build], check=True, stdout=subprocess.DEVNULL)
+from machines import dos_build
+from machines.dosbox_session import CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Session, batch
 
 
 def session_seconds(folder, data, cycles):
@@ -54,7 +41,7 @@ def main():
     kib = int(sys.argv[1]) if len(sys.argv) > 1 else 1024
     cycles = int(sys.argv[2]) if len(sys.argv) > 2 else 20000
     repeats = int(sys.argv[3]) if len(sys.argv) > 3 else 3
-    build_package()
+    dos_build.build("dos-dosbox")
     size = kib * 1024
     plain = bytes((i * 7 + (i >> 9)) & 0xFF for i in range(size))
     with tempfile.TemporaryDirectory() as work:

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The least free conventional memory with which the boot lock asks and opens on FreeDOS under
 QEMU, started from its INSTALL= line (not run by the tests). Builds the DOS package
 (build/dos) first, installs it as the FreeDOS scenarios do, and boots the PC with FILLMEM.COM (a
@@ -8,31 +7,19 @@ follows. Prints that figure as DOS counts free memory, the part of it below the 
 code (which runs the INSTALL= lines from free memory above them), and the lock's block by the
 build.
 
-Usage: bench/dos/memory_bench.py [machines]   (4 machines at once)"""
+Usage: python3 -m bench.dos.memory_bench [machines]   (4 machines at once)"""
 import concurrent.futures
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(ROOT, "tests", "freedos"))
-import installed_pc  # noqa: E402
-import memory_test  # noqa: E402
-from installed_pc import PASSWORD_PAGE, installed_machine, unlock  # noqa: E402
-from qemu_session import BOOT_S, prompt_ready  # noqa: E402
+from machines import dos_build, installed_pc
+from tests.freedos import memory_test
+from machines.installed_pc import PASSWORD_PAGE, installed_machine, unlock
+from machines.qemu_session import BOOT_S, prompt_ready
 
 PARAGRAPH = 16
-
-
-def build_package():
-    build = os.path.join(ROOT, "build", "dos")
-    subprocess.run(["cmake", "-S", os.path.join(ROOT, "src/platform/dos/project"), "-B", build,
-                    "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_ASM_COMPILER=clang",
-                    "-DVELDRIX_DOSBOX_NAMES=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "-j", "4"], check=True, stdout=subprocess.DEVNULL)
 
 
 def opens_with(root, free_bytes):
@@ -61,7 +48,7 @@ def opens_with(root, free_bytes):
 
 def main():
     machines = int(sys.argv[1]) if len(sys.argv) > 1 else 4
-    build_package()
+    dos_build.build("dos", jobs=4)
     root = tempfile.mkdtemp(prefix="veldrix-memory-bench-")
     try:
         block = memory_test.lock_block(installed_machine(os.path.join(root, "pc")).read(

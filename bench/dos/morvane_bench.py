@@ -1,38 +1,27 @@
-#!/usr/bin/env python3
 """MORVANE's pages in DOSBox at fixed cycle counts (not run by the tests): from the program's
 start to its first page, and from End to the last page, on logs of 10,000 and 100,000 starts
 (the 243 bytes the lock appends at each: 2.4 and 24 MB). Builds the DOSBox test package
 (build/dos-dosbox) first.
 
-Usage: bench/dos/morvane_bench.py [cycles ...]   (3000 unless told; 1000 and 20000 too with ALL)
+Usage: python3 -m bench.dos.morvane_bench [cycles ...]
+       (3000 unless told; 1000 and 20000 too with ALL)
 
-The times are taken inside DOS on the timer's own clock, as bench/dos/timing_bench.py takes them:
+The times are taken inside DOS on the timer's own clock, as bench.dos.timing_bench takes them:
 TIMECHK.COM stamps the program's start, KEYFEED.COM each key read it serves. A page is drawn
 before the key read that waits under it, so the first stamp is the first page, and the stamp
 after End's the last page. Each figure is the largest of RUNS runs."""
 import os
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "dos"))
-from dosbox_session import DOS_BUILD, TOOLS, Session  # noqa: E402
-from morvane_test import END, long_log  # noqa: E402
-from timing_bench import ms_between, runs  # noqa: E402
+from machines import dos_build
+from machines.dosbox_session import DOS_BUILD, TOOLS, Session
+from tests.dos.morvane_test import END, long_log
+from bench.dos.timing_bench import ms_between, runs
 
 RUNS = 3
 RECORD_COUNTS = [10000, 100000]
 LIMIT_MS = 500  # the most the first page may take at 3000 cycles with 100,000 records
-
-
-def build_package():
-    subprocess.run(["cmake", "-S", os.path.join(ROOT, "src/platform/dos/project"), "-B",
-                    DOS_BUILD, "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++",
-                    "-DCMAKE_ASM_COMPILER=clang", "-DVELDRIX_DOSBOX_NAMES=ON"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", DOS_BUILD, "-j", "4"], check=True,
-                   stdout=subprocess.DEVNULL)
 
 
 def log_session(folder, records):
@@ -65,7 +54,7 @@ def page_times(s, cycles):
 def main():
     speeds = [int(a) for a in sys.argv[1:]] or (
         [1000, 3000, 20000] if os.environ.get("ALL") else [3000])
-    build_package()
+    dos_build.build("dos-dosbox", jobs=4)
     print("MORVANE in DOSBox (emulated time, read inside DOS), the largest of %d runs" % RUNS)
     print("%14s %10s  %18s  %14s" % ("cycles", "records", "start to 1st page", "End to last"))
     with tempfile.TemporaryDirectory() as work:

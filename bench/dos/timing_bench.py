@@ -1,11 +1,10 @@
-#!/usr/bin/env python3
 """The DOS programs' timing in DOSBox at fixed cycle counts (not run by the tests): the measured
 length of FILEWARD's closing sound and of the boot lock's alarm against their nominal lengths,
 and the lock's start-to-page and Enter-to-end times. Builds the DOSBox test package
 (build/dos-dosbox) first.
 
-Usage: bench/dos/timing_bench.py [cycles ...]   (1000 3000 20000; TIMING_BENCH_ALL=1 prints every
-run of the last two figures)
+Usage: python3 -m bench.dos.timing_bench [cycles ...]
+       (1000 3000 20000; TIMING_BENCH_ALL=1 prints every run of the last two figures)
 
 The times are taken inside DOS by TIMECHK.COM and KEYFEED.COM on the timer's own clock: the BIOS
 tick count (advanced by the timer interrupt) refined by the count of timer channel 0. DOSBox
@@ -26,14 +25,12 @@ tick's part (up to 55 ms) out of the clock: a time across it reads short by that
 of the last two is the largest of 14 runs whose start (TIMECHK waits before it) and Enter (a
 pause of KEYFEED before it) come 4 ms later from run to run: within 4 ms of the true time."""
 import os
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "dos"))
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B,  # noqa: E402
-                            DOS_BUILD, TOOLS, Session)
+from machines import dos_build
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, DOS_BUILD,
+                                     TOOLS, Session)
 
 CLOCK_HZ = 1193182
 PASSWORD = "Tulip42"
@@ -43,15 +40,6 @@ SWEEPS_MS = 9 * 80 * 5
 PHASES = 14
 PHASE_MS = 4
 ALARM_MS = 200 + 9 * 270 + 50 + 9 * 400 + 50 + 9 * 205 + 9620
-
-
-def build_package():
-    subprocess.run(["cmake", "-S", os.path.join(ROOT, "src/platform/dos/project"), "-B",
-                    DOS_BUILD, "-G", "Ninja", "-DCMAKE_CXX_COMPILER=clang++",
-                    "-DCMAKE_ASM_COMPILER=clang", "-DVELDRIX_DOSBOX_NAMES=ON"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", DOS_BUILD, "-j", "6"], check=True,
-                   stdout=subprocess.DEVNULL)
 
 
 def install_timechk(s):
@@ -137,7 +125,7 @@ def lock_times(s, cycles):
 
 def main():
     speeds = [int(a) for a in sys.argv[1:]] or [1000, 3000, 20000]
-    build_package()
+    dos_build.build("dos-dosbox", jobs=6)
     print("DOS timing in DOSBox (emulated time: BIOS tick and timer count, read inside DOS)")
     print("%8s  %-30s %-58s %s" % ("cycles", "closing sound (3,600 ms)",
                                    "alarm, Enter to next page (17,795 ms + the lock's work)",

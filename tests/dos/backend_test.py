@@ -4,7 +4,7 @@ import re
 import shutil
 import struct
 
-from dosbox_session import TOOLS, Session
+from machines.dosbox_session import TOOLS, Session
 
 CHECKS = [
     "create and write 40000 bytes", "append", "read back across transfers",

@@ -7,8 +7,8 @@ import os
 import shutil
 import subprocess
 
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, CTRL_BREAK, ROOT,
-                            Screen, Session, batch, exit_code_lines)
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, CTRL_BREAK,
+                                     ROOT, Screen, Session, batch, exit_code_lines)
 
 HOST_BUILD = os.path.join(ROOT, "build")
 HOST_NAMES = {CIPHER_BATCH: "\u25a0" * 8 + ".BAT",

@@ -1,7 +1,7 @@
 """FILEWARD in DOS: enciphers a file of every byte value, larger than one 64 KiB segment, and
 deciphers it again byte for byte, through COMMAND.COM and the cipher batch."""
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Screen, Session,
-                            batch, exit_code_lines)
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Screen,
+                                     Session, batch, exit_code_lines)
 
 
 def test_encipher_and_decipher(work):

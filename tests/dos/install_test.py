@@ -2,8 +2,8 @@
 the restart; the installed files and the rewritten start-up files are checked afterwards."""
 import os
 
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, PACKAGE, Session,
-                            batch, dos_name)
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, PACKAGE,
+                                     Session, batch, dos_name)
 
 PACKAGE_FILES = ["VELDRIX.EXE", "KEYSET.EXE", "WANDEL.EXE", "MORVANE.EXE", "FILEWARD.EXE",
                  "SETTLER.EXE", CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, "LOCKON.COM", "LOCKOFF.COM",

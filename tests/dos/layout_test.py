@@ -10,8 +10,8 @@ import signal
 import subprocess
 import time
 
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Session, batch,
-                            exit_code_lines)
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Session,
+                                     batch, exit_code_lines)
 
 LOCK_FILES = ["VELDRIX.EXE", "KEYSET.EXE", CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B]
 

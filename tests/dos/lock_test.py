@@ -3,8 +3,8 @@ and as CONFIG.SYS starts it (INSTALL=, with /BOOT and its directory), after whic
 AUTOEXEC.BAT in the same start ends at once."""
 import re
 
-from dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Screen, Session,
-                            batch, exit_code_lines)
+from machines.dosbox_session import (CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B, Screen,
+                                     Session, batch, exit_code_lines)
 
 PASSWORD = "Tulip42"
 LOCK_FILES = ["VELDRIX.EXE", "KEYSET.EXE", CIPHER_BATCH, CIPHER_PROGRAM_A, CIPHER_PROGRAM_B]

@@ -3,7 +3,7 @@ the first page at once, the last page by End, the page before it by PgUp. Each s
 the program shows while it waits for the next key."""
 import struct
 
-from dosbox_session import Screen, Session
+from machines.dosbox_session import Screen, Session
 
 RECORDS = 100000
 RULE = "\u2500" * 76

@@ -4,7 +4,7 @@ their code in the segment of the PSP and their data in a segment after it. No DO
 import os
 import struct
 
-from dosbox_session import ROOT
+from machines.dosbox_session import ROOT
 
 REAL_BUILD = os.path.join(ROOT, "build", "dos")
 NAMES = ["VELDRIX.EXE", "KEYSET.EXE", "WANDEL.EXE", "MORVANE.EXE", "FILEWARD.EXE", "SETTLER.EXE",

@@ -2,7 +2,7 @@
 them (FDCONFIG.SYS before CONFIG.SYS, as the kernel reads them), with the package floppy in A:
 and B: empty; and SeaBIOS's failure to read the boot disk is met with a reset and a boot that
 goes on."""
-from qemu_session import BIOS_BOOT_FAILED, BOOT_S, PACKAGE_FLOPPY, Machine, prompt_ready
+from machines.qemu_session import BIOS_BOOT_FAILED, BOOT_S, PACKAGE_FLOPPY, Machine, prompt_ready
 
 FDCONFIG = "FILES=20\nSHELL=C:\\COMMAND.COM C:\\ /E:512 /P=C:\\FDAUTO.BAT\n"
 FDAUTO = "@ECHO OFF\nECHO Started by FDAUTO.BAT\nPROMPT $P$G\n"

@@ -5,10 +5,11 @@ import itertools
 import re
 import time
 
-from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD, PASSWORD_PAGE,
-                          installed_machine, password_page_again, secrets_on_disk, unlock,
-                          wait_for_password_page)
-from qemu_session import CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_ready, prompt_shown
+from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD,
+                                   PASSWORD_PAGE, installed_machine, password_page_again,
+                                   secrets_on_disk, unlock, wait_for_password_page)
+from machines.qemu_session import (CTRL_BREAK, CTRL_C, KERNEL_BANNER, cases, prompt_ready,
+                                   prompt_shown)
 
 PW1 = "C:\\VDX\\PW1.DAT"
 TERMINATE_BATCH = "Terminate batch file"

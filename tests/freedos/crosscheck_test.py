@@ -1,31 +1,16 @@
 """The lock's pages on FreeDOS and on the simulated PC (build/veldrix-pc, the host build) for the
 same files and keys: the FreeDOS screen must come to match the simulated PC's cell by cell,
 characters and attributes."""
-import importlib.util
 import os
 import shutil
-import sys
 import tempfile
 import threading
 
-from installed_pc import ALARM_S, BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE, template_machine
-from qemu_session import CTRL_BREAK, CTRL_C, ROOT, Machine, cases, prompt_ready
-
-
-def dosbox_crosscheck():
-    """The DOSBox cross-check's module: its runs on the simulated PC are reused here."""
-    folder = os.path.join(ROOT, "tests", "dos")
-    sys.path.insert(0, folder)
-    module_spec = importlib.util.spec_from_file_location(
-        "dosbox_crosscheck", os.path.join(folder, "crosscheck_test.py"))
-    module = importlib.util.module_from_spec(module_spec)
-    module_spec.loader.exec_module(module)
-    return module
-
-
-DOSBOX_CROSSCHECK = dosbox_crosscheck()
-HOST_BUILD, LOG, host_screen = (DOSBOX_CROSSCHECK.HOST_BUILD, DOSBOX_CROSSCHECK.LOG,
-                                DOSBOX_CROSSCHECK.host_screen)
+from machines.installed_pc import (ALARM_S, BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE,
+                                   template_machine)
+from machines.qemu_session import CTRL_BREAK, CTRL_C, ROOT, Machine, cases, prompt_ready
+# The DOSBox cross-check's runs on the simulated PC are reused here.
+from tests.dos.crosscheck_test import HOST_BUILD, LOG, host_screen
 
 HOST_CTRL_BREAK = "\x1c"
 KEY_NUMBER_PAGE = "Enter Key Number"

@@ -6,10 +6,11 @@ the power-off. A PC that boots from its hard disk C:, and one that boots from th
 in A: (its start-up files there, the package on C:)."""
 import re
 
-from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
-                          SWITCHES_LINE, answer_settler, installed_autoexec, installed_config,
-                          lines, package_files, wait_for_password_page, unlock)
-from qemu_session import Machine, cases, prompt_ready, prompt_shown
+from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
+                                   SWITCHES_LINE, answer_settler, installed_autoexec,
+                                   installed_config, lines, package_files, wait_for_password_page,
+                                   unlock)
+from machines.qemu_session import Machine, cases, prompt_ready, prompt_shown
 
 
 @cases(("boot from C:", "C"), ("boot from floppy A:", "A"))

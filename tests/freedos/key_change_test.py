@@ -4,10 +4,11 @@ every start on its page (Ctrl-Alt-Del only starts the PC again, to the same page
 was; the state a cut of the key change leaves between the password file and the INSTALL= line
 asks from CONFIG.SYS (with the batch's lock line taken out) and opens with the new password.
 Never a prompt without the password."""
-from break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
-from installed_pc import (BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE, answer_keyset_one_key,
-                          boot_and_unlock, installed_machine, secrets_on_disk, unlock)
-from qemu_session import cases, prompt_ready, prompt_shown
+from tests.freedos.break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
+from machines.installed_pc import (BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE,
+                                   answer_keyset_one_key, boot_and_unlock, installed_machine,
+                                   secrets_on_disk, unlock)
+from machines.qemu_session import cases, prompt_ready, prompt_shown
 
 PW1 = "C:\\VDX\\PW1.DAT"
 UNREADABLE_PAGE = "Password File Cannot Be Read. See VELDRIX.DOC"

@@ -8,9 +8,9 @@ DOS needs to load it at all the start-up does not go on either."""
 import os
 import struct
 
-from installed_pc import (COMMAND_S, INSTALL_LINE, PASSWORD_PAGE, installed_machine, unlock,
-                          wait_for_password_page)
-from qemu_session import (BOOT_S, CTRL_BREAK, CTRL_C, DOS_BUILD, prompt_ready, prompt_shown)
+from machines.installed_pc import (COMMAND_S, INSTALL_LINE, PASSWORD_PAGE, installed_machine,
+                                   unlock, wait_for_password_page)
+from machines.qemu_session import BOOT_S, CTRL_BREAK, CTRL_C, DOS_BUILD, prompt_ready, prompt_shown
 
 FILLER = os.path.join(DOS_BUILD, "test_tools", "memory_filler.com")
 LOCK = "C:\\VDX\\VELDRIX.EXE"

@@ -9,11 +9,12 @@ SWITCHES?= line, whose question F5 would answer by skipping the lock, and SETTLE
 choices start different batches."""
 import re
 
-from installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, MENU_PAGE, PASSWORD, installed_machine,
-                          lines, unlock, wait_for_password_page)
-import user_startups_test
-from qemu_session import Machine, prompt_ready, prompt_shown
-from user_startups_test import MENU_PROMPT, Layout, start_with_fkey, start_with_fkey_at_menu
+from machines.installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, MENU_PAGE, PASSWORD,
+                                   installed_machine, lines, unlock, wait_for_password_page)
+from tests.freedos import user_startups_test
+from machines.qemu_session import Machine, prompt_ready, prompt_shown
+from tests.freedos.user_startups_test import (MENU_PROMPT, Layout, start_with_fkey,
+                                              start_with_fkey_at_menu)
 
 SHELL = "SHELL=C:\\COMMAND.COM /E:512 /MSG "
 MENU_HEAD = "MENUDEFAULT=1,3\r\nMENU 1 - Work\r\nMENU 2 - Games\r\n1?SWITCHES=/F\r\n"

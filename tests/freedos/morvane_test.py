@@ -1,17 +1,9 @@
 """MORVANE on FreeDOS after the lock opened, on a log of 100,000 starts (24 MB) with the lock's
 own record of this start after them: the first page, End's last page and PgUp's page before it,
 each as it stays on the screen."""
-import importlib.util
-import os
-
-from installed_pc import COMMAND_S, boot_and_unlock, installed_machine
-from qemu_session import ROOT, prompt_ready
-
-# The long log as the DOSBox test makes it (a module of the same name there).
-_spec = importlib.util.spec_from_file_location(
-    "dos_morvane_test", os.path.join(ROOT, "tests", "dos", "morvane_test.py"))
-dos_morvane = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(dos_morvane)
+from machines.installed_pc import COMMAND_S, boot_and_unlock, installed_machine
+from machines.qemu_session import prompt_ready
+from tests.dos import morvane_test as dos_morvane  # the long log as the DOSBox test makes it
 
 FIRST_STATUS = " VELDRIX.LOG   0 %   PgDn Next  End Last  Esc Quit"
 LAST_STATUS = " VELDRIX.LOG   End Of Log   PgUp Back  Home First  Any Key = Quit"

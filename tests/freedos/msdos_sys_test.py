@@ -6,8 +6,8 @@ other byte as it was and its three attributes; the old file is MSDOS.VDX, and no
 MSDOS.SYS is left."""
 import subprocess
 
-from installed_pc import BOOT_S, answer_settler, unlock, wait_for_password_page
-from qemu_session import Machine, mtools_env, prompt_ready
+from machines.installed_pc import BOOT_S, answer_settler, unlock, wait_for_password_page
+from machines.qemu_session import Machine, mtools_env, prompt_ready
 
 PATHS = "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\nHostWinBootDrv=C\r\n\r\n"
 OPTIONS = "BootMulti=1\r\nBootGUI=1\r\nDoubleBuffer=1\r\nAutoScan=1\r\nWinVer=4.10.2222\r\n"

@@ -6,10 +6,10 @@ Ctrl-Break from the kernel's start: the lock's page comes, never a prompt withou
 and the lock's start puts its names back in their resting order where it may."""
 import re
 
-from break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
-from installed_pc import (COMMAND_S, COPY_S, PASSWORD, TARGET_DIR, answer_keyset_one_key,
-                          installed_machine, unlock, wait_for_password_page)
-from qemu_session import cases
+from tests.freedos.break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
+from machines.installed_pc import (COMMAND_S, COPY_S, PASSWORD, TARGET_DIR, answer_keyset_one_key,
+                                   installed_machine, unlock, wait_for_password_page)
+from machines.qemu_session import cases
 
 LOCK = TARGET_DIR + "\\VELDRIX.EXE"
 STANDBY = TARGET_DIR + "\\VELDRIX.COM"

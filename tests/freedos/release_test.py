@@ -4,6 +4,7 @@ VELDRIX with SETTLER from the release floppy image in B:, and from the FreeDOS p
 C:\\APPS\\VELDRIX. Each takes the offered answers (C:\\VDX, the boot drive C:) and one key; the
 restart starts into the lock, which opens with the password, and the installed files are those of
 the package. build/release (scripts/release.sh) is made here when it does not hold this build."""
+import fcntl
 import filecmp
 import os
 import subprocess
@@ -11,12 +12,10 @@ import sys
 import threading
 import zipfile
 
-from installed_pc import (BOOT_S, COMMAND_S, PASSWORD, TARGET_DIR, answer_settler,
-                          installed_autoexec, lines, unlock, wait_for_password_page)
-from qemu_session import DOS_BUILD, PACKAGE_FLOPPY, ROOT, Machine, prompt_ready
-
-sys.path.insert(0, os.path.join(ROOT, "scripts"))
-import make_release  # noqa: E402  the names of the release files
+from machines.installed_pc import (BOOT_S, COMMAND_S, PASSWORD, TARGET_DIR, answer_settler,
+                                   installed_autoexec, lines, unlock, wait_for_password_page)
+from machines.qemu_session import DOS_BUILD, PACKAGE_FLOPPY, ROOT, Machine, prompt_ready
+from scripts import make_release  # the names of the release files
 
 RELEASE = os.environ.get("VELDRIX_RELEASE", os.path.join(ROOT, "build", "release"))
 
@@ -29,11 +28,14 @@ def release_file(key):
     holds another package floppy."""
     with open(os.path.join(ROOT, "VERSION")) as f:
         names = make_release.release_names(f.read().strip())
-    with _release_lock:
+    os.makedirs(os.path.dirname(RELEASE), exist_ok=True)
+    # The scenarios of a parallel run are in processes of their own: one makes the files.
+    with _release_lock, open(RELEASE + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
         floppy = os.path.join(RELEASE, names["floppy"])
         if not (os.path.isfile(floppy) and filecmp.cmp(floppy, PACKAGE_FLOPPY, shallow=False)):
-            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "make_release.py"),
-                            "--dos-build", DOS_BUILD, "--out", RELEASE], check=True,
+            subprocess.run([sys.executable, "-m", "scripts.make_release", "--dos-build",
+                            DOS_BUILD, "--out", RELEASE], cwd=ROOT, check=True,
                            stdout=subprocess.DEVNULL)
     return os.path.join(RELEASE, names[key])
 

@@ -3,10 +3,10 @@ start asks for the password, the right one still opens it, and no password is le
 clear on the disk."""
 import time
 
-from installed_pc import (ALARM_PAGE, ALARM_S, COMMAND_S, PASSWORD, answer_keyset_one_key,
-                          boot_and_unlock, installed_machine, secrets_on_disk, unlock,
-                          wait_for_password_page)
-from qemu_session import cases, prompt_ready, prompt_shown
+from machines.installed_pc import (ALARM_PAGE, ALARM_S, COMMAND_S, PASSWORD, answer_keyset_one_key,
+                                   boot_and_unlock, installed_machine, secrets_on_disk, unlock,
+                                   wait_for_password_page)
+from machines.qemu_session import cases, prompt_ready, prompt_shown
 
 NEW_PASSWORD = "Orchid7"
 

@@ -3,7 +3,8 @@ interpreter and AUTOEXEC.BAT, so that it holds even without its AUTOEXEC.BAT lin
 of an unlock opens only the AUTOEXEC.BAT run of the same start, never a later run of the lock."""
 import re
 
-from installed_pc import COMMAND_S, PASSWORD_PAGE, boot_and_unlock, installed_machine, unlock
+from machines.installed_pc import (COMMAND_S, PASSWORD_PAGE, boot_and_unlock, installed_machine,
+                                   unlock)
 
 
 def access_count(m):

@@ -1,10 +1,10 @@
 """The package's tools on FreeDOS after the lock opened: FILEWARD enciphers a file and deciphers
 it again through the cipher tools with their CP437 names; LOCKOFF turns the lock off for the
 next start and LOCKON on again, each across a restart."""
-from installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD, PASSWORD_PAGE,
-                          boot_and_unlock, installed_machine, lines, unlock,
-                          wait_for_password_page)
-from qemu_session import prompt_ready
+from machines.installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD, PASSWORD_PAGE,
+                                   boot_and_unlock, installed_machine, lines, unlock,
+                                   wait_for_password_page)
+from machines.qemu_session import prompt_ready
 
 NOTE = b"".join(b"Line %d of a note\r\n" % n for n in range(1, 200))
 

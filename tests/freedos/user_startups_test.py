@@ -15,10 +15,10 @@ the programs it starts see them), batch lines SET theirs and append a line to C:
 INSTALL= line of the user's appends one too."""
 import time
 
-from installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD,
-                          PASSWORD_PAGE, answer_settler, installed_machine, lines,
-                          password_page_again, unlock, wait_for_password_page)
-from qemu_session import Machine, cases, prompt_ready, prompt_shown
+from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD,
+                                   PASSWORD_PAGE, answer_settler, installed_machine, lines,
+                                   password_page_again, unlock, wait_for_password_page)
+from machines.qemu_session import Machine, cases, prompt_ready, prompt_shown
 
 RUNS = "C:\\RUNS.TXT"
 SHELL = "C:\\COMMAND.COM C:\\ /E:1024"

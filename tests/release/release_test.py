@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Checks the release files in build/release (scripts/release.sh makes them) against the DOS
 build they come from: the FreeDOS package's APPINFO\\VELDRIX.LSM field by field, the names and
 bytes in both zip files as DOS reads them and as Info-ZIP's unzip writes them on Linux, the
@@ -16,11 +15,10 @@ import unittest
 import zipfile
 import zlib
 
+from scripts import make_release
+from src.platform.dos.build_tools import make_package
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(ROOT, "scripts"))
-import make_release  # noqa: E402
-import make_package  # noqa: E402  (make_release puts its folder on the path)
 
 DOS_BUILD = os.environ.get("VELDRIX_DOS_BUILD", os.path.join(ROOT, "build", "dos"))
 RELEASE = os.environ.get("VELDRIX_RELEASE", os.path.join(ROOT, "build", "release"))
@@ -282,9 +280,8 @@ class ChecksumsTest(unittest.TestCase):
 
     def test_same_tree_same_bytes(self):
         with tempfile.TemporaryDirectory() as again:
-            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "make_release.py"),
-                            "--dos-build", DOS_BUILD, "--out", again], check=True,
-                           stdout=subprocess.DEVNULL)
+            subprocess.run([sys.executable, "-m", "scripts.make_release", "--dos-build", DOS_BUILD,
+                            "--out", again], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
             for name in os.listdir(RELEASE):
                 with open(os.path.join(RELEASE, name), "rb") as f, \
                         open(os.path.join(again, name), "rb") as g:
@@ -306,7 +303,3 @@ class VersionFileTest(unittest.TestCase):
                     else:
                         with self.assertRaises(SystemExit):
                             make_release.read_version(path)
-
-
-if __name__ == "__main__":
-    unittest.main(verbosity=1)

@@ -1,17 +1,12 @@
-#!/usr/bin/env python3
 """The page's server (web/serve.py) on 127.0.0.1: each kind of file with its type, the bytes as
 they are on disk."""
 import os
-import sys
 import tempfile
 import threading
 import unittest
 import urllib.request
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(ROOT, "web"))
-import serve  # noqa: E402
+from web import serve
 
 
 class ServeTest(unittest.TestCase):
@@ -42,7 +37,3 @@ class ServeTest(unittest.TestCase):
             finally:
                 server.shutdown()
                 server.server_close()
-
-
-if __name__ == "__main__":
-    unittest.main(verbosity=1)

@@ -7,9 +7,9 @@ import struct
 import subprocess
 import time
 
-from text_screen import TextScreen
+from machines.text_screen import TextScreen
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 # The test package: DOSBox 0.74 refuses the CP437 bytes of the cipher tools' names in paths, so
 # this build gives them stand-in names of the same shape.
 DOS_BUILD = os.environ.get("VELDRIX_DOS_BUILD", os.path.join(ROOT, "build", "dos-dosbox"))

@@ -1,14 +1,15 @@
 """A FreeDOS PC that boots from C: with VELDRIX installed as the installer leaves it (package in
 C:\\VDX, one key configured by KEYSET under FreeDOS, the start-up files of C: rewritten), made
 once per run and copied for each scenario; and the steps every scenario takes at the lock."""
+import fcntl
 import os
 import shutil
 import subprocess
 import tempfile
 import threading
 
-from qemu_session import (BOOT_S, PACKAGE_FLOPPY, Machine, mtools_env, prompt_ready,
-                          prompt_shown)
+from machines.qemu_session import (BOOT_S, PACKAGE_FLOPPY, Machine, mtools_env, prompt_ready,
+                                   prompt_shown)
 
 PASSWORD = "Tulip42"
 TARGET_DIR = "C:\\VDX"
@@ -81,19 +82,38 @@ def package_files(folder):
 _template = None
 _template_lock = threading.Lock()
 _template_root = None
+_shared_folder = None
+
+
+def share_template(folder):
+    """Processes that run side by side (pytest's workers) and name the same folder share one
+    installed PC: the first to need it makes it there, the others wait for it and take it."""
+    global _shared_folder
+    _shared_folder = folder
 
 
 def template_machine():
     """The installed PC, made once: a Machine that is off."""
     global _template, _template_root
     with _template_lock:
-        if _template is None:
+        if _template is None and _shared_folder is not None:
+            os.makedirs(_shared_folder, exist_ok=True)
+            pc, made = os.path.join(_shared_folder, "pc"), os.path.join(_shared_folder, "made")
+            with open(os.path.join(_shared_folder, "lock"), "w") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                if not os.path.exists(made):
+                    make_installed(pc)
+                    open(made, "w").close()
+            _template = Machine.open(pc)
+        elif _template is None:
             _template_root = tempfile.mkdtemp(prefix="veldrix-freedos-template-")
             _template = make_installed(os.path.join(_template_root, "pc"))
         return _template
 
 
 def remove_template():
+    """Removes the installed PC this process made in a folder of its own (a shared one goes
+    with its folder)."""
     if _template_root:
         shutil.rmtree(_template_root, ignore_errors=True)
 

@@ -7,7 +7,7 @@ written with mtools while the machine is off.
 
 A scenario builds its PC from start-up files given as text and boots it from C::
 
-    from qemu_session import PACKAGE_FLOPPY, Machine, prompt_ready
+    from machines.qemu_session import PACKAGE_FLOPPY, Machine, prompt_ready
 
     def test_my_layout(work):
         m = Machine(work, start_files={
@@ -59,12 +59,11 @@ import struct
 import subprocess
 import tempfile
 import threading
-import sys
 import time
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.append(os.path.join(ROOT, "tests", "dos"))  # the screen is read as the DOSBox tests do
-from text_screen import TextScreen  # noqa: E402
+from machines.text_screen import TextScreen  # the screen is read as in DOSBox
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 DOS_BUILD = os.environ.get("VELDRIX_DOS_BUILD", os.path.join(ROOT, "build", "dos"))
 PACKAGE_FLOPPY = os.path.join(DOS_BUILD, "veldrix_144.img")
 DEFAULT_BOOT_FLOPPY = os.path.join(ROOT, "..", "shared", "freedos", "freedos-boot-144.img")
@@ -255,7 +254,7 @@ def end_with_parent():
 
 def cases(*table):
     """A scenario run once for each (label, value) of a table, each case a scenario of its own
-    for the runner: the function takes the folder and the value."""
+    for pytest (tests/freedos/conftest.py): the function takes the folder and the value."""
     def mark(function):
         function.cases = table
         return function

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Boots the genuine DOS package on FreeDOS under QEMU in this terminal: a PC that starts from its
 hard disk C:, with VELDRIX installed in C:\\VDX and locked as the demo PC is (key 1, password
 VELDRIX), the package floppy in B:. The installed disks are made without a user on the first run
@@ -7,7 +6,9 @@ build/freedos-demo.
 
 The boot is watched through a second QEMU monitor: when SeaBIOS could not read the boot disk (it
 gives up on a busy host), the PC is reset, as the test scenarios do. A failure ends with one plain
-line that says what went wrong and what to try."""
+line that says what went wrong and what to try.
+
+  python3 -m scripts.freedos_demo [--fresh]     (./run.sh --freedos builds the package first)"""
 import hashlib
 import os
 import shutil
@@ -15,10 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.dont_write_bytecode = True  # no __pycache__ folders in the tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import installed_pc  # noqa: E402
-import qemu_session  # noqa: E402
+from machines import installed_pc, qemu_session
 
 DEMO_PASSWORD = "VELDRIX"
 FOLDER = os.path.join(qemu_session.ROOT, "build", "freedos-demo")

@@ -1,0 +1,1 @@
+"""The DOS programs' benchmarks in DOSBox and on FreeDOS under QEMU."""

@@ -1,0 +1,1 @@
+"""The DOS programs in DOSBox, headless (machines.dosbox_session)."""

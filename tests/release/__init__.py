@@ -1,0 +1,1 @@
+"""The release files' checks."""
