@@ -76,18 +76,22 @@ class RealKeyboard:
                 break
             self.close()
         else:
-            raise AssertionError("DOSBox found no X display: " + self.log())
+            raise AssertionError("DOSBox found no X display: " + self.log() + self.xvfb_log())
 
     def start(self, session, config):
         if session.exists("\\KEYSOUT.BIN"):
             os.remove(session.path("\\KEYSOUT.BIN"))
         read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten",
-             "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xvfb_log_path = os.path.join(session.folder, "xvfb.log")
+        with open(self.xvfb_log_path, "ab") as log:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten",
+                 "tcp"], pass_fds=[write_end], stdout=log, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             display = f.readline().strip()
+        with open(self.xvfb_log_path, "a") as log:
+            log.write("display :%s\n" % display)
         self.env = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy")
         self.env.pop("SDL_VIDEODRIVER", None)
         self.log_path = os.path.join(session.folder, "dosbox.log")
@@ -107,6 +111,10 @@ class RealKeyboard:
                 return True
             time.sleep(0.1)
         return False
+
+    def xvfb_log(self):
+        with open(self.xvfb_log_path, "rb") as f:
+            return "\nXvfb:\n" + f.read().decode(errors="replace")
 
     def log(self):
         with open(self.log_path, "rb") as f:
