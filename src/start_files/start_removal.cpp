@@ -96,6 +96,11 @@ Text255 StartRemoval::as_installed(StartRole role, const Text255& saved_line) co
     return text;
 }
 
+bool StartRemoval::is_menu_line(const Text255& saved_line) const {
+    return menu_out_ &&
+           line_without_menu(saved_line, menu_choice_).form != MenuFreeLine::Form::as_it_is;
+}
+
 bool StartRemoval::made_from(StartRole role, const Text255& line, bool longer,
                              const Text255& saved) const {
     return !longer && as_installed(role, saved).equals(line);
@@ -106,7 +111,7 @@ bool StartRemoval::made_from(StartRole role, const Text255& line, bool longer,
 void StartRemoval::note_stays(StartRole role, const Text255& saved, const Text255& now,
                               Walk& walk) const {
     if (role != StartRole::config) return;
-    if (menu_out_ && line_without_menu(saved, menu_choice_).form != MenuFreeLine::Form::as_it_is) {
+    if (is_menu_line(saved)) {
         ++walk.plan.menu_stays_out;
         return;
     }
@@ -174,9 +179,16 @@ void StartRemoval::walk(StartRole role, const StartFileNames& names, ConfigReade
         }
         if (with_saved && saved_.has() && !saved_.longer() &&
             made_from(role, line, false, saved_.line())) {
-            // The installation's line, as it wrote it: back to the owner's form.
-            if (!saved_.line().equals(line)) ++plan.restored;
-            emit(saved_.line());
+            // The installation's line, as it wrote it: back to the owner's form, except a line
+            // of a menu that stays out.
+            if (keep_menu_out_ && is_menu_line(saved_.line())) {
+                ++plan.menu_stays_out;
+                walk.changed = true;
+                emit(line);
+            } else {
+                if (!saved_.line().equals(line)) ++plan.restored;
+                emit(saved_.line());
+            }
             saved_.advance();
             file_.advance();
             continue;
@@ -184,6 +196,7 @@ void StartRemoval::walk(StartRole role, const StartFileNames& names, ConfigReade
         walk.changed = true;
         if (with_saved && saved_.has_next() && !saved_.next_longer() &&
             made_from(role, line, false, saved_.next_line())) {
+            if (is_menu_line(saved_.line())) ++plan.menu_stays_out;
             saved_.advance();  // a line the owner deleted since
             continue;
         }
@@ -199,22 +212,37 @@ void StartRemoval::walk(StartRole role, const StartFileNames& names, ConfigReade
         file_.advance();
     }
     file_.close();
-    if (with_saved && saved_.has()) walk.changed = true;  // lines the owner deleted at the end
+    // Lines the owner deleted at the end.
+    for (; with_saved && saved_.has(); saved_.advance()) {
+        walk.changed = true;
+        if (is_menu_line(saved_.line())) ++plan.menu_stays_out;
+    }
     saved_.close();
     plan.lock_found = plan.lock_lines > 0;
     plan.whole_back = with_saved && !walk.changed;
     plan.file_goes = !saved_there && written == 0;
 }
 
+// The menu comes back as a whole or not at all: once the owner changed one of its lines, every one
+// stays as it is now (a menu with half its lines back would run neither choice as it did).
+void StartRemoval::settle(StartRole role, const StartFileNames& names, ConfigReader reader,
+                          Walk& walk) {
+    keep_menu_out_ = false;
+    this->walk(role, names, reader, walk);
+    if (walk.plan.menu_stays_out == 0) return;
+    keep_menu_out_ = true;
+    this->walk(role, names, reader, walk);
+}
+
 RemovalPlan StartRemoval::plan(StartRole role, const StartFileNames& names, ConfigReader reader) {
     Walk counted;
-    walk(role, names, reader, counted);
+    settle(role, names, reader, counted);
     return counted.plan;
 }
 
 bool StartRemoval::remove(StartRole role, const StartFileNames& names, ConfigReader reader) {
     Walk counted;
-    walk(role, names, reader, counted);
+    settle(role, names, reader, counted);
     const RemovalPlan& plan = counted.plan;
     if (!plan.lock_found) return true;
     if (plan.too_long) return false;

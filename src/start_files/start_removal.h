@@ -9,6 +9,9 @@
 // changed at all since comes back byte for byte; one that only the installation made, with no
 // line of the owner's left, goes.
 //
+// A FreeDOS menu comes back only when none of its lines was changed since; else all of them stay
+// as they are.
+//
 // The lines are matched in order: each line of the file against the line of the saved file that
 // it was made from, a line added or deleted by the owner passed over by looking one line ahead
 // in either file.
@@ -22,13 +25,13 @@
 #include "start_files/start_files.h"
 
 struct RemovalPlan {
-    bool lock_found = false;   // the file holds lines of the lock's: there is something to do
-    bool too_long = false;     // a line longer than 255 bytes: the file is not changed
-    bool whole_back = false;   // the saved file comes back byte for byte
-    bool file_goes = false;    // no line is left and there was no file before: it is deleted
-    int32_t lock_lines = 0;    // lines of the lock's that go
-    int32_t restored = 0;      // lines that get back their form from before the installation
-    int32_t owner_lines = 0;   // lines the owner added or changed since, kept as they are
+    bool lock_found = false;  // the file holds lines of the lock's: there is something to do
+    bool too_long = false;    // a line longer than 255 bytes: the file is not changed
+    bool whole_back = false;  // the saved file comes back byte for byte
+    bool file_goes = false;   // no line is left and there was no file before: it is deleted
+    int32_t lock_lines = 0;   // lines of the lock's that go
+    int32_t restored = 0;     // lines that get back their form from before the installation
+    int32_t owner_lines = 0;  // lines the owner added or changed since, kept as they are
     // Lines that the installation changed and the owner changed again since: they stay as they
     // are now, with what the installation gave them.
     int32_t switches_keep_n = 0;  // SWITCHES lines that keep /N (or lost their "?")
@@ -82,12 +85,15 @@ class StartRemoval {
 
     int head_lines(StartRole role, TextSpan name);
     Text255 as_installed(StartRole role, const Text255& saved_line) const;
+    bool is_menu_line(const Text255& saved_line) const;
     bool made_from(StartRole role, const Text255& line, bool longer, const Text255& saved) const;
     void note_stays(StartRole role, const Text255& saved, const Text255& now, Walk& walk) const;
     void walk(StartRole role, const StartFileNames& names, ConfigReader reader, Walk& walk);
+    void settle(StartRole role, const StartFileNames& names, ConfigReader reader, Walk& walk);
 
     LineCursor file_;
     LineCursor saved_;
     bool menu_out_ = false;
     uint8_t menu_choice_ = 0;
+    bool keep_menu_out_ = false;  // the owner changed the menu since: its lines stay as they are
 };

@@ -130,8 +130,7 @@ void run_lock_removal(TextSpan rest) {
     const bool batch_runs = layout.batch_start == BatchStart::runs;
     const RemovalPlan batch =
         batch_runs ? removal.plan(StartRole::batch, layout.batch) : RemovalPlan();
-    const RemovalPlan config =
-        removal.plan(StartRole::config, layout.config, layout.config_reader);
+    const RemovalPlan config = removal.plan(StartRole::config, layout.config, layout.config_reader);
     if (!batch.lock_found && !config.lock_found) {
         show_tool_message(OUTCOME_ROW, TEXTS.not_in, colour::light_cyan);
         end_tool(0);
