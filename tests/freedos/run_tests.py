@@ -22,7 +22,7 @@ import qemu_session  # noqa: E402
 MODULES = ["boot_test", "install_test", "startup_test", "break_test", "reset_test", "tools_test",
            "crosscheck_test", "user_startups_test", "release_test", "key_change_test",
            "morvane_test", "memory_test", "reinstall_test", "menu_back_test",
-           "msdos_sys_test"]
+           "msdos_sys_test", "removal_test"]
 # Scenarios that fail against the package as it stands: a failure of one of these is reported
 # and does not fail the step; a pass of one fails it, so that it leaves this list.
 EXPECTED_TO_FAIL = []
