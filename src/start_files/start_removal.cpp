@@ -29,8 +29,7 @@ int shape_parts(StartRole role, bool variant, LinePart (&parts)[LOCK_LINE_COUNT]
 
 }  // namespace
 
-bool StartRemoval::LineCursor::open(TextSpan name, bool lf_ends) {
-    lf_ends_ = lf_ends;
+bool StartRemoval::LineCursor::open(TextSpan name) {
     at_ = 0;
     valid_[0] = valid_[1] = false;
     if (!reader_.open(name)) return false;
@@ -40,8 +39,22 @@ bool StartRemoval::LineCursor::open(TextSpan name, bool lf_ends) {
 }
 
 void StartRemoval::LineCursor::read_into(int slot) {
-    bool ended = false;
-    valid_[slot] = reader_.read_line(lines_[slot], longer_[slot], ended, lf_ends_);
+    Text255& line = lines_[slot];
+    line.clear();
+    longer_[slot] = lf_end_[slot] = false;
+    valid_[slot] = reader_.peek() >= 0;
+    for (int byte = reader_.next(); byte >= 0; byte = reader_.next()) {
+        if (byte == CR) {
+            if (reader_.peek() == LF) reader_.next();
+            return;
+        }
+        if (byte == LF) {
+            lf_end_[slot] = true;
+            return;
+        }
+        if (line.full()) longer_[slot] = true;
+        line.push_back(static_cast<char>(byte));
+    }
 }
 
 void StartRemoval::LineCursor::advance() {
@@ -58,7 +71,7 @@ int StartRemoval::head_lines(StartRole role, TextSpan name) {
     for (const bool variant : VARIANTS) {
         LinePart parts[LOCK_LINE_COUNT];
         const int count = shape_parts(role, variant, parts);
-        if (count <= best || !file_.open(name, role == StartRole::config)) continue;
+        if (count <= best || !file_.open(name)) continue;
         int matched = 0;
         while (matched < count && file_.has() && !file_.longer() &&
                head_line_fits(parts[matched], role, file_.line(), true)) {
@@ -137,7 +150,7 @@ void StartRemoval::walk(StartRole role, const StartFileNames& names, ConfigReade
     // The menu that the installation took out of the saved file, for its default choice.
     menu_out_ = false;
     menu_choice_ = 0;
-    if (config && saved_there && saved_.open(names.saved, true)) {
+    if (config && saved_there && saved_.open(names.saved)) {
         BootMenuScan scan(reader);
         for (; saved_.has(); saved_.advance()) scan.line(saved_.line());
         saved_.close();
@@ -151,18 +164,28 @@ void StartRemoval::walk(StartRole role, const StartFileNames& names, ConfigReade
         ++written;
         if (walk.out != nullptr) walk.out->line(line);
     };
-    if (!file_.open(names.file, config)) return;
+    if (!file_.open(names.file)) return;
     for (int i = 0; i < head; ++i) file_.advance();
     plan.lock_lines = head;
-    const bool with_saved = saved_there && saved_.open(names.saved, config);
-    // The owner's echo-off first line, which the lock's own @ECHO OFF stood for.
+    const bool with_saved = saved_there && saved_.open(names.saved);
+    // The owner's echo-off first line, which the lock's own @ECHO OFF stood for (unless the
+    // installation kept it: a batch whose lines end at a lone LF is one line to it).
     if (with_saved && !config && head > 0 && saved_.has() && !saved_.longer() &&
-        is_echo_off_line(saved_.line())) {
+        is_echo_off_line(saved_.line()) && !(file_.has() && file_.line().equals(saved_.line()))) {
         emit(saved_.line());
         saved_.advance();
     }
+    // The installation ends the batch's last line with CR LF where the saved file's ends with a
+    // lone LF: an empty line to this reading, which goes with the saved file's end.
+    bool after_lf_end = false;
     while (file_.has()) {
         const Text255& line = file_.line();
+        if (after_lf_end && line.empty() && !file_.lf_end()) {
+            after_lf_end = false;
+            file_.advance();
+            continue;
+        }
+        after_lf_end = false;
         if (file_.longer()) {
             plan.too_long = true;
             walk.changed = true;
@@ -189,7 +212,9 @@ void StartRemoval::walk(StartRole role, const StartFileNames& names, ConfigReade
                 if (!saved_.line().equals(line)) ++plan.restored;
                 emit(saved_.line());
             }
+            const bool lf_end = saved_.lf_end();
             saved_.advance();
+            after_lf_end = !config && lf_end && !saved_.has();
             file_.advance();
             continue;
         }

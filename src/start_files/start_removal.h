@@ -54,10 +54,11 @@ class StartRemoval {
                 ConfigReader reader = ConfigReader::any_dos);
 
   private:
-    // A file's lines with one line of look-ahead.
+    // A file's lines with one line of look-ahead. A lone LF ends a line too, as the FreeDOS
+    // kernel and FreeCOM read them: a batch of such lines is many lines, not one long one.
     class LineCursor {
       public:
-        bool open(TextSpan name, bool lf_ends);
+        bool open(TextSpan name);
         void close() { reader_.close(); }
         bool has() const { return valid_[at_]; }
         bool has_next() const { return valid_[1 - at_]; }
@@ -65,6 +66,7 @@ class StartRemoval {
         const Text255& next_line() const { return lines_[1 - at_]; }
         bool longer() const { return longer_[at_]; }
         bool next_longer() const { return longer_[1 - at_]; }
+        bool lf_end() const { return lf_end_[at_]; }  // the line ended at a lone LF
         void advance();
 
       private:
@@ -72,9 +74,9 @@ class StartRemoval {
         ByteReader reader_;
         Text255 lines_[2];
         bool longer_[2] = {false, false};
+        bool lf_end_[2] = {false, false};
         bool valid_[2] = {false, false};
         int at_ = 0;
-        bool lf_ends_ = false;
     };
     // Where the lines of the walk go: counted only, or written.
     struct Walk {

@@ -6,7 +6,8 @@ back where it was, every line of the user's run once, and each of the user's fil
 as it was before the installation (a file that only the installation made is gone). The lock's
 own files stay in C:\VDX."""
 from installed_pc import (BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD, PASSWORD_PAGE, TARGET_DIR,
-                          installed_machine, lines, unlock, wait_for_password_page)
+                          answer_settler, installed_machine, lines, unlock,
+                          wait_for_password_page)
 from menu_back_test import PER_CHOICE, run_tool
 import user_startups_test
 from qemu_session import DEFAULT_START_FILES, Machine, cases, prompt_ready, text_bytes
@@ -20,9 +21,35 @@ MADE_BY_INSTALLATION = ("CONFIG.SYS", "AUTOEXEC.BAT")
 WORK_EXTENSIONS = (".LKN", ".LKO", ".LKV", ".LKU", ".LKS")
 
 
+def answer_date_and_time(m):
+    """FreeCOM without a start batch asks for the date and the time: Enter keeps each, up to the
+    prompt."""
+    for question in ("Enter new date", "Enter new time"):
+        m.wait_for(question, timeout_s=BOOT_S, rejected=[PASSWORD_PAGE, LOCK_BANNER])
+        m.type("\r")
+    m.wait_for(prompt_ready, timeout_s=COMMAND_S)
+
+
+def install(m, layout):
+    """SETTLER as the user startups' scenarios run it; on a PC without start-up files the date and
+    the time are answered first."""
+    if layout.files:
+        user_startups_test.install(m, layout)
+        return
+    m.start()
+    answer_date_and_time(m)
+    m.commands("B:", "SETTLER", timeout_s=COMMAND_S)
+    answer_settler(m)
+
+
 def remove_lock(m):
-    """At the prompt: LOCKOFF /REMOVE with key 1's password, up to its end."""
-    run_tool(m, "LOCKOFF /REMOVE", ("Enter Password Of Key 1", PASSWORD + "\r"), (DONE, None))
+    """At the prompt: LOCKOFF /REMOVE in C:\\VDX with key 1's password, up to its end."""
+    m.commands("C:", "CD \\VDX", timeout_s=COMMAND_S)
+    m.type("LOCKOFF /REMOVE\r")
+    m.wait_for("Enter Password Of Key 1", timeout_s=COMMAND_S, rejected=["Bad command"])
+    m.type(PASSWORD + "\r")
+    m.wait_for(DONE, timeout_s=COMMAND_S, rejected=["Wrong Password!", "Could Not"])
+    m.wait_for(prompt_ready, timeout_s=COMMAND_S)
 
 
 def check_removed(m, files):
@@ -47,7 +74,10 @@ def start_straight_to_prompt(m, layout):
     m.write(RUNS, b"")
     with m:
         m.start()
-        m.wait_for(prompt_ready, timeout_s=BOOT_S, rejected=[PASSWORD_PAGE, LOCK_BANNER])
+        if layout.files:
+            m.wait_for(prompt_ready, timeout_s=BOOT_S, rejected=[PASSWORD_PAGE, LOCK_BANNER])
+        else:
+            answer_date_and_time(m)
         shown = variables_set(m)
     for name, value in layout.variables.items():
         assert shown.shows("%s=%s" % (name, value)), "%s not set:\n%s" % (name, shown.dump())
@@ -62,7 +92,7 @@ def start_straight_to_prompt(m, layout):
 def test_removal_after_settler(work, layout):
     m = Machine(work, start_files=layout.files)
     with m:
-        user_startups_test.install(m, layout)
+        install(m, layout)
         wait_for_password_page(m)
         unlock(m)
         remove_lock(m)

@@ -106,6 +106,18 @@ std::string appended(const testpc::TestMachine& pc, const std::string& path,
     return pc.read_file(path) + lines;
 }
 
+std::string lf_lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "SET VARIABLE_" + std::to_string(i) + "=VALUE\n";
+    return text;
+}
+
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
 const std::vector<Layout>& layouts() {
     static const std::vector<Layout> cases = {
         {"ConfigSysAndAutoexecBat",
@@ -157,6 +169,15 @@ const std::vector<Layout>& layouts() {
          },
          {{"C:\\AUTOEXEC.BAT", "PATH C:\\DOS\r\nSET A=1\r\n"},
           {"C:\\CONFIG.SYS", "FILES=30\r\nSWITCHES=/F\r\n"}}},
+        // Lines that end at a lone LF, longer than a line together: the installation kept them as
+        // one, the echo-off line too.
+        {"LoneLfLineEnds", {{"C:\\AUTOEXEC.BAT", "@echo off\n" + lf_lines(30)}}, nullptr, {}},
+        {"LoneLfLineEndsAndALineAddedSince",
+         {{"C:\\AUTOEXEC.BAT", "@echo off\n" + lf_lines(30)}},
+         [](testpc::TestMachine& pc) {
+             pc.write_file(AUTOEXEC, appended(pc, AUTOEXEC, "SET TEMP=C:\\TMP\r\n"));
+         },
+         {{"C:\\AUTOEXEC.BAT", crlf("@echo off\n" + lf_lines(30)) + "SET TEMP=C:\\TMP\r\n"}}},
         {"TurnedOffWithLockoffFirst",
          {{"C:\\AUTOEXEC.BAT", "PATH C:\\DOS\r\n"}, {"C:\\CONFIG.SYS", "FILES=30\r\n"}},
          [](testpc::TestMachine& pc) {
