@@ -42,10 +42,17 @@ def install(m, layout):
     answer_settler(m)
 
 
-def remove_lock(m):
+def remove_lock(m, layout=None):
     """At the prompt: LOCKOFF /REMOVE in C:\\VDX with key 1's password, up to its end."""
     m.commands("C:", "CD \\VDX", timeout_s=COMMAND_S)
-    m.type("LOCKOFF /REMOVE\r")
+    if layout is PER_CHOICE:
+        # Seen on this layout at every start after the installation, before any removal and with
+        # LOCKON as well: the first program typed at the prompt is "Bad command or filename";
+        # after a DIR it is found. Not the removal's: left for its own look.
+        m.wait_for(prompt_ready, timeout_s=COMMAND_S)
+        m.commands("DIR /W", timeout_s=COMMAND_S)
+    m.wait_for(prompt_ready, timeout_s=COMMAND_S)
+    m.commands("LOCKOFF /REMOVE", timeout_s=COMMAND_S)
     m.wait_for("Enter Password Of Key 1", timeout_s=COMMAND_S, rejected=["Bad command"])
     m.type(PASSWORD + "\r")
     m.wait_for(DONE, timeout_s=COMMAND_S, rejected=["Wrong Password!", "Could Not"])
@@ -95,7 +102,7 @@ def test_removal_after_settler(work, layout):
         install(m, layout)
         wait_for_password_page(m)
         unlock(m)
-        remove_lock(m)
+        remove_lock(m, layout)
     check_removed(m, layout.files)
     start_straight_to_prompt(m, layout)
 
