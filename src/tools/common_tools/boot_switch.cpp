@@ -155,6 +155,8 @@ SwitchPlan plan_switch(BootLineSwitch& lines, const StartLayout& layout, BootSwi
     end_tool(0);
 }
 
+}  // namespace
+
 void require_key_1_password() {
     LookupResult found = find_required(PASSWORD_FILE_1);
     if (found.empty()) fail_tool(NOT_CONFIGURED);
@@ -166,8 +168,6 @@ void require_key_1_password() {
     if (check == PasswordCheck::unreadable) fail_tool(NOT_CONFIGURED);
     if (end != EntryEnd::typed || check != PasswordCheck::matches) fail_tool(WRONG_PASSWORD);
 }
-
-}  // namespace
 
 void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     wipe_tool_secrets();

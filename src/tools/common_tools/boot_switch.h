@@ -6,5 +6,9 @@
 #include "common/bounded_string.h"
 #include "start_files/boot_switch_lines.h"
 
+// Asks for the password of key 1 and checks it; any other outcome ends the run with nothing
+// changed.
+void require_key_1_password();
+
 // The whole run of LOCKOFF or LOCKON; `tool_name` is for the usage line.
 [[noreturn]] void run_boot_switch(BootSwitch direction, TextSpan tool_name);
