@@ -99,3 +99,11 @@ struct AskedWord {
     int to = 0;
 };
 AskedWord asked_switches_word(TextSpan text);
+
+// A SWITCHES line that the lock's /N can go at the end of (after a menu prefix "12?", "!" or both;
+// "SWITCHES?=" too; then "=", "/" or the line's end, as FreeDOS allows): false for any other line.
+// `needs_n` says whether its last switch is not /N, so that DOS, which obeys the last of /F and
+// /N, would let F5 and F8 through.
+bool is_switches_line(const uint8_t* line, int size, bool& needs_n);
+// What goes after a SWITCHES line that needs /N.
+constexpr const char* SWITCH_N_ADDED = " /N";

@@ -2,6 +2,7 @@
 
 #include "common/package_files.h"
 #include "common/settings.h"
+#include "common/text_chars.h"
 #include "start_files/boot_menu.h"
 #include "start_files/start_texts.h"
 
@@ -10,16 +11,7 @@ namespace {
 constexpr int REMARK_SIZE = 4;
 constexpr const char* RUNNING_NAMES[] = {"VELDRIX", "VELDRIX.EXE"};
 constexpr const char* CONFIG_PROGRAMS[] = {start_text::LOCK_PROGRAM, VELDRIX_STANDBY};
-constexpr const char* SWITCHES_WORD = "SWITCHES";
 constexpr const char* INSTALL_NAME = "INSTALL";
-
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
-
-bool is_blank(uint8_t byte) {
-    return byte == ' ' || byte == '\t';
-}
 
 // Whether bytes[0, size) are `word` without regard to letter case.
 bool same_letters(const uint8_t* bytes, int size, TextSpan word) {
@@ -33,10 +25,6 @@ bool same_letters(const uint8_t* bytes, int size, TextSpan word) {
 // Whether `word` stands at bytes[at] (letter case aside).
 bool word_at(const uint8_t* bytes, int size, int at, TextSpan word) {
     return at + word.size <= size && same_letters(bytes + at, word.size, word);
-}
-
-bool starts_with(TextSpan text, TextSpan start) {
-    return text.size >= start.size && TextSpan(text.data, start.size).equals(start);
 }
 
 int skip_blanks(const uint8_t* line, int size, int at) {
@@ -222,23 +210,6 @@ bool head_line_fits(LinePart part, StartRole role, TextSpan line, bool whole) {
             return start_line_kind(role, bytes, line.size) != LineKind::other;
     }
     return false;
-}
-
-bool is_switches_line(const uint8_t* line, int size, bool& needs_n) {
-    // The menu's prefixes first, in the kernel's order.
-    int at = config_word_start(TextSpan(reinterpret_cast<const char*>(line), size));
-    const TextSpan word(SWITCHES_WORD);
-    if (!word_at(line, size, at, word)) return false;
-    at += word.size;
-    while (at < size && line[at] == '?') ++at;  // SWITCHES?=: the kernel asks for the line
-    at = skip_blanks(line, size, at);
-    if (at < size && line[at] != '=' && line[at] != '/') return false;
-    uint8_t last = 0;
-    for (int i = at; i + 1 < size; ++i) {
-        if (line[i] == '/') last = upper(line[i + 1]);
-    }
-    needs_n = last != 'N';
-    return true;
 }
 
 bool is_echo_off_line(TextSpan line) {

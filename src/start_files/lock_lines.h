@@ -77,13 +77,5 @@ LineKind start_line_kind(StartRole role, const uint8_t* line, int size);
 // short; for the recogniser of an earlier installation's head.
 bool head_line_fits(LinePart part, StartRole role, TextSpan line, bool whole);
 
-// A SWITCHES line (after a menu prefix "12?", "!" or both; "SWITCHES?=" too; the "=" may be left
-// out, as FreeDOS allows):
-// false for any other line. `needs_n` says whether its last switch is not /N, so that DOS, which
-// obeys the last of /F and /N, would let F5 and F8 through.
-bool is_switches_line(const uint8_t* line, int size, bool& needs_n);
-// What goes after a SWITCHES line that needs /N.
-constexpr const char* SWITCH_N_ADDED = " /N";
-
 // The echo-off forms that, as the first line of the user's batch, are left out.
 bool is_echo_off_line(TextSpan line);

@@ -1,5 +1,6 @@
 // Which start-up files DOS reads on a boot drive, their names, and the crash-safe replacement.
 #include "common/file_helpers.h"
+#include "common/text_chars.h"
 #include "platform/platform.h"
 #include "start_files/line_io.h"
 #include "start_files/start_files.h"
@@ -17,14 +18,6 @@ constexpr const char* SAVED_FRESH_EXTENSION = ".LKV";
 // kept aside, or (when there was none) an empty mark.
 constexpr const char* KEPT_EXTENSION = ".LKU";
 constexpr const char* MARK_EXTENSION = ".LKS";
-
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
-
-bool is_blank(uint8_t byte) {
-    return byte == ' ' || byte == '\t';
-}
 
 // The path up to the extension: "C:\FREEDOS\FDAUTO" of "C:\FREEDOS\FDAUTO.BAT".
 PathText without_extension(TextSpan path) {
@@ -98,12 +91,12 @@ ShellLine last_shell_line(TextSpan config_file, ConfigReader config_reader) {
     if (by_choice) {
         BootMenuScan scan(config_reader);
         if (!reader.open(config_file)) return shell;
-        while (reader.read_line(line, longer, ended, true)) scan.line(line);
+        while (reader.read_line(line, longer, ended)) scan.line(line);
         reader.close();
         plan = scan.plan();
     }
     if (!reader.open(config_file)) return shell;
-    while (reader.read_line(line, longer, ended, true)) {
+    while (reader.read_line(line, longer, ended)) {
         MenuFreeLine form;
         if (by_choice && plan.menu == BootMenu::freedos)
             form = line_without_menu(line, plan.default_choice);

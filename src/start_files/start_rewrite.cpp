@@ -41,9 +41,7 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         return;
     }
     second_.skip_lines(origin.skip_lines);
-    // The configuration file's lines end at a lone LF too, as the FreeDOS kernel reads them; each
-    // is written with CR LF.
-    const bool lf_ends = role == StartRole::config;
+    // Each line is written with CR LF, whatever ended it.
     bool first = true;
     while (second_.peek() >= 0) {
         // The line is held as far as a line of the lock's could go; a longer one goes through.
@@ -51,8 +49,7 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         bool ended = false;
         while (!held_.full()) {
             int byte = second_.next();
-            if (byte == CR && second_.peek() == LF) second_.next();
-            if (byte < 0 || byte == CR || (lf_ends && byte == LF)) {
+            if (byte < 0 || second_.ends_line(byte)) {
                 ended = true;
                 break;
             }
@@ -77,10 +74,9 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
             if (i < asked.from || i >= asked.to || line[i] != '?') out.put(line[i]);
         }
         if (!ended) {
-            int byte = second_.next();
-            for (; byte >= 0 && byte != CR && !(lf_ends && byte == LF); byte = second_.next())
+            for (int byte = second_.next(); byte >= 0 && !second_.ends_line(byte);
+                 byte = second_.next())
                 out.put(static_cast<uint8_t>(byte));
-            if (byte == CR && second_.peek() == LF) second_.next();
         } else if (role == StartRole::config && form.form != MenuFreeLine::Form::remark) {
             bool needs_n = false;
             if (is_switches_line(reinterpret_cast<const uint8_t*>(line.data), line.size, needs_n) &&
@@ -101,7 +97,7 @@ void StartFileRewrite::scan_user_lines(const LineOrigin& origin, BootMenuScan& s
     if (origin.name == nullptr || !first_.open(*origin.name)) return;
     first_.skip_lines(origin.skip_lines);
     bool longer = false, ended = false;
-    while (first_.read_line(held_, longer, ended, true)) {
+    while (first_.read_line(held_, longer, ended)) {
         MenuFreeLine form;
         if (menu_out_) form = line_without_menu(held_, menu_choice_);
         if (form.form == MenuFreeLine::Form::remark) continue;
@@ -173,10 +169,10 @@ StartFileRewrite::HeadFound StartFileRewrite::find_head(StartRole role, TextSpan
     const bool config = role == StartRole::config;
     HeadShape shapes[2] = {{!config, config}, {false, false}};
     if (!first_.open(name)) return HeadFound();
-    bool longer = false, ended_by_cr = false;
-    bool more = first_.read_line(held_, longer, ended_by_cr);
+    bool longer = false, ended = false;
+    bool more = first_.read_line(held_, longer, ended);
     for (int index = 0; shapes[0].alive || shapes[1].alive; ++index) {
-        const bool last = more && first_.peek() < 0 && !ended_by_cr;
+        const bool last = more && first_.peek() < 0 && !ended;
         for (HeadShape& shape : shapes) {
             LinePart part;
             if (!shape.alive) continue;
@@ -192,7 +188,7 @@ StartFileRewrite::HeadFound StartFileRewrite::find_head(StartRole role, TextSpan
             }
         }
         if (!more) break;
-        more = first_.read_line(held_, longer, ended_by_cr);
+        more = first_.read_line(held_, longer, ended);
     }
     first_.close();
     HeadFound found;

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         // SWITCHES?= is asked for: answered N, its /N is never read, so the head needs its own.
         PlanCase{"switches asked for", "SWITCHES?=/F\nFILES=30\n", ANY, BootMenu::none, true, false,
                  true, 0},
+        // A SWITCHES line that cannot take /N stands for none either.
+        PlanCase{"switches that takes no /N", "SWITCHES X\nFILES=30\n", ANY, BootMenu::none, true,
+                 false, true, 0},
         PlanCase{"not a switches line", "SWITCHESX=/F\nREM SWITCHES=/F\n;SWITCHES=/F\n", ANY,
                  BootMenu::none, true, false, true, 0},
         // MENU lines alone are printed; without lines of choices FreeDOS asks nothing.
