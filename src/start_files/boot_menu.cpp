@@ -110,7 +110,6 @@ LockLinePlan BootMenuScan::plan() const {
     if (choices_ != 0) {
         plan.menu = BootMenu::freedos;
         plan.safe = false;
-        plan.install_bang = true;
         plan.default_choice = default_choice_;
         // The kernel reads the first SWITCHES line before the menu, whatever choice it belongs to.
         plan.head_switches = !switches_;

@@ -42,10 +42,6 @@ struct LockLinePlan {
     // F5 and F8, at the start and at the menu, cannot pass the lock's lines. False for FreeDOS's
     // menu: F5 at "Select from Menu" skips every line.
     bool safe = true;
-    // The INSTALL= line is written after "!", so that F8 at FreeDOS's menu does not ask for it
-    // (only where FreeDOS's menu shows that the FreeDOS kernel reads the file: MS-DOS would not
-    // know the line).
-    bool install_bang = false;
     // The head needs SWITCHES=/N of its own: no SWITCHES line of the user's stands where every
     // choice reads it before the menu (each of the user's SWITCHES lines gains /N all the same).
     bool head_switches = true;

@@ -22,17 +22,6 @@ const StartFileNames& boot_config_file() {
 
 }  // namespace
 
-int install_key_word_at(const uint8_t* line, int size) {
-    const TextSpan name(PASSWORD_FILE_KEY_VARIABLE);
-    for (int at = 0; at + name.size + 1 < size; ++at) {
-        if (line[at] != ' ' || line[at + name.size + 1] != '=') continue;
-        bool same = true;
-        for (int i = 0; same && i < name.size; ++i) same = upper(line[at + 1 + i]) == name[i];
-        if (same) return at;
-    }
-    return size;
-}
-
 bool read_install_key(Text255& key) {
     static ByteReader file;
     static Text255 line;

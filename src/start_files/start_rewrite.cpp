@@ -143,21 +143,15 @@ struct HeadShape {
     bool cut_short = false;
 };
 
-// The shape's `index`-th row for the role; false past its last one.
-bool shape_row(StartRole role, const HeadShape& shape, int index, LinePart& part) {
+// The shape's `index`-th row for the role; nullptr past its last one.
+const LockLineRow* shape_row(StartRole role, const HeadShape& shape, int index) {
     for (const LockLineRow& row : LOCK_LINES) {
         if (row.role != role) continue;
-        if (!shape.two_drives &&
-            (row.part == LinePart::target_drive || row.part == LinePart::boot_drive)) {
-            continue;
-        }
-        if (!shape.with_switches && row.part == LinePart::switches) continue;
-        if (index-- == 0) {
-            part = row.part;
-            return true;
-        }
+        if (!shape.two_drives && row.when == LineWritten::two_drives) continue;
+        if (!shape.with_switches && row.when == LineWritten::own_switches) continue;
+        if (index-- == 0) return &row;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -174,17 +168,17 @@ StartFileRewrite::HeadFound StartFileRewrite::find_head(StartRole role, TextSpan
     for (int index = 0; shapes[0].alive || shapes[1].alive; ++index) {
         const bool last = more && first_.peek() < 0 && !ended;
         for (HeadShape& shape : shapes) {
-            LinePart part;
             if (!shape.alive) continue;
             shape.alive = false;  // still fitting only when this line fits too
-            if (!shape_row(role, shape, index, part)) continue;
+            const LockLineRow* row = shape_row(role, shape, index);
+            if (row == nullptr) continue;
             if (!more) {
                 shape.cut_short = true;  // an empty file counts too: nothing of it is lost
-            } else if (!longer && head_line_fits(part, role, held_, true)) {
+            } else if (!longer && head_line_fits(*row, held_, true)) {
                 shape.alive = true;
                 shape.matched = index + 1;
             } else if (!longer && last) {
-                shape.cut_short = head_line_fits(part, role, held_, false);
+                shape.cut_short = head_line_fits(*row, held_, false);
             }
         }
         if (!more) break;
@@ -193,8 +187,7 @@ StartFileRewrite::HeadFound StartFileRewrite::find_head(StartRole role, TextSpan
     first_.close();
     HeadFound found;
     for (const HeadShape& shape : shapes) {
-        LinePart part;
-        if (!shape.cut_short && !shape_row(role, shape, shape.matched, part)) {
+        if (!shape.cut_short && shape_row(role, shape, shape.matched) == nullptr) {
             found.kind = Head::whole;
             found.lines = shape.matched;
             return found;
@@ -305,7 +298,7 @@ RewriteOutcome StartFileRewrite::rewrite(StartRole role, const StartFileNames& n
     BlockWriter out(names.fresh);
     for (const LockLineRow& row : LOCK_LINES) {
         if (row.role == role && lock_line_written(lines, row)) {
-            out.line(lock_line_text(lines, row.part));
+            out.line(lock_line_text(lines, row));
         }
     }
     WriterSink sink(out);
