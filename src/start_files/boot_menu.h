@@ -27,7 +27,10 @@
 // Which kernels read the configuration file.
 enum class ConfigReader : uint8_t {
     freedos,  // FDCONFIG.SYS: the FreeDOS kernel alone
-    any_dos,  // CONFIG.SYS: the FreeDOS kernel, MS-DOS or PC DOS
+    any_dos,  // CONFIG.SYS: the FreeDOS kernel, MS-DOS, PC DOS or DR-DOS
+    // DCONFIG.SYS: DR-DOS alone. Its menus are read as those of CONFIG.SYS (the lock's lines
+    // above MS-DOS 6's blocks, FreeDOS's menu taken out): the rule that holds for every kernel.
+    dr_dos,
 };
 
 enum class BootMenu : uint8_t {
