@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "settler_fixture.h"
-#include "start_model.h"
+#include "start_files/start_model.h"
 
 namespace settler_test {
 namespace {

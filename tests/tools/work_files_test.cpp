@@ -10,7 +10,7 @@
 
 #include "lock/next_start.h"
 #include "platform/platform.h"
-#include "settler/start_model.h"
+#include "start_files/start_model.h"
 #include "tools/tool_fixture.h"
 
 void lockon_main();
