@@ -253,6 +253,9 @@ bool put_fresh_in_place(const StartFileNames& names) {
 
 void finish_interrupted_rewrite(const StartFileNames& names) {
     recover(names, recovery_of(names));
+    // A saved copy being written is never needed: the saved file is deleted only once its new
+    // copy is whole, and the copy is made before the file is replaced, from the file.
+    delete_work_file(names.saved_fresh);
     // A stand-in goes once the file it stood for is back.
     StandIn stand_in;
     if (stand_in_of(names, stand_in) && file_exists(names.file)) remove_stand_in(stand_in);

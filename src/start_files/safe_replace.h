@@ -34,6 +34,6 @@ StartFileNames start_file_names(TextSpan path);
 // False, with the file as it was and no work file left, when a rename fails.
 bool put_fresh_in_place(const StartFileNames& names);
 // After a power loss in a replacement: finishes it when the new form is whole (the old one is only
-// renamed once the new one is flushed), else keeps the old form; removes the work files and a
-// stand-in CONFIG.SYS.
+// renamed once the new one is flushed), else keeps the old form; removes the work files (a saved
+// copy being written too) and a stand-in CONFIG.SYS.
 void finish_interrupted_rewrite(const StartFileNames& names);

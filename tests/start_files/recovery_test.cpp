@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "AUTOEXEC",
                      {{"AUTOEXEC.BAT", NEW}, {"AUTOEXEC.LKN", NEW}, {"AUTOEXEC.LKO", OLD}},
                      {{"AUTOEXEC.BAT", NEW}}},
+        RecoveryCase{
+            "a saved copy being written",
+            "AUTOEXEC",
+            {{"AUTOEXEC.BAT", OLD}, {"AUTOEXEC.VDX", OLD}, {"AUTOEXEC.LKV", OLD.substr(0, 3)}},
+            {{"AUTOEXEC.BAT", OLD}, {"AUTOEXEC.VDX", OLD}}},
         // FDCONFIG.SYS's stand-in: the user's CONFIG.SYS kept aside, or none and a mark.
         RecoveryCase{"stand-in placed, the user's CONFIG.SYS kept",
                      "FDCONFIG",
