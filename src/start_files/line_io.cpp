@@ -16,6 +16,11 @@ void ByteReader::close() {
     ended_ = true;
 }
 
+void ByteReader::forget() {
+    handle_ = no_file;
+    close();
+}
+
 bool ByteReader::fill() {
     if (handle_ == no_file || ended_) return false;
     int32_t got = file_read(handle_, buffer_, BLOCK_SIZE);

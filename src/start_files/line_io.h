@@ -17,6 +17,9 @@ class ByteReader {
     bool open(TextSpan name);
     // Afterwards the reader gives nothing until it is opened again.
     void close();
+    // Forgets the file without closing it: for a new run of the program, when the reader lives
+    // in static storage and DOS has closed what an earlier run, cut short, left open.
+    void forget();
     int peek();  // the next byte, -1 at the end
     int next();
     // Whether `byte`, just taken with next(), ends a line as DOS reads its start-up files: a CR
