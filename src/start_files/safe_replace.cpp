@@ -49,38 +49,61 @@ PathText with_extension(const PathText& base, TextSpan extension) {
 }
 
 // ---- The recovery: what a cut can leave of one file's replacement, by the files present, and
-// what the next run does with it.
+// what the next run does with it: its steps, in this order, each a bit. A step that fails ends the
+// recovery (the next run takes it again).
 
-enum class Recovery : uint8_t {
-    none,             // nothing was begun, or all is done
-    drop_work_files,  // the file stands: beside it a new form never put in place, or an old one
-                      // already replaced
-    fresh_in_place,   // between the two renames: the new form was whole before the old one went
-    old_back,         // the old form renamed away, no new one: it takes the name again
-    drop_fresh,       // a new form written while there was no file: it may be cut short
-};
+namespace step {
+constexpr uint8_t fresh_takes_name = 1;  // between the two renames: the new form was whole
+                                         // before the old one went
+constexpr uint8_t old_takes_name = 2;    // the old form renamed away, no new one
+constexpr uint8_t drop_fresh = 4;        // a new form never put in place, or one written while
+                                         // there was no file (it may be cut short)
+constexpr uint8_t drop_old = 8;          // an old form already replaced
+}  // namespace step
 
 struct RecoveryRow {
     bool file;
     bool fresh;
     bool old;
-    Recovery recovery;
+    uint8_t steps;
 };
 constexpr RecoveryRow RECOVERY[] = {
-    {false, false, false, Recovery::none},          {false, false, true, Recovery::old_back},
-    {false, true, false, Recovery::drop_fresh},     {false, true, true, Recovery::fresh_in_place},
-    {true, false, false, Recovery::none},           {true, false, true, Recovery::drop_work_files},
-    {true, true, false, Recovery::drop_work_files}, {true, true, true, Recovery::drop_work_files},
+    {false, false, false, 0},
+    {false, false, true, step::old_takes_name},
+    {false, true, false, step::drop_fresh},
+    {false, true, true, step::fresh_takes_name | step::drop_old},
+    {true, false, false, 0},
+    {true, false, true, step::drop_old},
+    {true, true, false, step::drop_fresh},
+    {true, true, true, step::drop_fresh | step::drop_old},
 };
 
-Recovery recovery_of(const StartFileNames& names) {
-    const bool file = file_exists(names.file);
-    const bool fresh = file_exists(names.fresh);
-    const bool old = file_exists(names.old);
-    for (const RecoveryRow& row : RECOVERY) {
-        if (row.file == file && row.fresh == fresh && row.old == old) return row.recovery;
+// The rows stand in the order of their states read as a binary number (file, fresh, old), so that
+// the state is the row's index.
+constexpr int state_index(bool file, bool fresh, bool old) {
+    return (file ? 4 : 0) + (fresh ? 2 : 0) + (old ? 1 : 0);
+}
+constexpr bool rows_in_order() {
+    for (int i = 0; i < 8; ++i) {
+        const RecoveryRow& row = RECOVERY[i];
+        if (state_index(row.file, row.fresh, row.old) != i) return false;
     }
-    return Recovery::none;
+    return true;
+}
+static_assert(sizeof RECOVERY / sizeof RECOVERY[0] == 8 && rows_in_order(),
+              "one row for each state, in order");
+
+// The work files are the change's own, written with no attribute: plain deletes do (the boot
+// lock's room is spent). An old form that a change of an earlier version left read-only goes with
+// the next change of the file (put_fresh_in_place).
+void recover(const StartFileNames& names) {
+    const uint8_t steps = RECOVERY[state_index(file_exists(names.file), file_exists(names.fresh),
+                                               file_exists(names.old))]
+                              .steps;
+    if ((steps & step::fresh_takes_name) != 0 && !file_rename(names.fresh, names.file)) return;
+    if ((steps & step::old_takes_name) != 0 && !file_rename(names.old, names.file)) return;
+    if ((steps & step::drop_fresh) != 0) file_delete(names.fresh);
+    if ((steps & step::drop_old) != 0) file_delete(names.old);
 }
 
 // The attributes that stand in the way of the renames and deletes of a change (DOS renames a
@@ -96,26 +119,6 @@ void delete_work_file(TextSpan name) {
         file_set_attributes(name, static_cast<uint8_t>(attributes & ~GUARDING_ATTRIBUTES));
     }
     file_delete(name);
-}
-
-void recover(const StartFileNames& names, Recovery recovery) {
-    switch (recovery) {
-        case Recovery::none:
-            break;
-        case Recovery::drop_work_files:
-            delete_work_file(names.fresh);
-            delete_work_file(names.old);
-            break;
-        case Recovery::fresh_in_place:
-            if (file_rename(names.fresh, names.file)) delete_work_file(names.old);
-            break;
-        case Recovery::old_back:
-            file_rename(names.old, names.file);
-            break;
-        case Recovery::drop_fresh:
-            file_delete(names.fresh);
-            break;
-    }
 }
 
 // ---- The stand-in CONFIG.SYS
@@ -252,14 +255,11 @@ bool put_fresh_in_place(const StartFileNames& names) {
 }
 
 void finish_interrupted_rewrite(const StartFileNames& names) {
-    recover(names, recovery_of(names));
+    recover(names);
     // A saved copy being written is never needed: the saved file is deleted only once its new
     // copy is whole, and the copy is made before the file is replaced, from the file.
-    delete_work_file(names.saved_fresh);
+    file_delete(names.saved_fresh);
     // A stand-in goes once the file it stood for is back.
     StandIn stand_in;
     if (stand_in_of(names, stand_in) && file_exists(names.file)) remove_stand_in(stand_in);
-    // What a failed step left: the table again (a rename that failed is not taken again).
-    const Recovery left = recovery_of(names);
-    if (left == Recovery::drop_work_files || left == Recovery::drop_fresh) recover(names, left);
 }

@@ -154,18 +154,4 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// An old form that a change left read-only (DOS renames a read-only file but cannot delete it)
-// goes with the next run all the same.
-TEST(Recovery, ReadOnlyOldFormGoesToo) {
-    testpc::TestMachine pc;
-    pc.write_file("C:\\FDCONFIG.SYS", NEW);
-    pc.write_file("C:\\FDCONFIG.LKO", OLD);
-    ASSERT_TRUE(file_set_attributes("C:\\FDCONFIG.LKO", file_attribute::read_only));
-    pc.run([] {
-        finish_interrupted_rewrite(start_file_names("C:\\FDCONFIG.SYS"));
-        end_program(0);
-    });
-    EXPECT_EQ(root_files(pc), (Files{{"FDCONFIG.SYS", NEW}}));
-}
-
 }  // namespace
