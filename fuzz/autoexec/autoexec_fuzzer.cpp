@@ -41,34 +41,36 @@ void check(bool condition, const char* what) {
     }
 }
 
-// The bytes after the first `count` lines, up to Ctrl-Z.
-std::string after_lines(const std::string& bytes, size_t count) {
-    size_t end = std::min(bytes.find('\x1A'), bytes.size());
-    size_t at = 0;
-    for (size_t i = 0; i < count && at < end; ++i) {
-        at = bytes.find('\r', at);
-        if (at == std::string::npos || at >= end) return "";
-        ++at;
-        if (at < end && bytes[at] == '\n') ++at;
-    }
-    return bytes.substr(at, end - at);
-}
-
-// The lines as DOS and the installer read them: CR (or CR LF) ends a line, Ctrl-Z the file; with
-// `lf_ends` (the configuration file, as the FreeDOS kernel reads it) a lone LF ends a line too.
-std::vector<std::string> lines_of(const std::string& bytes, bool lf_ends = false) {
+// The lines as DOS and the installer read them: CR LF, a lone CR or a lone LF ends a line,
+// Ctrl-Z the file.
+std::vector<std::string> lines_of(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < bytes.size() && bytes[at] != '\x1A') {
-        size_t end = bytes.find_first_of(
-            lf_ends ? std::string("\r\n\x1A", 3) : std::string("\r\x1A", 2), at);
+        size_t end = bytes.find_first_of(std::string("\r\n\x1A", 3), at);
         if (end == std::string::npos) end = bytes.size();
         lines.push_back(bytes.substr(at, end - at));
         at = end;
-        if (at < bytes.size() && bytes[at] == '\r') ++at;
-        if (at < bytes.size() && bytes[at] == '\n') ++at;
+        if (at < bytes.size() && bytes[at] == '\r') {
+            ++at;
+            if (at < bytes.size() && bytes[at] == '\n') ++at;
+        } else if (at < bytes.size() && bytes[at] == '\n') {
+            ++at;
+        }
     }
     return lines;
+}
+
+// The bytes after the first `count` lines, up to Ctrl-Z.
+std::string after_lines(const std::string& bytes, size_t count) {
+    const std::string text = bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size()));
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        at = text.find_first_of("\r\n", at);
+        if (at == std::string::npos) return "";
+        if (text[at++] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    }
+    return text.substr(at);
 }
 
 std::string joined(const std::vector<std::string>& lines, size_t from) {
@@ -105,27 +107,36 @@ size_t word_start(const std::string& text) {
     return text.find_first_not_of(" \t", at);
 }
 
-// Whether the FreeDOS kernel reads the line as a SWITCHES line: its word, which ends at a blank
-// or "=" and in which a "?" asks for the line and is no part of it, is SWITCHES. This decides
-// whether the lock's SWITCHES=/N goes at the head.
-bool kernel_reads_switches(const std::string& line) {
+// The line's word as the FreeDOS kernel reads it (it ends at a blank or "="), without the "?"s in
+// it, which ask for the line; `asked` when it held one.
+std::string kernel_word(const std::string& line, bool& asked) {
     const std::string text = upper(line.substr(0, 255));
     std::string word;
+    asked = false;
     for (size_t at = word_start(text);
          at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '='; ++at) {
-        if (text[at] != '?') word += text[at];
+        if (text[at] == '?') {
+            asked = true;
+        } else {
+            word += text[at];
+        }
     }
-    return word == "SWITCHES";
+    return word;
 }
 
-// Whether /N goes at the end of the line (as far as its first 255 characters go): SWITCHES, then
-// "=", "/" or nothing after blanks (SWITCHES/F too, as MS-DOS may read it); `needs_n` when its
-// last switch is not /N.
+// Whether /N goes at the end of the line (as far as its first 255 characters go): SWITCHES, with
+// "?"s before, in or after it, then "=", "/" or nothing after blanks (SWITCHES/F too, as MS-DOS may
+// read it); `needs_n` when its last switch is not /N.
 bool takes_n(const std::string& line, bool& needs_n) {
     const std::string text = upper(line.substr(0, 255));
     size_t at = word_start(text);
-    if (at == std::string::npos || text.compare(at, 8, "SWITCHES") != 0) return false;
-    at = text.find_first_not_of(" \t", at + 8);
+    for (const char letter : std::string("SWITCHES")) {
+        if (at != std::string::npos) at = text.find_first_not_of("?", at);
+        if (at == std::string::npos || text[at] != letter) return false;
+        ++at;
+    }
+    at = text.find_first_not_of("?", at);
+    if (at != std::string::npos) at = text.find_first_not_of(" \t", at);
     if (at != std::string::npos && text[at] != '=' && text[at] != '/') return false;
     char last = 0;
     for (size_t i = at == std::string::npos ? text.size() : at; i + 1 < text.size(); ++i) {
@@ -135,43 +146,37 @@ bool takes_n(const std::string& line, bool& needs_n) {
     return true;
 }
 
-// The configuration file's lines as the new file holds them: /N at the end of each SWITCHES line
-// that lacks it (lines longer than 255 characters go through unchanged).
+// Whether a SWITCHES line of the user's stands for the lock's SWITCHES=/N at the head: the kernel
+// reads it as SWITCHES without asking, and it takes /N. A line asked for (SWITCHES?=/F, which the
+// person at the keyboard may answer No) or one that cannot take /N (SWITCHES X) does not.
+bool stands_for_head_switches(const std::string& line) {
+    bool asked = false, needs_n = false;
+    return kernel_word(line, asked) == "SWITCHES" && !asked && takes_n(line, needs_n);
+}
+
+// The configuration file's lines as the new file holds them: a SWITCHES line asked for without
+// the "?"s of its word, and /N at the end of each SWITCHES line that lacks it (lines longer than
+// 255 characters go through unchanged).
 std::vector<std::string> with_n(std::vector<std::string> lines) {
     for (std::string& line : lines) {
-        bool needs_n = false;
+        bool asked = false, needs_n = false;
+        if (kernel_word(line, asked) == "SWITCHES" && asked) {
+            const size_t from = word_start(line);
+            size_t to = from;
+            while (to < line.size() && to < 255 && line[to] != ' ' && line[to] != '\t' &&
+                   line[to] != '=')
+                ++to;
+            std::string word = line.substr(from, to - from);
+            word.erase(std::remove(word.begin(), word.end(), '?'), word.end());
+            line = line.substr(0, from) + word + line.substr(to);
+        }
         if (line.size() < 255 && takes_n(line, needs_n) && needs_n) line += " /N";
     }
     return lines;
 }
 
 bool any_switches(const std::vector<std::string>& lines) {
-    return std::any_of(lines.begin(), lines.end(), kernel_reads_switches);
-}
-
-// Whether the configuration file has a line that the kernel reads as SWITCHES but that takes no
-// /N: a "?" in its word (SWITCHES?=/F, which the person at the keyboard may answer No) or
-// something else than "=" or "/" after it (SWITCHES X). The rewrite then neither puts the lock's
-// SWITCHES=/N at the head nor adds /N to the line, so that F5 and F8 stay open; until it does, such
-// a file is checked only for a second run and a power loss, like a menu.
-bool switches_without_n(const std::optional<std::string>& config) {
-    bool needs_n = false;
-    for (const std::string& line : lines_of(config.value_or(""), true)) {
-        if (kernel_reads_switches(line) && !takes_n(line, needs_n)) return true;
-    }
-    return false;
-}
-
-// Whether the configuration file holds a line that ends at a lone LF and the lock's line of an
-// earlier run ("...VELDRIX.EXE /BOOT"): the rewrite reads that line up to the next CR when it
-// takes out an earlier run's lines, so that the user's line after the LF is lost. Until it reads
-// lone LF ends there too, such a file is checked only for a second run and a power loss.
-bool lock_line_and_lone_lf(const std::optional<std::string>& config) {
-    if (!config || upper(*config).find("VELDRIX.EXE /BOOT") == std::string::npos) return false;
-    for (size_t i = 0; i < config->size(); ++i) {
-        if ((*config)[i] == '\n' && (i == 0 || (*config)[i - 1] != '\r')) return true;
-    }
-    return false;
+    return std::any_of(lines.begin(), lines.end(), stands_for_head_switches);
 }
 
 // Whether the configuration file may hold a boot menu: a line of choices ("12?DEVICE=...") or a
@@ -236,17 +241,17 @@ void start_with(const std::string& autoexec, const std::optional<std::string>& c
 // The new file holds `added`, then the old lines from some point on: all of them (less an
 // echo-off first line of AUTOEXEC.BAT; the saved file is then the old file, none without one),
 // or those after lines an earlier run put at the head, which the saved file then holds as they
-// stood (none when there are none). Gives the lines it kept.
-std::string check_lines(const std::string& now, const std::string& added,
-                        const std::vector<std::string>& old, bool autoexec,
-                        const std::optional<std::string>& saved,
-                        const std::optional<std::string>& old_bytes) {
+// stood (none when there are none). Gives how many old lines it left out.
+size_t check_lines(const std::string& now, const std::string& added,
+                   const std::vector<std::string>& old, bool autoexec,
+                   const std::optional<std::string>& saved,
+                   const std::optional<std::string>& old_bytes) {
     check(now.compare(0, added.size(), added) == 0, "the lock's lines are not at the head");
     std::string rest = now.substr(added.size());
     size_t first = autoexec && !old.empty() && is_echo_off(old[0]) ? 1 : 0;
     if (rest == joined(old, first)) {
         check(saved == old_bytes, "the saved file is not the old file");
-        return rest;
+        return first;
     }
     // The lock's lines of an earlier run: @ECHO OFF ... CD\ in AUTOEXEC.BAT, up to the INSTALL=
     // line of the lock in CONFIG.SYS.
@@ -259,10 +264,10 @@ std::string check_lines(const std::string& now, const std::string& added,
         std::string user_bytes = after_lines(old_bytes.value_or(""), head);
         check(saved == (user_bytes.empty() ? std::nullopt : std::optional<std::string>(user_bytes)),
               "the saved file does not hold the user's lines");
-        return rest;
+        return head;
     }
     check(false, "an old line is missing, changed or there twice");
-    return rest;
+    return 0;
 }
 
 }  // namespace
@@ -288,15 +293,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& new_autoexec = once.bytes[0].value_or("");
     check(once.bytes[0].has_value() && once.bytes[2].has_value(), "a start-up file is missing");
     check_lines(new_autoexec, ADDED, lines_of(autoexec), true, once.bytes[1], autoexec);
-    if (!may_hold_menu(config) && !switches_without_n(config) && !lock_line_and_lone_lf(config)) {
+    if (!may_hold_menu(config)) {
         const std::string& new_config = *once.bytes[2];
         bool switches_first = new_config.rfind("SWITCHES=/N\r\n", 0) == 0;
         std::string config_added =
             (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
-        std::string kept =
-            check_lines(new_config, config_added, with_n(lines_of(config.value_or(""), true)),
-                        false, once.bytes[3], config);
-        check(switches_first == !any_switches(lines_of(kept)),
+        const std::vector<std::string> old_lines = lines_of(config.value_or(""));
+        const size_t head =
+            check_lines(new_config, config_added, with_n(old_lines), false, once.bytes[3], config);
+        check(switches_first == !any_switches(std::vector<std::string>(old_lines.begin() + head,
+                                                                       old_lines.end())),
               "SWITCHES=/N added although the old lines have a SWITCHES line, or left out");
     }
     for (size_t i = 4; i < sizeof FILES / sizeof FILES[0]; ++i) {

@@ -5,6 +5,7 @@
 #include "cipher/secure_bytes.h"
 #include "cipher/sha256.h"
 #include "common/file_helpers.h"
+#include "common/text_chars.h"
 #include "platform/platform.h"
 
 namespace {
@@ -24,10 +25,6 @@ enum class JournalStage : uint8_t {
 };
 constexpr int JOURNAL_CHECK_BYTES = 4;
 constexpr int MAX_JOURNAL_BYTES = 4 + 1 + MAX_BARE_NAME + JOURNAL_CHECK_BYTES;
-
-uint8_t upper(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
-}
 
 bool same_name(TextSpan a, TextSpan b) {
     if (a.size != b.size) return false;

@@ -1,12 +1,10 @@
 // Settings from the DOS environment, each with its default.
 #include "common/settings.h"
 
+#include "common/text_chars.h"
 #include "platform/platform.h"
 
 namespace {
-uint8_t upper(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
-}
 
 Text255 setting(const char* variable, const char* fallback) {
     Text255 value = env_lookup(variable);

@@ -3,6 +3,7 @@
 #include "cipher/file_cipher.h"
 #include "common/package_files.h"
 #include "common/page_kit.h"
+#include "common/text_chars.h"
 #include "fileward/fileward.h"
 #include "fileward/fileward_texts.h"
 #include "platform/platform.h"
@@ -20,10 +21,6 @@ constexpr const char* DEVICE_NAMES[] = {
 constexpr const char* KEPT_FILES[] = {
     VELDRIX_STANDBY, CONFIG_FILE_NAME, PASSWORD_FILE_1, PASSWORD_FILE_2, LOG_FILE_NAME,
 };
-
-uint8_t upper(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
-}
 
 // The name of `name`'s file as DOS reads it: without its drive and directory, in capitals, the
 // name cut to 8 characters and the extension to 3 ("settler.exex" is SETTLER.EXE).

@@ -1,5 +1,6 @@
 #include "common/boot_mark.h"
 #include "common/settings.h"
+#include "common/text_chars.h"
 #include "lock/lock_state.h"
 #include "lock/lock_texts.h"
 #include "lock/veldrix.h"
@@ -27,10 +28,6 @@ TailWords split_words(const Text255& tail) {
         words.word[words.count++] = TextSpan(tail.data() + start, at - start);
     }
     return words;
-}
-
-uint8_t upper(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
 }
 
 // Whether `word` begins with `head`, letters in any case.

@@ -85,12 +85,5 @@ void rewrite_autoexec() {
 
 void autoexec_error_page(TextSpan message) {
     vectors_swap();
-    show_banner();
-    line_at(settler_text::ERROR_LINE);
-    line_at(1, 12, colour::white, after_blanks(2, message));
-    black_rest_of_row();
-    cursor_to(1, 24);
-    cursor_restore();
-    wait_ms(3000);
-    end_program(1);
+    error_page(message, 2, true);
 }

@@ -250,14 +250,5 @@ void retire_lock_standby() {
 }
 
 void copy_failed_page(TextSpan name) {
-    show_banner();
-    line_at(settler_text::ERROR_LINE);
-    line_at(
-        1, 12, colour::white,
-        after_blanks(9, joined(settler_text::PROGRAM_FILE, name, settler_text::WAS_NOT_COPIED)));
-    black_rest_of_row();
-    cursor_to(1, 24);
-    cursor_restore();
-    wait_ms(3000);
-    end_program(1);
+    error_page(joined(settler_text::PROGRAM_FILE, name, settler_text::WAS_NOT_COPIED), 9, true);
 }

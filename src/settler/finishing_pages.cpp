@@ -35,7 +35,7 @@ int show_file_lines(StartRole role, const StartFileNames& names, bool saved) {
     const LockLines& lines = g_settler.lines;
     for (const LockLineRow& row : LOCK_LINES) {
         if (row.role != role || !lock_line_written(lines, row)) continue;
-        const Text255 text = lock_line_text(lines, row.part, true);
+        const Text255 text = lock_line_text(lines, row, true);
         const int size = text.size();
         const int blanks = size <= SUMMARY_ROW_ROOM ? 37 : (size <= 77 ? 79 - size : 2);
         put_line(after_blanks(blanks, text));

@@ -1,5 +1,6 @@
 // The title of every page, and the notice that names the start-up files that will change.
 #include "common/page_kit.h"
+#include "common/text_chars.h"
 #include "common/types.h"
 #include "platform/platform.h"
 #include "settler/settler.h"
@@ -9,10 +10,6 @@
 #include "start_files/start_files.h"
 
 namespace {
-
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
 
 bool same_path(TextSpan a, TextSpan b) {
     if (a.size != b.size) return false;

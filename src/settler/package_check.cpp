@@ -23,14 +23,19 @@ LookupResult require_package_file(TextSpan name) {
     return path;
 }
 
-// On a page of its own, under the title, as every error page is: nothing of the notice is left.
-void missing_file_page(TextSpan name) {
+// On a page of its own, under the title, as every error page is.
+void error_page(TextSpan message, int indent, bool cursor_back) {
     show_banner();
     line_at(settler_text::ERROR_LINE);
-    line_at(1, 12, colour::white,
-            after_blanks(9, joined(settler_text::PROGRAM_FILE, name, settler_text::IS_MISSING)));
+    line_at(1, 12, colour::white, after_blanks(indent, message));
     black_rest_of_row();
     cursor_to(1, 24);
+    if (cursor_back) cursor_restore();
     wait_ms(3000);
     end_program(1);
+}
+
+// Nothing of the notice is left; the cursor stays hidden as the notice left it.
+void missing_file_page(TextSpan name) {
+    error_page(joined(settler_text::PROGRAM_FILE, name, settler_text::IS_MISSING), 9, false);
 }

@@ -8,6 +8,11 @@
 // The run of the installer.
 void settler_main();
 
+// An error page: under the title, the blinking "Error!" and `message` after `indent` blanks on
+// row 12; then, after three seconds, exit code 1 with the cursor on row 24, shown again when
+// `cursor_back`.
+[[noreturn]] void error_page(TextSpan message, int indent, bool cursor_back);
+
 // Title and notice, package check.
 void show_banner();
 void show_notice();

@@ -16,14 +16,7 @@ namespace {
 void show_batch_page(const StartLayout& layout) {
     const PathText& config = layout.config.file;
     if (!g_settler.lines.with_install) {
-        show_banner();
-        line_at(settler_text::ERROR_LINE);
-        line_at(1, 12, colour::white, after_blanks(2, settler_text::CANNOT_LOCK));
-        black_rest_of_row();
-        cursor_to(1, 24);
-        cursor_restore();
-        wait_ms(3000);
-        end_program(1);
+        error_page(settler_text::CANNOT_LOCK, 2, true);
     }
     const bool none = layout.batch_start == BatchStart::none;
     show_banner();

@@ -2,22 +2,9 @@
 // "?", "!", the word up to a blank or "="), and MS-DOS 6's block lines.
 #include "start_files/boot_menu.h"
 
+#include "common/text_chars.h"
+
 namespace {
-
-bool is_blank(uint8_t byte) {
-    return byte == ' ' || byte == '\t';
-}
-bool is_digit(uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
-uint8_t upper(uint8_t byte) {
-    return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
-}
-
-int skip_blanks(TextSpan text, int at) {
-    while (at < text.size && is_blank(text[at])) ++at;
-    return at;
-}
 
 // The parts of one configuration line.
 struct ConfigLine {
@@ -104,8 +91,12 @@ void BootMenuScan::line(TextSpan text) {
     choices_ = static_cast<uint16_t>(choices_ | line.choices);
     if (word_is(text, line, "SWITCHES")) {
         // SWITCHES?= is asked for: answered N, its /N is never read, so it stands for no SWITCHES
-        // line of the head's (the writers take its "?" out all the same).
-        if (asked_line(text, line)) return;
+        // line of the head's (the writers take its "?" out all the same). Nor does a line that
+        // cannot take /N (SWITCHES X).
+        bool needs_n = false;
+        if (asked_line(text, line) ||
+            !is_switches_line(reinterpret_cast<const uint8_t*>(text.data), text.size, needs_n))
+            return;
         switches_ = true;
         if (!blocks_) switches_before_blocks_ = true;
     } else if (word_is(text, line, "MENUDEFAULT")) {
@@ -119,7 +110,6 @@ LockLinePlan BootMenuScan::plan() const {
     if (choices_ != 0) {
         plan.menu = BootMenu::freedos;
         plan.safe = false;
-        plan.install_bang = true;
         plan.default_choice = default_choice_;
         // The kernel reads the first SWITCHES line before the menu, whatever choice it belongs to.
         plan.head_switches = !switches_;
@@ -163,4 +153,25 @@ AskedWord asked_switches_word(TextSpan text) {
         asked.to = line.word_end;
     }
     return asked;
+}
+
+bool is_switches_line(const uint8_t* line, int size, bool& needs_n) {
+    const TextSpan text(reinterpret_cast<const char*>(line), size);
+    const TextSpan word("SWITCHES");
+    // The menu's prefixes first, in the kernel's order.
+    int at = config_word_start(text);
+    // A "?" anywhere in the word (SWITCHES?=, SWI?TCHES=) makes the kernel ask for the line.
+    for (int i = 0; i < word.size; ++i, ++at) {
+        while (at < size && line[at] == '?') ++at;
+        if (at == size || upper(line[at]) != word[i]) return false;
+    }
+    while (at < size && line[at] == '?') ++at;
+    at = skip_blanks(text, at);
+    if (at < size && line[at] != '=' && line[at] != '/') return false;
+    uint8_t last = 0;
+    for (int i = at; i + 1 < size; ++i) {
+        if (line[i] == '/') last = upper(line[i + 1]);
+    }
+    needs_n = last != 'N';
+    return true;
 }

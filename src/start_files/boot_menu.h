@@ -27,7 +27,10 @@
 // Which kernels read the configuration file.
 enum class ConfigReader : uint8_t {
     freedos,  // FDCONFIG.SYS: the FreeDOS kernel alone
-    any_dos,  // CONFIG.SYS: the FreeDOS kernel, MS-DOS or PC DOS
+    any_dos,  // CONFIG.SYS: the FreeDOS kernel, MS-DOS, PC DOS or DR-DOS
+    // DCONFIG.SYS: DR-DOS alone. Its menus are read as those of CONFIG.SYS (the lock's lines
+    // above MS-DOS 6's blocks, FreeDOS's menu taken out): the rule that holds for every kernel.
+    dr_dos,
 };
 
 enum class BootMenu : uint8_t {
@@ -42,10 +45,6 @@ struct LockLinePlan {
     // F5 and F8, at the start and at the menu, cannot pass the lock's lines. False for FreeDOS's
     // menu: F5 at "Select from Menu" skips every line.
     bool safe = true;
-    // The INSTALL= line is written after "!", so that F8 at FreeDOS's menu does not ask for it
-    // (only where FreeDOS's menu shows that the FreeDOS kernel reads the file: MS-DOS would not
-    // know the line).
-    bool install_bang = false;
     // The head needs SWITCHES=/N of its own: no SWITCHES line of the user's stands where every
     // choice reads it before the menu (each of the user's SWITCHES lines gains /N all the same).
     bool head_switches = true;
@@ -99,3 +98,11 @@ struct AskedWord {
     int to = 0;
 };
 AskedWord asked_switches_word(TextSpan text);
+
+// A SWITCHES line that the lock's /N can go at the end of (after a menu prefix "12?", "!" or both;
+// "SWITCHES?=" too; then "=", "/" or the line's end, as FreeDOS allows): false for any other line.
+// `needs_n` says whether its last switch is not /N, so that DOS, which obeys the last of /F and
+// /N, would let F5 and F8 through.
+bool is_switches_line(const uint8_t* line, int size, bool& needs_n);
+// What goes after a SWITCHES line that needs /N.
+constexpr const char* SWITCH_N_ADDED = " /N";

@@ -2,7 +2,6 @@
 
 #include "common/settings.h"
 #include "platform/platform.h"
-#include "start_files/install_key.h"
 #include "start_files/start_texts.h"
 
 void BootLineSwitch::take(uint8_t byte) {
@@ -78,25 +77,13 @@ void BootLineSwitch::set_install_key(TextSpan key, bool wanted) {
 // away and the new one put at the end. False, with the line as it was, when that is the line
 // already or the result would not fit in what DOS hands to a program.
 bool BootLineSwitch::give_install_key() {
-    const TextSpan variable(PASSWORD_FILE_KEY_VARIABLE);
-    const int cut = install_key_word_at(held_, held_size_);
-    Text255 line(TextSpan(reinterpret_cast<const char*>(held_), cut));
-    if (!key_.empty()) {
-        line.append(" ");
-        line.append(variable);
-        line.append("=");
-        line.append(key_);
-    }
-    if (line.size() == held_size_ &&
-        TextSpan(line.data(), line.size())
-            .equals(TextSpan(reinterpret_cast<const char*>(held_), held_size_))) {
-        return false;
-    }
+    const TextSpan held(reinterpret_cast<const char*>(held_), held_size_);
     // The tail DOS hands over starts at the blank after the program's path.
     int tail_from = 0;
-    while (tail_from < line.size() && line[tail_from] != '=') ++tail_from;
-    while (tail_from < line.size() && line[tail_from] != ' ') ++tail_from;
-    if (line.size() - tail_from > MAX_INSTALL_TAIL || line.full()) return false;
+    while (tail_from < held.size && held[tail_from] != '=') ++tail_from;
+    while (tail_from < held.size && held[tail_from] != ' ') ++tail_from;
+    Text255 line;
+    if (!with_install_key(held, tail_from, key_, line) || line.equals(held)) return false;
     for (int i = 0; i < line.size(); ++i) held_[i] = static_cast<uint8_t>(line[i]);
     held_size_ = line.size();
     return true;

@@ -2,6 +2,7 @@
 
 #include "common/file_helpers.h"
 #include "common/settings.h"
+#include "common/text_chars.h"
 #include "platform/platform.h"
 #include "start_files/boot_switch_lines.h"
 #include "start_files/line_io.h"
@@ -9,10 +10,6 @@
 #include "start_files/start_files.h"
 
 namespace {
-
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
 
 // The configuration file DOS reads on the drive it started from (C: when DOS does not say).
 const StartFileNames& boot_config_file() {
@@ -25,17 +22,6 @@ const StartFileNames& boot_config_file() {
 
 }  // namespace
 
-int install_key_word_at(const uint8_t* line, int size) {
-    const TextSpan name(PASSWORD_FILE_KEY_VARIABLE);
-    for (int at = 0; at + name.size + 1 < size; ++at) {
-        if (line[at] != ' ' || line[at + name.size + 1] != '=') continue;
-        bool same = true;
-        for (int i = 0; same && i < name.size; ++i) same = upper(line[at + 1 + i]) == name[i];
-        if (same) return at;
-    }
-    return size;
-}
-
 bool read_install_key(Text255& key) {
     static ByteReader file;
     static Text255 line;
@@ -43,7 +29,7 @@ bool read_install_key(Text255& key) {
     bool found = false;
     if (!file.open(boot_config_file().file)) return false;
     bool longer = false, ended = false;
-    while (file.read_line(line, longer, ended, true)) {
+    while (file.read_line(line, longer, ended)) {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line.data());
         const LineKind kind =
             longer ? LineKind::other : start_line_kind(StartRole::config, bytes, line.size());

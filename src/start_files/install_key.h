@@ -6,10 +6,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
-
-// Where the key word " VELDRIX_PWKEY=" begins in a line (the name in any case): the index of its
-// blank, or `size` when the line has none.
-int install_key_word_at(const uint8_t* line, int size);
+#include "start_files/lock_lines.h"  // install_key_word_at
 
 // The key that the lock's INSTALL= line of the configuration file DOS reads on the boot drive
 // gives its run: the value of its key word, empty for none (the default then holds). A running

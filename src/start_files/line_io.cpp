@@ -16,6 +16,11 @@ void ByteReader::close() {
     ended_ = true;
 }
 
+void ByteReader::forget() {
+    handle_ = no_file;
+    close();
+}
+
 bool ByteReader::fill() {
     if (handle_ == no_file || ended_) return false;
     int32_t got = file_read(handle_, buffer_, BLOCK_SIZE);
@@ -39,14 +44,20 @@ int ByteReader::next() {
     return byte;
 }
 
-bool ByteReader::read_line(Text255& line, bool& longer, bool& ended_by_cr, bool lf_ends) {
+bool ByteReader::ends_line(int byte) {
+    if (byte == LF) return true;
+    if (byte != CR) return false;
+    if (peek() == LF) next();
+    return true;
+}
+
+bool ByteReader::read_line(Text255& line, bool& longer, bool& ended) {
     line.clear();
-    longer = ended_by_cr = false;
+    longer = ended = false;
     if (peek() < 0) return false;
     for (int byte = next(); byte >= 0; byte = next()) {
-        if (byte == CR || (lf_ends && byte == LF)) {
-            if (byte == CR && peek() == LF) next();
-            ended_by_cr = true;
+        if (ends_line(byte)) {
+            ended = true;
             break;
         }
         if (line.full()) longer = true;
@@ -59,9 +70,7 @@ void ByteReader::skip_lines(int count) {
     for (int i = 0; i < count;) {
         int byte = next();
         if (byte < 0) return;
-        if (byte != CR) continue;
-        if (peek() == LF) next();
-        ++i;
+        if (ends_line(byte)) ++i;
     }
 }
 

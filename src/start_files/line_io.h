@@ -17,12 +17,18 @@ class ByteReader {
     bool open(TextSpan name);
     // Afterwards the reader gives nothing until it is opened again.
     void close();
+    // Forgets the file without closing it: for a new run of the program, when the reader lives
+    // in static storage and DOS has closed what an earlier run, cut short, left open.
+    void forget();
     int peek();  // the next byte, -1 at the end
     int next();
-    // One line: its first 255 bytes into `line`, `longer` when there were more. A CR (or CR LF)
-    // ends it; with `lf_ends` a lone LF too, as DOS reads its configuration file. False at the
-    // end of the file.
-    bool read_line(Text255& line, bool& longer, bool& ended_by_cr, bool lf_ends = false);
+    // Whether `byte`, just taken with next(), ends a line as DOS reads its start-up files: a CR
+    // (the LF after it is taken too) or a lone LF. Every line reader of the start-up files goes
+    // through it, so that all of them count the same lines.
+    bool ends_line(int byte);
+    // One line: its first 255 bytes into `line`, `longer` when there were more; `ended` when a
+    // line end (not the file's end) closed it. False at the end of the file.
+    bool read_line(Text255& line, bool& longer, bool& ended);
     void skip_lines(int count);
 
   private:

@@ -2,76 +2,50 @@
 
 #include "common/package_files.h"
 #include "common/settings.h"
+#include "common/text_chars.h"
 #include "start_files/boot_menu.h"
 #include "start_files/start_texts.h"
 
 namespace {
 
-constexpr int REMARK_SIZE = 4;
-constexpr const char* RUNNING_NAMES[] = {"VELDRIX", "VELDRIX.EXE"};
+// The programs an INSTALL= line of the lock's may start: the lock, or its standby name that an
+// installation gives the line while it replaces the lock.
 constexpr const char* CONFIG_PROGRAMS[] = {start_text::LOCK_PROGRAM, VELDRIX_STANDBY};
-constexpr const char* SWITCHES_WORD = "SWITCHES";
 constexpr const char* INSTALL_NAME = "INSTALL";
 
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
+TextSpan span_of(const uint8_t* line, int size) {
+    return TextSpan(reinterpret_cast<const char*>(line), size);
 }
 
-bool is_blank(uint8_t byte) {
-    return byte == ' ' || byte == '\t';
+// Whether `word` (in capitals) stands at text[at], letter case aside.
+bool word_at(TextSpan text, int at, TextSpan word) {
+    return at + word.size <= text.size && same_letters(TextSpan(text.data + at, word.size), word);
 }
 
-// Whether bytes[0, size) are `word` without regard to letter case.
-bool same_letters(const uint8_t* bytes, int size, TextSpan word) {
-    if (size != word.size) return false;
-    for (int i = 0; i < size; ++i) {
-        if (upper(bytes[i]) != word[i]) return false;
-    }
-    return true;
+// The row's command, or the lock's program name, in any letter case, with blanks and an "@"
+// before it and blanks after it as the command interpreter allows them.
+bool is_lock_command(const LockLineRow& row, TextSpan line) {
+    int first = skip_blanks(line, 0);
+    if (first < line.size && line[first] == '@') ++first;
+    int end = line.size;
+    while (end > first && is_blank(line[end - 1])) --end;
+    const TextSpan command(line.data + first, end - first);
+    return same_letters(command, row.text) || same_letters(command, start_text::LOCK_PROGRAM);
 }
 
-// Whether `word` stands at bytes[at] (letter case aside).
-bool word_at(const uint8_t* bytes, int size, int at, TextSpan word) {
-    return at + word.size <= size && same_letters(bytes + at, word.size, word);
-}
-
-bool starts_with(TextSpan text, TextSpan start) {
-    return text.size >= start.size && TextSpan(text.data, start.size).equals(start);
-}
-
-int skip_blanks(const uint8_t* line, int size, int at) {
-    while (at < size && is_blank(line[at])) ++at;
-    return at;
-}
-
-// "VELDRIX" or "VELDRIX.EXE" in any letter case, with blanks and an "@" before it and blanks after
-// it as the command interpreter allows them.
-bool starts_lock_from_batch(const uint8_t* line, int size) {
-    int first = skip_blanks(line, size, 0);
-    if (first < size && line[first] == '@') ++first;
-    while (size > first && is_blank(line[size - 1])) --size;
-    for (const char* name : RUNNING_NAMES) {
-        if (same_letters(line + first, size - first, name)) return true;
-    }
-    return false;
-}
-
-// "INSTALL=" (blanks allowed around the word, and a "!" before it as FreeDOS's menus allow) and a
-// program path ending in VELDRIX.EXE, or in the lock's standby name VELDRIX.COM that an
-// installation gives the line while it replaces VELDRIX.EXE, followed by " /BOOT": the line the
-// installer writes into the configuration file.
-bool starts_lock_from_config(const uint8_t* line, int size) {
-    int at = skip_blanks(line, size, 0);
-    if (at < size && line[at] == '!') at = skip_blanks(line, size, at + 1);
-    if (!word_at(line, size, at, INSTALL_NAME)) return false;
-    at = skip_blanks(line, size, at + TextSpan(INSTALL_NAME).size);
-    if (at == size || line[at] != '=') return false;
+// "INSTALL=" (blanks allowed around the word, and a menu's prefix "12?", "!" or both before it, as
+// the kernel reads them) and a program path ending in one of CONFIG_PROGRAMS, then " /BOOT".
+bool is_install_line(TextSpan line) {
+    int at = config_word_start(line);
+    if (!word_at(line, at, INSTALL_NAME)) return false;
+    at = skip_blanks(line, at + TextSpan(INSTALL_NAME).size);
+    if (at == line.size || line[at] != '=') return false;
     for (const char* program : CONFIG_PROGRAMS) {
         Text255 boot_run(program);
         boot_run.append(" ");
         boot_run.append(start_text::BOOT_SWITCH);
-        for (int from = at + 1; from < size; ++from) {
-            if (word_at(line, size, from, boot_run)) {
+        for (int from = at + 1; from < line.size; ++from) {
+            if (word_at(line, from, boot_run)) {
                 uint8_t before = line[from - 1];
                 return before == '=' || before == '\\' || before == ':';
             }
@@ -80,9 +54,49 @@ bool starts_lock_from_config(const uint8_t* line, int size) {
     return false;
 }
 
-bool starts_lock(StartRole role, const uint8_t* line, int size) {
-    return role == StartRole::batch ? starts_lock_from_batch(line, size)
-                                    : starts_lock_from_config(line, size);
+// Whether the line is the row's line as it is written (for a switched row: as it runs).
+bool fits_whole(const LockLineRow& row, TextSpan line) {
+    switch (row.shape) {
+        case LineShape::exact:
+            return line.equals(row.text);
+        case LineShape::drive:
+            if (line.size < 2 || line[line.size - 1] != ':') return false;
+            for (int i = 0; i < line.size; ++i) {
+                if (line[i] == ' ' || line[i] == '\\') return false;
+            }
+            return true;
+        case LineShape::directory:
+            return line.size > TextSpan(row.text).size && starts_with(line, row.text);
+        case LineShape::lock_command:
+            return is_lock_command(row, line);
+        case LineShape::install_line:
+            return is_install_line(line);
+    }
+    return false;
+}
+
+// Whether the line may be the beginning of the row's line, as the last line of a file cut short.
+bool fits_begun(const LockLineRow& row, TextSpan line) {
+    switch (row.shape) {
+        case LineShape::drive:
+            return line.size <= 2;
+        case LineShape::exact:
+        case LineShape::lock_command:
+            return starts_with(row.text, line);
+        case LineShape::directory:
+        case LineShape::install_line:
+            return starts_with(row.text, line) || starts_with(line, row.text);
+    }
+    return false;
+}
+
+// The line after LOCKOFF's "REM " (in any letter case); false for a line without it.
+bool after_remark(TextSpan line, TextSpan& rest) {
+    const TextSpan remark(start_text::REMARK);
+    if (line.size <= remark.size || !same_letters(TextSpan(line.data, remark.size), remark))
+        return false;
+    rest = TextSpan(line.data + remark.size, line.size - remark.size);
+    return true;
 }
 
 }  // namespace
@@ -97,148 +111,84 @@ bool make_install_line(LockLines& lines, TextSpan key) {
     for (int i = 0; i < directory.size(); ++i) {
         if (directory[i] == ' ') return false;
     }
-    const TextSpan variable(PASSWORD_FILE_KEY_VARIABLE);
-    int tail_size = 1 + TextSpan(start_text::BOOT_SWITCH).size + 1 + directory.size();
+    if (program.size() > MAX_INSTALL_PROGRAM) return false;
+    Text255 command(program);
+    command.append(" ");
+    command.append(start_text::BOOT_SWITCH);
+    command.append(" ");
+    command.append(directory);
     const bool with_key = !key.empty() && cipher_key_usable(key);
-    if (with_key) tail_size += 1 + variable.size + 1 + key.size;
-    if (program.size() > MAX_INSTALL_PROGRAM || tail_size > MAX_INSTALL_TAIL) return false;
-    lines.install.assign(start_text::INSTALL_WORD);
-    lines.install.append(program);
-    lines.install.append(" ");
-    lines.install.append(start_text::BOOT_SWITCH);
-    lines.install.append(" ");
-    lines.install.append(directory);
-    lines.install_shown = lines.install;
-    if (with_key) {
-        lines.install.append(" ");
-        lines.install.append(variable);
-        lines.install.append("=");
-        lines.install.append(key);
+    if (!with_install_key(command, program.size(), with_key ? key : TextSpan(), lines.install))
+        return false;
+    lines.install_shown = command;
+    return true;
+}
+
+int install_key_word_at(const uint8_t* line, int size) {
+    const TextSpan name(PASSWORD_FILE_KEY_VARIABLE);
+    const TextSpan text = span_of(line, size);
+    for (int at = 0; at + name.size + 1 < size; ++at) {
+        if (line[at] == ' ' && line[at + name.size + 1] == '=' && word_at(text, at + 1, name))
+            return at;
     }
+    return size;
+}
+
+bool with_install_key(TextSpan line, int tail_from, TextSpan key, Text255& into) {
+    const int cut = install_key_word_at(reinterpret_cast<const uint8_t*>(line.data), line.size);
+    Text255 result(TextSpan(line.data, cut));
+    if (!key.empty()) {
+        result.append(" ");
+        result.append(PASSWORD_FILE_KEY_VARIABLE);
+        result.append("=");
+        result.append(key);
+    }
+    if (result.full() || result.size() - tail_from > MAX_INSTALL_TAIL) return false;
+    into = result;
     return true;
 }
 
 bool lock_line_written(const LockLines& lines, const LockLineRow& row) {
-    switch (row.part) {
-        case LinePart::target_drive:
-        case LinePart::boot_drive:
+    switch (row.when) {
+        case LineWritten::always:
+            return true;
+        case LineWritten::two_drives:
             return !lines.target_drive.equals(lines.boot_drive);
-        case LinePart::switches:
+        case LineWritten::own_switches:
             return lines.with_install && lines.own_switches;
-        case LinePart::install:
+        case LineWritten::with_install:
             return lines.with_install;
-        default:
-            return true;
-    }
-}
-
-Text255 lock_line_text(const LockLines& lines, LinePart part, bool shown) {
-    Text255 text;
-    switch (part) {
-        case LinePart::echo_off:
-            text.assign(start_text::ECHO_OFF);
-            break;
-        case LinePart::target_drive:
-            text.assign(lines.target_drive);
-            text.append(":");
-            break;
-        case LinePart::cd_target:
-            text.assign(start_text::CD_ROOT);
-            text.append(lines.target_dir);
-            break;
-        case LinePart::start_lock:
-            text.assign(start_text::START_LOCK);
-            break;
-        case LinePart::boot_drive:
-            text.assign(lines.boot_drive);
-            text.append(":");
-            break;
-        case LinePart::cd_root:
-            text.assign(start_text::CD_ROOT);
-            break;
-        case LinePart::switches:
-            text.assign(start_text::SWITCHES_LINE);
-            break;
-        case LinePart::install:
-            text = shown ? lines.install_shown : lines.install;
-            break;
-    }
-    return text;
-}
-
-LineKind start_line_kind(StartRole role, const uint8_t* line, int size) {
-    if (starts_lock(role, line, size)) return LineKind::running;
-    if (size > REMARK_SIZE && same_letters(line, REMARK_SIZE, start_text::REMARK) &&
-        starts_lock(role, line + REMARK_SIZE, size - REMARK_SIZE)) {
-        return LineKind::remarked;
-    }
-    return LineKind::other;
-}
-
-bool head_line_fits(LinePart part, StartRole role, TextSpan line, bool whole) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line.data);
-    if (!whole) {
-        // The last line of a file cut short: what it holds may be the beginning of the row's line.
-        switch (part) {
-            case LinePart::echo_off:
-                return starts_with(start_text::ECHO_OFF, line);
-            case LinePart::target_drive:
-            case LinePart::boot_drive:
-                return line.size <= 2;
-            case LinePart::cd_target:
-                return starts_with(start_text::CD_ROOT, line) || starts_with(line, "CD\\");
-            case LinePart::cd_root:
-                return starts_with(start_text::CD_ROOT, line);
-            case LinePart::switches:
-                return starts_with(start_text::SWITCHES_LINE, line);
-            case LinePart::start_lock:
-                return starts_with(start_text::START_LOCK, line) ||
-                       starts_with("REM VELDRIX", line);
-            case LinePart::install:
-                return starts_with(start_text::INSTALL_WORD, line) ||
-                       starts_with(line, start_text::INSTALL_WORD) ||
-                       starts_with("REM INSTALL=", line) || starts_with(line, "REM INSTALL=");
-        }
-        return false;
-    }
-    switch (part) {
-        case LinePart::echo_off:
-            return line.equals(start_text::ECHO_OFF);
-        case LinePart::target_drive:
-        case LinePart::boot_drive:
-            if (line.size < 2 || line[line.size - 1] != ':') return false;
-            for (int i = 0; i < line.size; ++i) {
-                if (line[i] == ' ' || line[i] == '\\') return false;
-            }
-            return true;
-        case LinePart::cd_target:
-            return line.size > 3 && starts_with(line, start_text::CD_ROOT);
-        case LinePart::cd_root:
-            return line.equals(start_text::CD_ROOT);
-        case LinePart::switches:
-            return line.equals(start_text::SWITCHES_LINE);
-        case LinePart::start_lock:
-        case LinePart::install:
-            return start_line_kind(role, bytes, line.size) != LineKind::other;
     }
     return false;
 }
 
-bool is_switches_line(const uint8_t* line, int size, bool& needs_n) {
-    // The menu's prefixes first, in the kernel's order.
-    int at = config_word_start(TextSpan(reinterpret_cast<const char*>(line), size));
-    const TextSpan word(SWITCHES_WORD);
-    if (!word_at(line, size, at, word)) return false;
-    at += word.size;
-    while (at < size && line[at] == '?') ++at;  // SWITCHES?=: the kernel asks for the line
-    at = skip_blanks(line, size, at);
-    if (at < size && line[at] != '=' && line[at] != '/') return false;
-    uint8_t last = 0;
-    for (int i = at; i + 1 < size; ++i) {
-        if (line[i] == '/') last = upper(line[i + 1]);
+Text255 lock_line_text(const LockLines& lines, const LockLineRow& row, bool shown) {
+    Text255 text(row.text);
+    Text255 LockLines::*answer = shown ? row.shown : row.answer;
+    if (answer != nullptr) text.append(lines.*answer);
+    text.append(row.after);
+    return text;
+}
+
+LineKind start_line_kind(StartRole role, const uint8_t* line, int size) {
+    const TextSpan text = span_of(line, size);
+    TextSpan rest;
+    const bool remarked = after_remark(text, rest);
+    for (const LockLineRow& row : LOCK_LINES) {
+        if (row.role != role || !row.switched) continue;
+        if (fits_whole(row, text)) return LineKind::running;
+        if (remarked && fits_whole(row, rest)) return LineKind::remarked;
     }
-    needs_n = last != 'N';
-    return true;
+    return LineKind::other;
+}
+
+bool head_line_fits(const LockLineRow& row, TextSpan line, bool whole) {
+    // A switched row's line as LOCKOFF leaves it too: after "REM ", or as its beginning.
+    TextSpan rest;
+    const bool remarked = row.switched && after_remark(line, rest);
+    if (whole) return fits_whole(row, line) || (remarked && fits_whole(row, rest));
+    return fits_begun(row, line) || (remarked && fits_begun(row, rest)) ||
+           (row.switched && starts_with(start_text::REMARK, line));
 }
 
 bool is_echo_off_line(TextSpan line) {

@@ -6,36 +6,7 @@
 
 #include "common/bounded_string.h"
 #include "start_files/start_files.h"
-
-enum class LinePart : uint8_t {
-    echo_off,      // @ECHO OFF
-    target_drive,  // D:           (only when the two drives differ)
-    cd_target,     // CD\VDX
-    start_lock,    // VELDRIX
-    boot_drive,    // C:           (only when the two drives differ)
-    cd_root,       // CD\ .
-    switches,      // SWITCHES=/N  (only when the configuration file has no SWITCHES line)
-    install,       // INSTALL=C:\VDX\VELDRIX.EXE /BOOT C:\VDX [VELDRIX_PWKEY=<key>]
-};
-
-struct LockLineRow {
-    StartRole role;
-    LinePart part;
-    bool switched;  // LOCKOFF turns it into a REM line, LOCKON back: the line that starts the lock
-};
-
-// In the order they stand at the head of their file.
-constexpr LockLineRow LOCK_LINES[] = {
-    {StartRole::batch, LinePart::echo_off, false},
-    {StartRole::batch, LinePart::target_drive, false},
-    {StartRole::batch, LinePart::cd_target, false},
-    {StartRole::batch, LinePart::start_lock, true},
-    {StartRole::batch, LinePart::boot_drive, false},
-    {StartRole::batch, LinePart::cd_root, false},
-    {StartRole::config, LinePart::switches, false},
-    {StartRole::config, LinePart::install, true},
-};
-constexpr int LOCK_LINE_COUNT = sizeof LOCK_LINES / sizeof LOCK_LINES[0];
+#include "start_files/start_texts.h"
 
 // The answers the lines are made from, and what follows from them.
 struct LockLines {
@@ -46,9 +17,65 @@ struct LockLines {
     bool own_switches = false;  // it gets SETTLER's SWITCHES=/N: no SWITCHES line of the user's
                                 // is read before every choice of a menu
     int switches_given_n = 0;   // else its SWITCHES lines that got /N at their end
-    Text255 install;            // the INSTALL= line
+    Text255 install;            // what follows "INSTALL=" in its line: the program, its tail
     Text255 install_shown;      // the same as the summary shows it: without the key
 };
+
+// When a row's line is written.
+enum class LineWritten : uint8_t {
+    always,
+    two_drives,    // only when the installation drive is not the boot drive
+    own_switches,  // only with the INSTALL= line, and only when `own_switches` says so
+    with_install,  // only when the configuration file starts the lock
+};
+
+// How a line of a start-up file is recognised as the row's, whole or as the begun last line of a
+// file that a crash cut short.
+enum class LineShape : uint8_t {
+    exact,         // the row's text, byte for byte (cut short: its beginning)
+    drive,         // a drive letter and ":" (cut short: at most two bytes)
+    directory,     // the row's text and a directory (cut short: the beginning of either)
+    lock_command,  // the batch's command that starts the lock: the row's text, or the lock's
+                   // program name, in any letter case, after blanks and an "@"
+    install_line,  // the INSTALL= line that starts the lock: a program path ending in the lock's
+                   // program name (or its standby name), then " /BOOT"
+};
+
+struct LockLineRow {
+    StartRole role;
+    LineWritten when;
+    // The text: `text`, then the answer (nullptr: none; the summary shows `shown` instead), then
+    // `after`.
+    const char* text;
+    Text255 LockLines::*answer;
+    Text255 LockLines::*shown;
+    const char* after;
+    LineShape shape;
+    // LOCKOFF turns it into a REM line, LOCKON back: the line that starts the lock. It is
+    // recognised after "REM " too.
+    bool switched;
+};
+
+// In the order they stand at the head of their file.
+constexpr LockLineRow LOCK_LINES[] = {
+    {StartRole::batch, LineWritten::always, start_text::ECHO_OFF, nullptr, nullptr, "",
+     LineShape::exact, false},
+    {StartRole::batch, LineWritten::two_drives, "", &LockLines::target_drive,
+     &LockLines::target_drive, ":", LineShape::drive, false},
+    {StartRole::batch, LineWritten::always, start_text::CD_ROOT, &LockLines::target_dir,
+     &LockLines::target_dir, "", LineShape::directory, false},
+    {StartRole::batch, LineWritten::always, start_text::START_LOCK, nullptr, nullptr, "",
+     LineShape::lock_command, true},
+    {StartRole::batch, LineWritten::two_drives, "", &LockLines::boot_drive, &LockLines::boot_drive,
+     ":", LineShape::drive, false},
+    {StartRole::batch, LineWritten::always, start_text::CD_ROOT, nullptr, nullptr, "",
+     LineShape::exact, false},
+    {StartRole::config, LineWritten::own_switches, start_text::SWITCHES_LINE, nullptr, nullptr, "",
+     LineShape::exact, false},
+    {StartRole::config, LineWritten::with_install, start_text::INSTALL_WORD, &LockLines::install,
+     &LockLines::install_shown, "", LineShape::install_line, true},
+};
+constexpr int LOCK_LINE_COUNT = sizeof LOCK_LINES / sizeof LOCK_LINES[0];
 
 // DOS runs INSTALL= lines of its configuration file from version 4.00 on, and hands the program
 // at most 126 characters of command tail, at most 79 of program path.
@@ -61,29 +88,30 @@ constexpr int MAX_INSTALL_PROGRAM = 79;
 // parsed back (a blank in the directory).
 bool make_install_line(LockLines& lines, TextSpan key);
 
+// The INSTALL= line's key word, " VELDRIX_PWKEY=<key>" at its end, hands the run from the
+// configuration file the password-file key (DOS gives that run no environment). Where the word
+// begins in a line (the name in any letter case): the index of its blank, or `size` for none.
+int install_key_word_at(const uint8_t* line, int size);
+// `line` up to its key word, then the key word of `key` (none for an empty key), into `into`;
+// false, with `into` as it was, when the command tail DOS hands the program (from `tail_from`,
+// the blank after the program's path) would be too long.
+bool with_install_key(TextSpan line, int tail_from, TextSpan key, Text255& into);
+
 // Whether the row's line is written for these answers.
 bool lock_line_written(const LockLines& lines, const LockLineRow& row);
 // The row's text; `shown` gives the INSTALL= line as the summary shows it.
-Text255 lock_line_text(const LockLines& lines, LinePart part, bool shown = false);
+Text255 lock_line_text(const LockLines& lines, const LockLineRow& row, bool shown = false);
 
 // ---- Recognising lines of the start-up files
 
-// A line of the file that matches a switched row: as it runs, or after "REM " as LOCKOFF leaves
-// it. Letter case, blanks and an "@" are allowed as DOS allows them.
+// A line of the file that matches a switched row of the role: as it runs, or after "REM " as
+// LOCKOFF leaves it. Letter case, blanks and an "@" are allowed as DOS allows them.
 enum class LineKind : uint8_t { other, running, remarked };
 LineKind start_line_kind(StartRole role, const uint8_t* line, int size);
 
 // Whether a line may be the row's line, whole (`whole`) or as the begun last line of a file cut
 // short; for the recogniser of an earlier installation's head.
-bool head_line_fits(LinePart part, StartRole role, TextSpan line, bool whole);
-
-// A SWITCHES line (after a menu prefix "12?", "!" or both; "SWITCHES?=" too; the "=" may be left
-// out, as FreeDOS allows):
-// false for any other line. `needs_n` says whether its last switch is not /N, so that DOS, which
-// obeys the last of /F and /N, would let F5 and F8 through.
-bool is_switches_line(const uint8_t* line, int size, bool& needs_n);
-// What goes after a SWITCHES line that needs /N.
-constexpr const char* SWITCH_N_ADDED = " /N";
+bool head_line_fits(const LockLineRow& row, TextSpan line, bool whole);
 
 // The echo-off forms that, as the first line of the user's batch, are left out.
 bool is_echo_off_line(TextSpan line);

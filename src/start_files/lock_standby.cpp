@@ -2,6 +2,7 @@
 
 #include "common/file_helpers.h"
 #include "common/package_files.h"
+#include "common/text_chars.h"
 #include "platform/machine_contract.h"
 #include "platform/platform.h"
 #include "start_files/start_files.h"
@@ -14,10 +15,6 @@ constexpr int EXTENSION_AT = 8;
 constexpr int EXTENSION_SIZE = 3;
 constexpr int32_t SECTOR_BYTES = 512;  // a file's data begins at a sector's start
 constexpr int MAX_PLACES = 4;          // lines of the lock's that one switch changes
-
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
 
 // Where "<program> /BOOT" begins in `line` (letters in any case), or -1.
 int program_at(TextSpan line, TextSpan program) {

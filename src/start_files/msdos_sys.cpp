@@ -3,6 +3,7 @@
 #include "start_files/msdos_sys.h"
 
 #include "common/file_helpers.h"
+#include "common/text_chars.h"
 #include "platform/machine_contract.h"
 #include "platform/platform.h"
 #include "start_files/line_io.h"
@@ -20,14 +21,6 @@ constexpr const char* BOOT_KEYS_OFF = "BootKeys=0";
 constexpr int32_t LEAST_BYTES = 1024;
 constexpr const char* PADDING_LINE =
     ";xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
-
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
-
-bool is_blank(uint8_t byte) {
-    return byte == ' ' || byte == '\t';
-}
 
 // Whether bytes [from, to) of `line` are `word` in any letter case.
 bool is_word(const Text255& line, int from, int to, const char* word) {

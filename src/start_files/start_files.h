@@ -1,8 +1,9 @@
 // The start-up files of the boot drive, as DOS reads them, and the lock's lines in them. SETTLER,
 // LOCKON, LOCKOFF and the boot lock all go through this module.
 //
-// Which files: the configuration file is FDCONFIG.SYS when the boot drive's root holds one (the
-// FreeDOS kernel then reads it instead of CONFIG.SYS), else CONFIG.SYS. The start batch is the one
+// Which files: the configuration file is the first of CONFIG_FILES that the boot drive's root
+// holds: FDCONFIG.SYS (the FreeDOS kernel then reads it instead of CONFIG.SYS), DCONFIG.SYS
+// (DR-DOS's), else CONFIG.SYS. The start batch is the one
 // that file's last SHELL= line names with /P= (any drive and directory), else AUTOEXEC.BAT; a
 // SHELL= line without /P, or with /D, runs none.
 //
@@ -17,30 +18,19 @@
 // then the old file is renamed to FDAUTO.LKO, the work file takes the file's name, and FDAUTO.LKO
 // is deleted. DOS cannot rename over a file, so the only moment without the file is between the
 // two renames; the next run of any of the programs finishes what was begun
-// (finish_interrupted_rewrite). For that moment of FDCONFIG.SYS, when the FreeDOS kernel would
-// read CONFIG.SYS instead, a stand-in CONFIG.SYS holds the new form (the user's own CONFIG.SYS
-// waits as CONFIG.LKU). The user's own file is kept as FDAUTO.VDX (CONFIG.VDX, ...).
+// (safe_replace.h). For that moment of FDCONFIG.SYS (or DCONFIG.SYS), when the kernel would read
+// CONFIG.SYS instead, a stand-in CONFIG.SYS holds the new form (the user's own CONFIG.SYS waits
+// as CONFIG.LKU). The user's own file is kept as FDAUTO.VDX (CONFIG.VDX, ...).
 #pragma once
 
 #include <stdint.h>
 
 #include "common/bounded_string.h"
 #include "start_files/boot_menu.h"
+#include "start_files/safe_replace.h"
 
 enum class StartRole : uint8_t { batch, config };
 
-// A DOS path: a drive, at most 64 characters of directories and an 8.3 name.
-using PathText = BoundedString<79>;
-
-struct StartFileNames {
-    PathText file;         // C:\AUTOEXEC.BAT, C:\FDAUTO.BAT, C:\CONFIG.SYS, C:\FDCONFIG.SYS
-    PathText fresh;        // the new form while it is written: .LKN
-    PathText old;          // the old form between the renames: .LKO
-    PathText saved;        // the user's own file from before the installation: .VDX
-    PathText saved_fresh;  // the new saved file while it is written: .LKV
-};
-// The names that belong to the file at `path`: the same directory and base name.
-StartFileNames start_file_names(TextSpan path);
 // The root directory of a drive letter, "C:\".
 Text255 drive_root(char drive);
 
@@ -59,16 +49,29 @@ struct StartLayout {
     bool named_batch = false;  // the batch comes from a SHELL= line's /P=
 };
 
+// The configuration files of a boot drive's root, in the order the kernels look for them: each
+// kernel reads its own file when it is there, else CONFIG.SYS, which every DOS reads. The first row
+// present is the one taken (a drive holds the files of one DOS). One more DOS's file is one more
+// row above CONFIG.SYS.
+struct ConfigFileRow {
+    const char* name;
+    ConfigReader reader;
+};
+constexpr ConfigFileRow CONFIG_FILES[] = {
+    {"FDCONFIG.SYS", ConfigReader::freedos},  // the FreeDOS kernel
+    {"DCONFIG.SYS", ConfigReader::dr_dos},    // DR-DOS (from 3.31 on)
+    {"CONFIG.SYS", ConfigReader::any_dos},    // every DOS, the last one looked for
+};
+constexpr int CONFIG_FILE_COUNT = sizeof CONFIG_FILES / sizeof CONFIG_FILES[0];
+// The one every kernel reads when its own file is missing: the last row.
+constexpr int FALLBACK_CONFIG = CONFIG_FILE_COUNT - 1;
+// The other start-up file that a DOS reads, MS-DOS 7's MSDOS.SYS, has a reader of its own
+// (msdos_sys.h).
+
 // Finds the files DOS reads at start on the drive whose root is `root` ("C:\"), after finishing
 // any rewrite of the configuration file that a power loss interrupted (its name decides the rest).
 void find_start_layout(TextSpan root, StartLayout& layout);
 
-// Puts the work file `names.fresh`, written, flushed and closed, in the place of `names.file`.
-// False, with the file as it was and no work file left, when a rename fails.
-bool put_fresh_in_place(const StartFileNames& names);
-// After a power loss in a rewrite: finishes it when the new form is whole (the old one is only
-// renamed once the new one is flushed), else keeps the old form; removes the work files.
-void finish_interrupted_rewrite(const StartFileNames& names);
 // Both start-up files of the drive: the configuration file first (which of them is read depends
 // on it), then the batch its last SHELL= line names, whatever menu choice that line belongs to
 // (the boot lock's way: find_start_layout gives the batch of a FreeDOS menu's default choice).

@@ -41,9 +41,7 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         return;
     }
     second_.skip_lines(origin.skip_lines);
-    // The configuration file's lines end at a lone LF too, as the FreeDOS kernel reads them; each
-    // is written with CR LF.
-    const bool lf_ends = role == StartRole::config;
+    // Each line is written with CR LF, whatever ended it.
     bool first = true;
     while (second_.peek() >= 0) {
         // The line is held as far as a line of the lock's could go; a longer one goes through.
@@ -51,8 +49,7 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
         bool ended = false;
         while (!held_.full()) {
             int byte = second_.next();
-            if (byte == CR && second_.peek() == LF) second_.next();
-            if (byte < 0 || byte == CR || (lf_ends && byte == LF)) {
+            if (byte < 0 || second_.ends_line(byte)) {
                 ended = true;
                 break;
             }
@@ -77,10 +74,9 @@ void StartFileRewrite::copy_user_lines(StartRole role, const LineOrigin& origin,
             if (i < asked.from || i >= asked.to || line[i] != '?') out.put(line[i]);
         }
         if (!ended) {
-            int byte = second_.next();
-            for (; byte >= 0 && byte != CR && !(lf_ends && byte == LF); byte = second_.next())
+            for (int byte = second_.next(); byte >= 0 && !second_.ends_line(byte);
+                 byte = second_.next())
                 out.put(static_cast<uint8_t>(byte));
-            if (byte == CR && second_.peek() == LF) second_.next();
         } else if (role == StartRole::config && form.form != MenuFreeLine::Form::remark) {
             bool needs_n = false;
             if (is_switches_line(reinterpret_cast<const uint8_t*>(line.data), line.size, needs_n) &&
@@ -101,7 +97,7 @@ void StartFileRewrite::scan_user_lines(const LineOrigin& origin, BootMenuScan& s
     if (origin.name == nullptr || !first_.open(*origin.name)) return;
     first_.skip_lines(origin.skip_lines);
     bool longer = false, ended = false;
-    while (first_.read_line(held_, longer, ended, true)) {
+    while (first_.read_line(held_, longer, ended)) {
         MenuFreeLine form;
         if (menu_out_) form = line_without_menu(held_, menu_choice_);
         if (form.form == MenuFreeLine::Form::remark) continue;
@@ -147,21 +143,15 @@ struct HeadShape {
     bool cut_short = false;
 };
 
-// The shape's `index`-th row for the role; false past its last one.
-bool shape_row(StartRole role, const HeadShape& shape, int index, LinePart& part) {
+// The shape's `index`-th row for the role; nullptr past its last one.
+const LockLineRow* shape_row(StartRole role, const HeadShape& shape, int index) {
     for (const LockLineRow& row : LOCK_LINES) {
         if (row.role != role) continue;
-        if (!shape.two_drives &&
-            (row.part == LinePart::target_drive || row.part == LinePart::boot_drive)) {
-            continue;
-        }
-        if (!shape.with_switches && row.part == LinePart::switches) continue;
-        if (index-- == 0) {
-            part = row.part;
-            return true;
-        }
+        if (!shape.two_drives && row.when == LineWritten::two_drives) continue;
+        if (!shape.with_switches && row.when == LineWritten::own_switches) continue;
+        if (index-- == 0) return &row;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -173,32 +163,31 @@ StartFileRewrite::HeadFound StartFileRewrite::find_head(StartRole role, TextSpan
     const bool config = role == StartRole::config;
     HeadShape shapes[2] = {{!config, config}, {false, false}};
     if (!first_.open(name)) return HeadFound();
-    bool longer = false, ended_by_cr = false;
-    bool more = first_.read_line(held_, longer, ended_by_cr);
+    bool longer = false, ended = false;
+    bool more = first_.read_line(held_, longer, ended);
     for (int index = 0; shapes[0].alive || shapes[1].alive; ++index) {
-        const bool last = more && first_.peek() < 0 && !ended_by_cr;
+        const bool last = more && first_.peek() < 0 && !ended;
         for (HeadShape& shape : shapes) {
-            LinePart part;
             if (!shape.alive) continue;
             shape.alive = false;  // still fitting only when this line fits too
-            if (!shape_row(role, shape, index, part)) continue;
+            const LockLineRow* row = shape_row(role, shape, index);
+            if (row == nullptr) continue;
             if (!more) {
                 shape.cut_short = true;  // an empty file counts too: nothing of it is lost
-            } else if (!longer && head_line_fits(part, role, held_, true)) {
+            } else if (!longer && head_line_fits(*row, held_, true)) {
                 shape.alive = true;
                 shape.matched = index + 1;
             } else if (!longer && last) {
-                shape.cut_short = head_line_fits(part, role, held_, false);
+                shape.cut_short = head_line_fits(*row, held_, false);
             }
         }
         if (!more) break;
-        more = first_.read_line(held_, longer, ended_by_cr);
+        more = first_.read_line(held_, longer, ended);
     }
     first_.close();
     HeadFound found;
     for (const HeadShape& shape : shapes) {
-        LinePart part;
-        if (!shape.cut_short && !shape_row(role, shape, shape.matched, part)) {
+        if (!shape.cut_short && shape_row(role, shape, shape.matched) == nullptr) {
             found.kind = Head::whole;
             found.lines = shape.matched;
             return found;
@@ -309,7 +298,7 @@ RewriteOutcome StartFileRewrite::rewrite(StartRole role, const StartFileNames& n
     BlockWriter out(names.fresh);
     for (const LockLineRow& row : LOCK_LINES) {
         if (row.role == role && lock_line_written(lines, row)) {
-            out.line(lock_line_text(lines, row.part));
+            out.line(lock_line_text(lines, row));
         }
     }
     WriterSink sink(out);

@@ -30,6 +30,11 @@ class StartFileRewrite {
     // safe in it (false: a FreeDOS menu, which the rewrite takes out) and its menu's default
     // choice. Nothing is changed.
     LockLinePlan plan_of(TextSpan config_file, ConfigReader reader);
+    // A new run of the program: no file of an earlier run, cut short, is held open.
+    void forget_files() {
+        first_.forget();
+        second_.forget();
+    }
     // The lines of the user's that the last rewrite took, the left-out echo-off line among them.
     int user_lines() const { return user_lines_; }
 

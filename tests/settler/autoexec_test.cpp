@@ -65,7 +65,7 @@ TEST(AutoexecRewrite, OldLinesFollowTheAddedLinesWhateverTheirNumber) {
          "A\r\nB\x1a"
          "C\r\nD\r\n",
          ADDED_SAME + "A\r\nB\r\n", false},
-        {"a LF alone stays in its line", "A\nB\r\n", ADDED_SAME + "A\nB\r\n", false},
+        {"a lone LF ends a line", "A\nB\r\n", ADDED_SAME + "A\r\nB\r\n", false},
         {"long lines are copied whole",
          std::string(300, 'x') + "\r\n" + std::string(600, 'y') + "\r\n",
          ADDED_SAME + std::string(300, 'x') + "\r\n" + std::string(600, 'y') + "\r\n", false},
@@ -93,29 +93,29 @@ TEST(AutoexecRewrite, MissingOldFileGivesOnlyTheAddedLines) {
 // Only the whole first line, in one of six exact forms, is left out.
 TEST(AutoexecRewrite, EchoOffFirstLineIsLeftOutInItsSixFormsOnly) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"ECHO OFF", true},
-        {"Echo Off", true},
-        {"echo off", true},
-        {"@ECHO OFF", true},
-        {"@Echo Off", true},
-        {"@echo off", true},
-        {"@echo off ", false},
-        {"ECHO off", false},
-        {" @ECHO OFF", false},
-        {"@ECHO  OFF", false},
-        {"@ECHO OFF.", false},
-        {"ECHO", false},
-        // A lone LF ends no line: it is part of the first line, which is then no echo-off form.
-        {"@ECHO OFF\n", false},
-        {"\n@ECHO OFF", false},
+        {"ECHO OFF", true},    {"Echo Off", true},    {"echo off", true},    {"@ECHO OFF", true},
+        {"@Echo Off", true},   {"@echo off", true},   {"@echo off ", false}, {"ECHO off", false},
+        {" @ECHO OFF", false}, {"@ECHO  OFF", false}, {"@ECHO OFF.", false}, {"ECHO", false},
     };
+    // A lone LF ends a line as CR LF does: before it stands the first line, or after it an empty
+    // first line, which is no echo-off form. Each line is written with CR LF.
+    const std::pair<std::string, std::string> lone_lf_cases[] = {
+        {"@ECHO OFF\n", "\r\n"},
+        {"\n@ECHO OFF", "\r\n@ECHO OFF\r\n"},
+    };
+    const std::string rest = numbered_lines(20) + "@echo off\r\n";
     for (const auto& [first, dropped] : cases) {
         SCOPED_TRACE(first);
-        std::string old = first + "\r\n" + numbered_lines(20) + "@echo off\r\n";
+        std::string old = first + "\r\n" + rest;
         Installation run(&old);
-        std::string rest = numbered_lines(20) + "@echo off\r\n";
         EXPECT_EQ(run.new_file(), ADDED_SAME + (dropped ? "" : first + "\r\n") + rest);
         EXPECT_EQ(run.rewrite_tails(), LONG_FILE_TAILS);
+    }
+    for (const auto& [first, kept] : lone_lf_cases) {
+        SCOPED_TRACE(testing::PrintToString(first));
+        std::string old = first + "\r\n" + rest;
+        Installation run(&old);
+        EXPECT_EQ(run.new_file(), ADDED_SAME + kept + rest);
     }
 }
 

@@ -1,6 +1,6 @@
-// The start-up files users have: FDCONFIG.SYS before CONFIG.SYS, the start batch that a SHELL=
-// line names with /P=, and SHELL= lines that run no start batch, which a page shows before
-// anything changes.
+// The start-up files users have: FDCONFIG.SYS (DR-DOS's DCONFIG.SYS) before CONFIG.SYS, the start
+// batch that a SHELL= line names with /P=, and SHELL= lines that run no start batch, which a page
+// shows before anything changes.
 #include <map>
 #include <optional>
 
@@ -119,6 +119,16 @@ TEST(StartLayout, TheFilesDosReadsGetTheLockAndEveryUserLineIsKept) {
          "",
          {{"C:\\FDCONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + "FILES=40\r\n"},
           {"C:\\CONFIG.SYS", "FILES=20\r\n"},
+          {"C:\\AUTOEXEC.BAT", ADDED + OLD_AUTOEXEC}}},
+        // DR-DOS reads DCONFIG.SYS before CONFIG.SYS; the CONFIG.SYS beside it stays as it is.
+        {"DCONFIG.SYS wins over CONFIG.SYS",
+         622,
+         {{"C:\\DCONFIG.SYS", "FILES=40\r\n"}, {"C:\\CONFIG.SYS", "FILES=20\r\n"}},
+         "",
+         {{"C:\\DCONFIG.SYS", "SWITCHES=/N\r\n" + INSTALL + "FILES=40\r\n"},
+          {"C:\\DCONFIG.VDX", "FILES=40\r\n"},
+          {"C:\\CONFIG.SYS", "FILES=20\r\n"},
+          {"C:\\CONFIG.VDX", std::nullopt},
           {"C:\\AUTOEXEC.BAT", ADDED + OLD_AUTOEXEC}}},
         {"SHELL= /P= names a batch in a directory, without the drive",
          622,

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "settler_fixture.h"
-#include "start_model.h"
+#include "start_files/start_model.h"
 
 namespace settler_test {
 namespace {
@@ -125,6 +125,10 @@ TEST(StartFilesRerun, EarlierFilesAreTakenAsTheyCame) {
           "INSTALL=D:\\OLD\\VELDRIX.EXE /BOOT D:\\OLD VELDRIX_PWKEY=K2\r\n" + OLD_CONFIG,
           std::nullopt},
          {ADDED + old, old, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}},
+        {"an earlier installation's lines ended by a lone LF",
+         {"@ECHO OFF\nCD\\VDX\nVELDRIX\nCD\\\n" + old, std::nullopt,
+          "SWITCHES=/N\nINSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\n" + OLD_CONFIG, std::nullopt},
+         {ADDED + old, old, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}},
         {"start-up files missing, saved files there",
          {std::nullopt, old, std::nullopt, OLD_CONFIG},
          {ADDED + old, old, CONFIG_ADDED + OLD_CONFIG, OLD_CONFIG}},
@@ -142,19 +146,32 @@ TEST(StartFilesRerun, EarlierFilesAreTakenAsTheyCame) {
 
 // An earlier run that a crash stopped while it wrote AUTOEXEC.BAT in place (as the installer once
 // did) left the file cut short at any byte, the whole old file in AUTOEXEC.VDX: every old line
-// comes back, none twice. The same for CONFIG.SYS.
+// comes back, none twice. The same for CONFIG.SYS, and for the lines as LOCKOFF leaves them.
 TEST(StartFilesRerun, FileCutShortAtAnyByteGetsEveryLineBackFromTheSavedFile) {
     const std::string old = "@echo off\r\n" + numbered_lines(29);
     const std::string full = ADDED + numbered_lines(29);
     const std::string full_config = CONFIG_ADDED + OLD_CONFIG;
-    const size_t longest = std::max(full.size(), full_config.size());
-    for (size_t cut = 0; cut <= longest; ++cut) {
-        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
-        SettlerRig rig;
-        StartFiles{full.substr(0, cut), old, full_config.substr(0, cut), OLD_CONFIG}.put_on(
-            rig.machine);
-        ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
-        expect_files(StartFiles::of(rig.machine), {full, old, full_config, OLD_CONFIG});
+    struct Form {
+        const char* what;
+        std::string autoexec, config;
+    };
+    const Form forms[] = {
+        {"as SETTLER writes them", full, full_config},
+        {"switched off by LOCKOFF",
+         "@ECHO OFF\r\nCD\\VDX\r\nREM VELDRIX\r\nCD\\\r\n" + numbered_lines(29),
+         "SWITCHES=/N\r\nREM INSTALL=C:\\VDX\\VELDRIX.EXE /BOOT C:\\VDX\r\n" + OLD_CONFIG},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        const size_t longest = std::max(form.autoexec.size(), form.config.size());
+        for (size_t cut = 0; cut <= longest; ++cut) {
+            SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+            SettlerRig rig;
+            StartFiles{form.autoexec.substr(0, cut), old, form.config.substr(0, cut), OLD_CONFIG}
+                .put_on(rig.machine);
+            ASSERT_EQ(install_again(rig).kind, testpc::Outcome::rebooted);
+            expect_files(StartFiles::of(rig.machine), {full, old, full_config, OLD_CONFIG});
+        }
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "lock/lock_rig.h"
 #include "platform/platform.h"
-#include "settler/start_model.h"
+#include "start_files/start_model.h"
 #include "tools/common_tools/drive_argument.h"
 #include "tools/tool_fixture.h"
 

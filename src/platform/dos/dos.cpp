@@ -1,5 +1,6 @@
 // The DOS functions of the platform: environment, file lookup, program start, the command tail,
 // the boot drive, the version and the current directory, all through INT 21h.
+#include "common/text_chars.h"
 #include "platform/dos/backend_state.h"
 #include "platform/dos/real_mode.h"
 #include "platform/platform.h"
@@ -25,10 +26,6 @@ using dos::as_asciiz;
 using dos::path_a;
 
 namespace {
-
-uint8_t upper(uint8_t byte) {
-    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
-}
 
 // Whether a plain file (not a directory or volume label) answers to `path`.
 bool file_exists(TextSpan path) {

@@ -1,21 +1,14 @@
 #include "tools/cipher_tools/cipher_call.h"
 
-namespace {
+#include "common/text_chars.h"
 
-bool is_blank(uint8_t c) {
-    return c == ' ' || c == '\t';
-}
+namespace {
 
 // The tail as DOS gives it may still carry its closing CR.
 int tail_end(TextSpan tail) {
     int end = 0;
     while (end < tail.size && tail[end] != '\r') ++end;
     return end;
-}
-
-int skip_blanks(TextSpan tail, int at, int end) {
-    while (at < end && is_blank(tail[at])) ++at;
-    return at;
 }
 
 // The word at `at` (quoted or bare) into `word`; gives the index after it.

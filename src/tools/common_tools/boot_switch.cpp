@@ -7,6 +7,7 @@
 #include "common/types.h"
 #include "platform/platform.h"
 #include "start_files/boot_switch_lines.h"
+#include "start_files/lock_standby.h"
 #include "start_files/start_texts.h"
 #include "tools/common_tools/boot_keys.h"
 #include "tools/common_tools/drive_argument.h"
@@ -188,6 +189,9 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     static StartLayout layout;
     static BootLineSwitch lines;
     finish_interrupted_rewrites(drive_root(drive), layout);
+    // An installation cut while the lock stood under its standby name as well: settled as the
+    // lock's start settles it, in the installation directory, which is current.
+    settle_lock_standby(TextSpan(), layout.config.file);
     // The batch of a FreeDOS menu's default choice, which the menu's removal keeps.
     find_start_layout(drive_root(drive), layout);
     finish_interrupted_rewrite(layout.batch);

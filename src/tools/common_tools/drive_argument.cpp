@@ -1,12 +1,8 @@
 #include "tools/common_tools/drive_argument.h"
 
-namespace {
+#include "common/text_chars.h"
 
-bool is_blank(uint8_t byte) {
-    return byte == ' ' || byte == '\t';
-}
-
-}  // namespace
+namespace {}  // namespace
 
 char drive_argument(TextSpan tail, char default_drive) {
     int first = 0;

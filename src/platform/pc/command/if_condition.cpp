@@ -8,12 +8,13 @@ namespace {
 
 constexpr int MAX_LEVEL = 255;
 
-bool is_blank(char c) {
+// The delimiters between IF's words: blanks, "," and ";".
+bool is_delimiter(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == ';';
 }
 
 void skip_blanks(std::string_view text, size_t& at) {
-    while (at < text.size() && is_blank(text[at])) ++at;
+    while (at < text.size() && is_delimiter(text[at])) ++at;
 }
 
 // A word up to the next blank (or, with `stop_at_equals`, up to "=="); double-quoted runs kept.
@@ -22,7 +23,7 @@ std::string word_at(std::string_view text, size_t& at, bool stop_at_equals) {
     bool quoted = false;
     while (at < text.size()) {
         const char c = text[at];
-        if (!quoted && is_blank(c)) break;
+        if (!quoted && is_delimiter(c)) break;
         if (!quoted && stop_at_equals && c == '=' && at + 1 < text.size() && text[at + 1] == '=')
             break;
         if (c == '"') quoted = !quoted;

@@ -1,19 +1,13 @@
 // Command lines taken apart as DOS does it.
 #include "line_parser.h"
 
+#include "common/text_chars.h"
+
 namespace command {
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Characters that end a command word besides the delimiters.
@@ -80,7 +74,7 @@ InternalName internal_name_of(std::string_view word) {
     while (letters < word.size() && is_letter(word[letters])) ++letters;
     if (letters == 0) return result;
     if (letters < word.size() && word[letters] != '.' && word[letters] != '\\') return result;
-    for (size_t i = 0; i < letters; ++i) result.name.push_back(upper(word[i]));
+    for (size_t i = 0; i < letters; ++i) result.name.push_back(static_cast<char>(upper(word[i])));
     result.rest = std::string(word.substr(letters));
     return result;
 }

@@ -2,15 +2,13 @@
 
 #include <initializer_list>
 
+#include "common/text_chars.h"
+
 namespace launcher {
 
 namespace {
 
 constexpr size_t LONGEST_TAIL = 126;  // DOS's command tail
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 size_t skip_blanks(std::string_view line, size_t at) {
     while (at < line.size() && is_blank(line[at])) ++at;

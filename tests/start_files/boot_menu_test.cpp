@@ -73,7 +73,6 @@ struct PlanCase {
     ConfigReader reader;
     BootMenu menu;
     bool safe;
-    bool install_bang;
     bool head_switches;
     int default_choice;
 };
@@ -89,7 +88,6 @@ TEST_P(PlanTest, SaysWhatTheLockLinesNeed) {
     LockLinePlan plan = plan_of(c.file, c.reader);
     EXPECT_EQ(plan.menu, c.menu);
     EXPECT_EQ(plan.safe, c.safe);
-    EXPECT_EQ(plan.install_bang, c.install_bang);
     EXPECT_EQ(plan.head_switches, c.head_switches);
     EXPECT_EQ(plan.default_choice, c.default_choice);
 }
@@ -100,44 +98,45 @@ constexpr ConfigReader ANY = ConfigReader::any_dos;
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PlanTest,
     testing::Values(
-        PlanCase{"empty", "", ANY, BootMenu::none, true, false, true, 0},
-        PlanCase{"plain", "FILES=30\nDEVICE=C:\\DOS\\HIMEM.SYS\n", ANY, BootMenu::none, true, false,
-                 true, 0},
+        PlanCase{"empty", "", ANY, BootMenu::none, true, true, 0},
+        PlanCase{"plain", "FILES=30\nDEVICE=C:\\DOS\\HIMEM.SYS\n", ANY, BootMenu::none, true, true,
+                 0},
         // The user's SWITCHES line is there for every start: it gains /N, no second line.
         PlanCase{"own switches", "switches = /f /e\nFILES=30\n", ANY, BootMenu::none, true, false,
-                 false, 0},
-        PlanCase{"switches without =", "SWITCHES /F\n", FD, BootMenu::none, true, false, false, 0},
+                 0},
+        PlanCase{"switches without =", "SWITCHES /F\n", FD, BootMenu::none, true, false, 0},
         // SWITCHES?= is asked for: answered N, its /N is never read, so the head needs its own.
-        PlanCase{"switches asked for", "SWITCHES?=/F\nFILES=30\n", ANY, BootMenu::none, true, false,
+        PlanCase{"switches asked for", "SWITCHES?=/F\nFILES=30\n", ANY, BootMenu::none, true, true,
+                 0},
+        // A SWITCHES line that cannot take /N stands for none either.
+        PlanCase{"switches that takes no /N", "SWITCHES X\nFILES=30\n", ANY, BootMenu::none, true,
                  true, 0},
         PlanCase{"not a switches line", "SWITCHESX=/F\nREM SWITCHES=/F\n;SWITCHES=/F\n", ANY,
-                 BootMenu::none, true, false, true, 0},
+                 BootMenu::none, true, true, 0},
         // MENU lines alone are printed; without lines of choices FreeDOS asks nothing.
         PlanCase{"menu text only", "MENU Hello\nMENUDEFAULT=1,5\nFILES=30\n", FD, BootMenu::none,
-                 true, false, true, 0},
+                 true, true, 0},
         // Digits count as a prefix only with "?" right after them, at the line's start.
         PlanCase{"no prefix", "12 ?DEVICE=A.SYS\nREM 1?DEVICE=A.SYS\nSHELL=4DOS.COM\n", FD,
-                 BootMenu::none, true, false, true, 0},
-        PlanCase{"freedos 1.3", FREEDOS_13, FD, BootMenu::freedos, false, true, true, 2},
+                 BootMenu::none, true, true, 0},
+        PlanCase{"freedos 1.3", FREEDOS_13, FD, BootMenu::freedos, false, true, 2},
         PlanCase{"freedos menu in config.sys", "  1?DEVICE=A.SYS\n2?DEVICE=B.SYS\n", ANY,
-                 BootMenu::freedos, false, true, true, 0},
+                 BootMenu::freedos, false, true, 0},
         // The first SWITCHES line is read before the menu, whatever choice it belongs to.
         PlanCase{"freedos menu, switches of one choice",
                  "MENUDEFAULT=3\n2?SWITCHES=/F\n1?DEVICE=A.SYS\n", FD, BootMenu::freedos, false,
-                 true, false, 3},
-        PlanCase{"only the choice 0", "0?DEVICE=A.SYS\n", FD, BootMenu::freedos, false, true, true,
-                 0},
+                 false, 3},
+        PlanCase{"only the choice 0", "0?DEVICE=A.SYS\n", FD, BootMenu::freedos, false, true, 0},
         PlanCase{"last menudefault counts", "menudefault = 4 , 9\nMENUDEFAULT=X\n1?FILES=9\n", FD,
-                 BootMenu::freedos, false, true, true, 0},
+                 BootMenu::freedos, false, true, 0},
         PlanCase{"menudefault above nine", "MENUDEFAULT=12,5\n1?FILES=9\n", FD, BootMenu::freedos,
-                 false, true, true, 0},
+                 false, true, 0},
         // MS-DOS 6: its SWITCHES line stands in one block only, so the head needs its own; FreeDOS
         // runs every block's lines, the SWITCHES line among them.
-        PlanCase{"dos 6 menu", DOS6_MENU, ANY, BootMenu::dos_blocks, true, false, true, 0},
-        PlanCase{"dos 6 menu read by freedos", DOS6_MENU, FD, BootMenu::dos_blocks, true, false,
-                 false, 0},
+        PlanCase{"dos 6 menu", DOS6_MENU, ANY, BootMenu::dos_blocks, true, true, 0},
+        PlanCase{"dos 6 menu read by freedos", DOS6_MENU, FD, BootMenu::dos_blocks, true, false, 0},
         PlanCase{"dos 6 menu, switches above the blocks", "SWITCHES=/F\n" + DOS6_MENU, ANY,
-                 BootMenu::dos_blocks, true, false, false, 0}),
+                 BootMenu::dos_blocks, true, false, 0}),
     [](const testing::TestParamInfo<PlanCase>& info) {
         std::string name;
         for (const char* c = info.param.label; *c != '\0'; ++c) {
