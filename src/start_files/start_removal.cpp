@@ -15,14 +15,14 @@ const uint8_t* bytes_of(const Text255& line) {
 // The rows of one shape the lock's lines of a role can have at the head of a file: the batch's
 // with the two drive lines or without (`variant`), the configuration file's with SETTLER's
 // SWITCHES=/N or without.
-int shape_parts(StartRole role, bool variant, LinePart (&parts)[LOCK_LINE_COUNT]) {
+int shape_rows(StartRole role, bool variant, const LockLineRow* (&rows)[LOCK_LINE_COUNT]) {
     int count = 0;
     for (const LockLineRow& row : LOCK_LINES) {
         if (row.role != role) continue;
-        const bool drive_line =
-            row.part == LinePart::target_drive || row.part == LinePart::boot_drive;
-        if (!variant && (drive_line || row.part == LinePart::switches)) continue;
-        parts[count++] = row.part;
+        const bool optional =
+            row.when == LineWritten::two_drives || row.when == LineWritten::own_switches;
+        if (!variant && optional) continue;
+        rows[count++] = &row;
     }
     return count;
 }
@@ -69,12 +69,12 @@ int StartRemoval::head_lines(StartRole role, TextSpan name) {
     int best = 0;
     constexpr bool VARIANTS[] = {true, false};
     for (const bool variant : VARIANTS) {
-        LinePart parts[LOCK_LINE_COUNT];
-        const int count = shape_parts(role, variant, parts);
+        const LockLineRow* rows[LOCK_LINE_COUNT];
+        const int count = shape_rows(role, variant, rows);
         if (count <= best || !file_.open(name)) continue;
         int matched = 0;
         while (matched < count && file_.has() && !file_.longer() &&
-               head_line_fits(parts[matched], role, file_.line(), true)) {
+               head_line_fits(*rows[matched], file_.line(), true)) {
             ++matched;
             file_.advance();
         }

@@ -11,9 +11,9 @@
 
 #include "common/bounded_string.h"
 #include "platform/platform.h"
-#include "settler/start_model.h"
 #include "start_files/lock_lines.h"
 #include "start_files/start_files.h"
+#include "start_files/start_model.h"
 #include "start_files/start_rewrite.h"
 #include "tools/tool_fixture.h"
 

@@ -1,6 +1,7 @@
 #include "tools/lockoff/remove_lock.h"
 
 #include "common/page_kit.h"
+#include "common/text_chars.h"
 #include "common/types.h"
 #include "platform/platform.h"
 #include "start_files/start_files.h"
@@ -53,14 +54,6 @@ constexpr int KEYS_COLUMN = 24;
 constexpr int KEYS_ROW = 20;
 constexpr int FILES_STAY_ROW = 18;
 
-uint8_t upper(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
-
-bool is_blank(uint8_t byte) {
-    return byte == ' ' || byte == '\t';
-}
-
 TextSpan bare_name(TextSpan path) {
     int at = path.size;
     while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
@@ -99,12 +92,10 @@ void show_stays_page(const StartFileNames& config, const RemovalPlan& plan) {
 }  // namespace
 
 bool removal_asked(TextSpan tail, TextSpan& rest) {
-    int at = 0;
-    while (at < tail.size && is_blank(tail[at])) ++at;
+    int at = skip_blanks(tail, 0);
     const TextSpan word(REMOVE_SWITCH);
-    if (tail.size - at < word.size) return false;
-    for (int i = 0; i < word.size; ++i) {
-        if (upper(tail[at + i]) != word[i]) return false;
+    if (tail.size - at < word.size || !same_letters(TextSpan(tail.data + at, word.size), word)) {
+        return false;
     }
     at += word.size;
     if (at < tail.size && !is_blank(tail[at])) return false;
