@@ -32,7 +32,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(ROOT, "src", "platform", "dos", "tools"))
+sys.path.insert(0, os.path.join(ROOT, "src", "platform", "dos", "build_tools"))
 import make_package  # noqa: E402  the floppy and the time its files carry
 
 VERSION_FILE = os.path.join(ROOT, "VERSION")
