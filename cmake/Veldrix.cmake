@@ -93,10 +93,15 @@ function(veldrix_finish_freestanding_check)
   add_custom_target(freestanding_check DEPENDS ${outputs})
 endfunction()
 
-# veldrix_test(name SOURCES source... LIBRARIES lib... [LABELS label...] [TIMEOUT seconds]): a
+# veldrix_test(name SOURCES source... LIBRARIES lib... [LABELS label...] [TIMEOUT seconds]
+#              [LONG_CASES gtest-filter LONG_SECONDS seconds]): a
 # GoogleTest program. Each of its cases is a ctest test of its own, named "name.Suite.Case" (so
 # `ctest -R name` still picks the whole program), so that `ctest -j` runs the cases of one long
 # program side by side. The cases are listed when ctest runs (the build does not run them).
+# LONG_CASES names the program's long cases (the power-loss sweeps, "Suite.*:Other.Case") and
+# LONG_SECONDS about what they take: ctest starts the longest first (their COST) where it has no
+# times of an earlier run, so that on a fresh build with few cores no sweep runs on alone at the
+# end while the other cores wait.
 #
 # The tests' machine folders (TMPDIR) go to VELDRIX_TEST_TMPDIR, a folder in memory where there is
 # one with room (/dev/shm with 2 GiB free at configure time): the power-loss sweeps make, fsync and
@@ -115,7 +120,7 @@ endif()
 set(VELDRIX_TEST_TMPDIR "${veldrix_memory_tmpdir}" CACHE PATH
     "Where the tests make their machine folders (empty: the system's temporary folder)")
 function(veldrix_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LONG_CASES;LONG_SECONDS" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${VELDRIX_SRC} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -129,11 +134,15 @@ function(veldrix_test name)
   if(ARG_TIMEOUT)
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ${properties})
+  set(discovery TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  if(ARG_LONG_CASES)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${ARG_LONG_CASES}"
+      PROPERTIES ${properties})
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${ARG_LONG_CASES}"
+      PROPERTIES ${properties} COST ${ARG_LONG_SECONDS})
+  else()
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # veldrix_fuzzer(name SOURCES source... LIBRARIES lib... MIN_COVERAGE edges [SECONDS n]): a
