@@ -17,40 +17,42 @@ step() {
   step_name=$1 step_start=$SECONDS
   echo "== $1"
 }
-configure() {  # build-dir compiler extra-args...: warnings are errors here
-  local dir=$1 c=$2; shift 2
-  local cxx=clang++
-  [ "$c" = gcc ] && cxx=g++
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIX_WERROR=ON \
-    -DCMAKE_C_COMPILER="$c" -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
-}
 
 step "format"
 ./scripts/format.sh --check
 
+# The builds are the CMake presets' (CMakePresets.json: clang, gcc, asan; warnings are errors in
+# each), their tests the test presets' (the normal builds without the fuzzers, the sanitizer build
+# with them and without the tests labelled large).
+build() {  # preset
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
 step "build (Clang)"
-configure build clang
-cmake --build build -j "$jobs"
+build clang
 step "freestanding 16-bit check of the core"
-cmake --build build --target freestanding_check -j "$jobs"
+cmake --build --preset clang --target freestanding_check -j "$jobs"
 step "tests (Clang)"
-ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
+ctest --preset clang -j "$jobs"
 
 step "build and tests (GCC)"
-configure build-gcc gcc -DVELDRIX_BENCH=OFF
-cmake --build build-gcc -j "$jobs"
-ctest --test-dir build-gcc --output-on-failure -j "$jobs" -LE fuzz
+build gcc
+ctest --preset gcc -j "$jobs"
 
 step "sanitizer build and tests"
-configure build-asan clang -DVELDRIX_SANITIZE=ON -DVELDRIX_BENCH=OFF
-cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
+build asan
+ctest --preset asan -j "$jobs"
 step "fuzzer coverage"
 cat build-asan/fuzz-coverage/*.txt 2>/dev/null || echo "(no fuzzer ran)"
 step "DOS build and DOSBox tests"
 ./scripts/dos-test.sh
 step "FreeDOS tests (QEMU)"
-./scripts/freedos-test.sh
+# Two machines a core, at most eight: a FreeDOS PC spends most of its scenario waiting (for keys,
+# for the alarm, the menus' and the countdown's seconds) in loops that keep a core busy but need
+# little of it; two on one core each took about 10 % longer than alone, their step half as long.
+VELDRIX_FREEDOS_JOBS=${VELDRIX_FREEDOS_JOBS:-$((2 * jobs < 8 ? 2 * jobs : 8))} \
+  ./scripts/freedos-test.sh
 step "browser page and its test in headless chromium"
 ./scripts/web-test.sh
 step "release files (build/release) and their checks"

@@ -21,7 +21,16 @@ endfunction()
 
 # veldrix_program(target DOS_NAME entry LIBRARIES lib...): a program of the package, here built for
 # the simulated PC (cmake/DosBuild.cmake defines the same call for the DOS build). `entry` is the program's entry function (void entry()); the executable is also
-# copied into build/package under its DOS name (UTF-8 on the host).
+# copied into build/package under its DOS name (UTF-8 on the host), without its debug information:
+# the PC's programs read the package's files in DOS-sized pieces (SETTLER reads each one several
+# times), and the debug information makes a file of about 200 KiB six times as large, the PC's
+# installations twice as slow. The executable in the build folder keeps it (same code, same
+# addresses: `gdb`'s or `addr2line -e`'s file for a copy that runs in the PC).
+if(CMAKE_OBJCOPY)
+  set(VELDRIX_PACKAGE_COPY ${CMAKE_OBJCOPY} --strip-debug)
+else()
+  set(VELDRIX_PACKAGE_COPY ${CMAKE_COMMAND} -E copy)
+endif()
 function(veldrix_program target dos_name entry)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   set(main_source ${CMAKE_CURRENT_BINARY_DIR}/host_main/${target}.cpp)
@@ -35,7 +44,7 @@ function(veldrix_program target dos_name entry)
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} veldrix_platform_pc)
   set_property(GLOBAL APPEND PROPERTY VELDRIX_PACKAGE_TARGETS ${target})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> "${VELDRIX_PACKAGE_DIR}/${dos_name}"
+    COMMAND ${VELDRIX_PACKAGE_COPY} $<TARGET_FILE:${target}> "${VELDRIX_PACKAGE_DIR}/${dos_name}"
     VERBATIM)
 endfunction()
 
@@ -84,14 +93,34 @@ function(veldrix_finish_freestanding_check)
   add_custom_target(freestanding_check DEPENDS ${outputs})
 endfunction()
 
-# veldrix_test(name SOURCES source... LIBRARIES lib... [LABELS label...] [TIMEOUT seconds]): a
+# veldrix_test(name SOURCES source... LIBRARIES lib... [LABELS label...] [TIMEOUT seconds]
+#              [LONG_CASES gtest-filter LONG_SECONDS seconds]): a
 # GoogleTest program. Each of its cases is a ctest test of its own, named "name.Suite.Case" (so
 # `ctest -R name` still picks the whole program), so that `ctest -j` runs the cases of one long
 # program side by side. The cases are listed when ctest runs (the build does not run them).
+# LONG_CASES names the program's long cases (the power-loss sweeps, "Suite.*:Other.Case") and
+# LONG_SECONDS about what they take: ctest starts the longest first (their COST) where it has no
+# times of an earlier run, so that on a fresh build with few cores no sweep runs on alone at the
+# end while the other cores wait.
+#
+# The tests' machine folders (TMPDIR) go to VELDRIX_TEST_TMPDIR, a folder in memory where there is
+# one with room (/dev/shm with 2 GiB free at configure time): the power-loss sweeps make, fsync and
+# delete thousands of files, which on a disk costs them three to four times as long, and more on a
+# machine whose disk other work keeps busy. Tests labelled `large` keep the system's folder.
 find_package(GTest QUIET)
 include(GoogleTest)
+set(veldrix_memory_tmpdir "")
+if(IS_DIRECTORY /dev/shm)
+  execute_process(COMMAND df --output=avail -k /dev/shm OUTPUT_VARIABLE shm_free ERROR_QUIET)
+  string(REGEX MATCH "[0-9]+" shm_free "${shm_free}")
+  if(shm_free AND shm_free GREATER 2097152)
+    set(veldrix_memory_tmpdir /dev/shm)
+  endif()
+endif()
+set(VELDRIX_TEST_TMPDIR "${veldrix_memory_tmpdir}" CACHE PATH
+    "Where the tests make their machine folders (empty: the system's temporary folder)")
 function(veldrix_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LONG_CASES;LONG_SECONDS" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${VELDRIX_SRC} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -99,14 +128,21 @@ function(veldrix_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  if(VELDRIX_TEST_TMPDIR AND NOT "large" IN_LIST ARG_LABELS)
+    list(APPEND properties ENVIRONMENT "TMPDIR=${VELDRIX_TEST_TMPDIR}")
+  endif()
   if(ARG_TIMEOUT)
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ${properties})
+  set(discovery TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  if(ARG_LONG_CASES)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${ARG_LONG_CASES}"
+      PROPERTIES ${properties})
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${ARG_LONG_CASES}"
+      PROPERTIES ${properties} COST ${ARG_LONG_SECONDS})
+  else()
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # veldrix_fuzzer(name SOURCES source... LIBRARIES lib... MIN_COVERAGE edges [SECONDS n]): a

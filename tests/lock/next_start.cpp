@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "common/package_files.h"
 #include "lock/veldrix.h"
@@ -137,9 +137,9 @@ bool any_file_holds(const testpc::TestMachine& machine, const std::string& dir,
     for (const auto& entry : std::filesystem::directory_iterator(machine.host_path(dir))) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>()};
-        if (bytes.find(text) != std::string::npos) return true;
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        if (bytes.str().find(text) != std::string::npos) return true;
     }
     return false;
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "common/break_guard.h"
@@ -26,6 +25,14 @@ TestMachine* current_machine = nullptr;
 [[noreturn]] void machine_fault(const char* what) {
     std::fprintf(stderr, "test machine: %s\n", what);
     std::abort();
+}
+
+// A host file's bytes ("" when it cannot be read), read through its buffer at once.
+std::string whole_file(const std::string& host_path) {
+    std::ifstream in(host_path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // Days since 1 January 1970 of a date of the Gregorian calendar.
@@ -76,9 +83,7 @@ void count_file_operation() {
 void note_write(TestMachine::State& state, const std::string& host_path) {
     state.changed_since_flush = true;
     if (!state.write_behind || state.uncommitted.count(host_path)) return;
-    std::ifstream in(host_path, std::ios::binary);
-    state.uncommitted[host_path] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    state.uncommitted[host_path] = whole_file(host_path);
 }
 
 void note_commit(TestMachine::State& state, const std::string& host_path) {
@@ -225,8 +230,7 @@ void TestMachine::write_file_uncommitted(std::string_view dos_path, std::string_
 std::string TestMachine::read_file(std::string_view dos_path) const {
     std::string host;
     if (state_->files->find_file(dos_path, host) != dosfs::ok) return "";
-    std::ifstream in(host, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return whole_file(host);
 }
 
 bool TestMachine::file_exists(std::string_view dos_path) const {

@@ -143,20 +143,24 @@ enum class Disk { writes_through, writes_behind };
 void cut_at_every_step(bool over_an_installation, Disk disk) {
     const bool behind = disk == Disk::writes_behind;
     const int every = behind ? WRITE_BEHIND_CUT_EVERY : CUT_EVERY;
+    // The PC as each cut meets it: arranged and, over an installation, installed once with the
+    // earlier lock and switched off (each step starts from a copy of it).
+    e2e::Pc before;
+    arrange(before);
+    std::string keys = settler_keys(false);
+    if (over_an_installation) {
+        before.write_file("A:\\VELDRIX.EXE", earlier_lock());
+        e2e::RunResult first = before.boot(keys + PASSWORD + "\r");
+        ASSERT_TRUE(first.powered_off) << first.errors;
+        ASSERT_EQ(before.read_file("C:\\VDX\\VELDRIX.EXE"), earlier_lock());
+        before.install(VELDRIX_EXE, "A:\\");
+        keys = PASSWORD + "\r" + settler_keys(true);
+    }
     bool finished = false;
     for (int step = 1; !finished && step < 2000; step += every) {
         SCOPED_TRACE("power cut at file step " + std::to_string(step));
         e2e::Pc pc;
-        arrange(pc);
-        std::string keys = settler_keys(false);
-        if (over_an_installation) {
-            pc.write_file("A:\\VELDRIX.EXE", earlier_lock());
-            e2e::RunResult first = pc.boot(keys + PASSWORD + "\r");
-            ASSERT_TRUE(first.powered_off) << first.errors;
-            ASSERT_EQ(pc.read_file("C:\\VDX\\VELDRIX.EXE"), earlier_lock());
-            pc.install(VELDRIX_EXE, "A:\\");
-            keys = PASSWORD + "\r" + settler_keys(true);
-        }
+        pc.copy_from(before);
         pc.set_host_env("LD_PRELOAD", VELDRIX_POWER_CUT_SHIM);
         pc.set_host_env("VELDRIX_CUT_AT", std::to_string(step));
         pc.set_host_env("VELDRIX_CUT_COUNTER", pc.dir() + "-cut-steps");

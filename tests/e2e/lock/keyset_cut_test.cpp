@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "common/types.h"
@@ -63,9 +63,9 @@ bool any_file_holds(const std::string& host_dir, const std::string& text) {
     for (const auto& entry : std::filesystem::directory_iterator(host_dir)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>()};
-        if (bytes.find(text) != std::string::npos) return true;
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        if (bytes.str().find(text) != std::string::npos) return true;
     }
     return false;
 }
@@ -97,14 +97,17 @@ void cut_at_every_step(bool write_behind) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         const bool freedos = std::string(way.config_file) == "C:\\FDCONFIG.SYS";
+        // The PC with the old keys, as each cut meets it (each step starts from a copy of it).
+        e2e::Pc before;
+        arrange(before, way);
+        ASSERT_EQ(before.run("OLDKEYS", "2Tulip42\rTulip42\rRose5\rRose5\r").exit_code, 0);
         bool finished = false;
         int new_ones = 0;
         for (int step = 1; !finished && step < 1000;
              step += write_behind ? WRITE_BEHIND_CUT_EVERY : 1) {
             SCOPED_TRACE("power cut at file step " + std::to_string(step));
             e2e::Pc pc;
-            arrange(pc, way);
-            ASSERT_EQ(pc.run("OLDKEYS", "2Tulip42\rTulip42\rRose5\rRose5\r").exit_code, 0);
+            pc.copy_from(before);
             const std::string counter = pc.dir() + "-cut-steps";
             pc.set_host_env("LD_PRELOAD", VELDRIX_POWER_CUT_SHIM);
             pc.set_host_env("VELDRIX_CUT_AT", std::to_string(step));

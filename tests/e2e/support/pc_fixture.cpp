@@ -115,6 +115,16 @@ void Pc::add_drive(char letter) {
     fs::create_directories(dir_ + "/" + std::string(1, letter));
 }
 
+void Pc::copy_from(const Pc& other) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) fs::remove_all(entry);
+    fs::copy(other.dir_, dir_, fs::copy_options::recursive);
+    // The files' times too: DOS shows them, and a copy would otherwise date every file now.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(other.dir_)) {
+        const fs::path copy = dir_ / fs::relative(entry.path(), other.dir_);
+        fs::last_write_time(copy, entry.last_write_time());
+    }
+}
+
 std::string Pc::host_path(std::string_view dos_path) const {
     std::string path = dosfs::upper_case(dos_path);
     if (path.size() < 2 || path[1] != ':') throw std::invalid_argument("a DOS path with a drive");

@@ -48,6 +48,9 @@ class Pc {
 
     const std::string& dir() const { return dir_; }
     void add_drive(char letter);
+    // Makes this PC a copy of `other` as it stands, switched off: its drives, its memory image
+    // and its speaker log (its host environment stays this PC's own).
+    void copy_from(const Pc& other);
 
     // Files by DOS path ("C:\VDX\PW1.DAT", CP437), stored on the host as the PC stores them.
     std::string host_path(std::string_view dos_path) const;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "command_helpers.h"
 
@@ -18,7 +18,9 @@ constexpr int COUNT_WIDTH = 9;
 bool read_all(const std::string& host_path, std::string& bytes) {
     std::ifstream file(host_path, std::ios::binary);
     if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ostringstream whole;  // the file's buffer at once, not a character at a time
+    whole << file.rdbuf();
+    bytes = whole.str();
     return true;
 }
 

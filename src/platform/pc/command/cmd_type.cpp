@@ -1,6 +1,6 @@
 // TYPE: a file's bytes to the output, up to its first Ctrl-Z.
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "command_helpers.h"
 
@@ -19,7 +19,9 @@ int run_type(Shell& shell, const Invocation& invocation) {
         return report(shell, message::FILE_NOT_FOUND);
     std::ifstream file(host_path, std::ios::binary);
     if (!file) return report(shell, message::ACCESS_DENIED);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::ostringstream whole;  // the file's buffer at once, not a character at a time
+    whole << file.rdbuf();
+    std::string bytes = whole.str();
     const size_t end = bytes.find('\x1A');
     if (end != std::string::npos) bytes.resize(end);
     shell.out().write(bytes);
