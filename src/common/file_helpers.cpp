@@ -74,6 +74,17 @@ FileComparison compare_files(TextSpan original, TextSpan copy) {
     return result;
 }
 
+TextSpan bare_name(TextSpan path) {
+    int at = path.size;
+    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
+    return TextSpan(path.data + at, path.size - at);
+}
+
+char boot_drive_letter() {
+    const uint8_t boot_number = dos_boot_drive();  // 1 = A:
+    return boot_number >= 1 && boot_number <= 26 ? static_cast<char>('A' + boot_number - 1) : 'C';
+}
+
 Text255 package_work_name(TextSpan path) {
     int dot = path.size;
     for (int i = path.size - 1; i >= 0 && path[i] != '\\' && path[i] != ':'; --i) {

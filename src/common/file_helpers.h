@@ -25,3 +25,9 @@ FileComparison compare_files(TextSpan original, TextSpan copy);
 // The work name under which SETTLER copies a package file before the copy, checked, takes the
 // file's place: "LK" and the first letter of the extension (VELDRIX.LKE, VELDRIX.LKD, LOCKON.LKC).
 Text255 package_work_name(TextSpan path);
+
+// The file's name without its drive and directories: "AUTOEXEC.BAT" of "C:\AUTOEXEC.BAT".
+TextSpan bare_name(TextSpan path);
+
+// The letter of the drive DOS started from, 'C' when DOS does not say.
+char boot_drive_letter();

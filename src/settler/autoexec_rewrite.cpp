@@ -34,12 +34,6 @@ bool rewrite_start_file(StartRole role, const StartFileNames& names) {
 
 }  // namespace
 
-TextSpan bare_name(TextSpan path) {
-    int at = path.size;
-    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data + at, path.size - at);
-}
-
 void settle_lock_lines() {
     LockLines& lines = g_settler.lines;
     lines.own_switches = false;

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "common/bounded_string.h"
+#include "common/file_helpers.h"
 
 // The run of the installer.
 void settler_main();
@@ -45,8 +46,6 @@ void retire_lock_standby();
 // batch file starts and for a FreeDOS menu that has to be taken out (before anything changes), and
 // the rewrite of the configuration file (where DOS runs INSTALL= lines) and of the start batch.
 void settle_lock_lines();
-// The file's name without its directory, as the pages show it.
-TextSpan bare_name(TextSpan path);
 void check_start_layout();
 void rewrite_autoexec();
 [[noreturn]] void autoexec_error_page(TextSpan message);

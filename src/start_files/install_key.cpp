@@ -14,9 +14,7 @@ namespace {
 // The configuration file DOS reads on the drive it started from (C: when DOS does not say).
 const StartFileNames& boot_config_file() {
     static StartLayout layout;
-    const uint8_t boot = dos_boot_drive();
-    find_start_layout(drive_root(boot >= 1 && boot <= 26 ? static_cast<char>('A' + boot - 1) : 'C'),
-                      layout);
+    find_start_layout(drive_root(boot_drive_letter()), layout);
     return layout.config;
 }
 

@@ -46,12 +46,6 @@ constexpr const char* MENU_LINES_STAY =
 constexpr PageLine MENU_KEYS = {24, 20, colour::yellow, start_text::MENU_KEYS};
 constexpr const char* MENU_STAYS = "The Menu Stays. Nothing Was Changed.";
 
-TextSpan bare_name(TextSpan path) {
-    int at = path.size;
-    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data + at, path.size - at);
-}
-
 // The file's path followed by `rest`: "C:\AUTOEXEC.BAT Not Found.".
 Text255 file_message(const StartFileNames& names, TextSpan rest) {
     Text255 message(names.file);
@@ -174,10 +168,7 @@ void run_boot_switch(BootSwitch direction, TextSpan tool_name) {
     wipe_tool_secrets();
     const SwitchTexts& texts = direction == BootSwitch::off ? OFF_TEXTS : ON_TEXTS;
     show_tool_title(texts.page_name);
-    uint8_t boot_number = dos_boot_drive();  // 1 = A:
-    char boot_drive =
-        boot_number >= 1 && boot_number <= 26 ? static_cast<char>('A' + boot_number - 1) : 'C';
-    char drive = drive_argument(command_tail(), boot_drive);
+    char drive = drive_argument(command_tail(), boot_drive_letter());
     if (drive == 0) {
         Text255 usage("Usage: ");
         usage.append(tool_name);

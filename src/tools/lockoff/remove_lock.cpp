@@ -1,5 +1,6 @@
 #include "tools/lockoff/remove_lock.h"
 
+#include "common/file_helpers.h"
 #include "common/page_kit.h"
 #include "common/text_chars.h"
 #include "common/types.h"
@@ -54,12 +55,6 @@ constexpr int KEYS_COLUMN = 24;
 constexpr int KEYS_ROW = 20;
 constexpr int FILES_STAY_ROW = 18;
 
-TextSpan bare_name(TextSpan path) {
-    int at = path.size;
-    while (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') --at;
-    return TextSpan(path.data + at, path.size - at);
-}
-
 // What stays of the installation's changes in the configuration file; Y goes on, N or Esc ends
 // the run with nothing changed, other keys are passed over.
 void show_stays_page(const StartFileNames& config, const RemovalPlan& plan) {
@@ -106,10 +101,7 @@ bool removal_asked(TextSpan tail, TextSpan& rest) {
 void run_lock_removal(TextSpan rest) {
     wipe_tool_secrets();
     show_tool_title(TEXTS.page_name);
-    const uint8_t boot_number = dos_boot_drive();  // 1 = A:
-    const char boot_drive =
-        boot_number >= 1 && boot_number <= 26 ? static_cast<char>('A' + boot_number - 1) : 'C';
-    const char drive = drive_argument(rest, boot_drive);
+    const char drive = drive_argument(rest, boot_drive_letter());
     if (drive == 0) fail_tool(TEXTS.usage);
     // In static storage, not on the program's small stack.
     static StartLayout layout;
