@@ -54,6 +54,8 @@ uint32_t clocks_of(uint32_t ms) {
 // ended, so the work between the two is taken out of the wait instead of added to it: a run of
 // short tones keeps its length on a slow PC. Any later wait is counted from its own start.
 constexpr uint32_t CARRY_CLOCKS = PIT_HZ / 100;  // 10 ms
+// A timer tick is 65 536 clocks (the divisor the BIOS and restart_timer set).
+constexpr uint32_t IDLE_CLOCKS = 0x10000 + 0x8000;
 uint32_t last_deadline = 0;
 bool deadline_known = false;
 
@@ -65,9 +67,14 @@ void wait_clocks(uint32_t length) {
     deadline_known = true;
     // Left to wait: more than the wait's own length only if the clock stepped back (the BIOS's
     // count starts again at midnight), and then the wait ends rather than run on.
+    // While more than IDLE_CLOCKS are left, the next timer interrupt (at most one tick away)
+    // comes well before the end, and the processor waits for it idle: a long wait (the alarm,
+    // a page that stays for seconds) leaves the processor of a virtual machine or a laptop free
+    // instead of spinning on the clock. The last tick and a half is counted to the clock.
     for (;;) {
         const uint32_t left = deadline - now;
         if (left == 0 || left > length) break;
+        if (left > IDLE_CLOCKS) idle_until_interrupt();
         now = timer_clocks();
     }
 }

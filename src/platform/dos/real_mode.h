@@ -105,6 +105,10 @@ inline void interrupts_off() {
 inline void interrupts_on() {
     asm volatile("sti" ::: "memory");
 }
+// Interrupts on, and the processor idle until the next one comes.
+inline void idle_until_interrupt() {
+    asm volatile("sti\n\thlt" ::: "memory");
+}
 
 }  // namespace dos
 
