@@ -67,26 +67,25 @@ class RealKeyboard:
             f.write("[sdl]\noutput=surface\nusescancodes=false\n[dosbox]\nmachine=svga_s3\n"
                     "memsize=16\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n"
                     "[speaker]\npcspeaker=false\n[autoexec]\n" + "\n".join(autoexec) + "\n")
-        # Servers started side by side now and then give a display that DOSBox cannot open
-        # ("Can't init SDL"): the emulator's start is tried again with a new server; nothing of
-        # the package has run before DOSBox has its window.
-        for _ in range(5):
-            self.start(session, config)
-            if self.find_window():
-                break
+        self.start(session, config)
+        if not self.find_window():
             self.close()
-        else:
-            raise AssertionError("DOSBox found no X display: " + self.log() + self.xvfb_log())
+            raise AssertionError("DOSBox has no window: " + self.log() + self.xvfb_log())
 
     def start(self, session, config):
         if session.exists("\\KEYSOUT.BIN"):
             os.remove(session.path("\\KEYSOUT.BIN"))
         read_end, write_end = os.pipe()
         self.xvfb_log_path = os.path.join(session.folder, "xvfb.log")
+        # -noreset: an X server resets itself when its last client goes, and a client that
+        # connects during the reset is turned away. SDL opens the display once to see that it
+        # is there, closes it and opens it again, and xdotool's searches for the window come
+        # and go the same way; on a busy host the reset lasted long enough for DOSBox to end
+        # with "Can't init SDL Couldn't open X11 display".
         with open(self.xvfb_log_path, "ab") as log:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten",
-                 "tcp"], pass_fds=[write_end], stdout=log, stderr=log)
+                 "tcp", "-noreset"], pass_fds=[write_end], stdout=log, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             display = f.readline().strip()
