@@ -411,10 +411,11 @@ const TEST_TIMEOUT_MS = 300000;
 const STARTS = Number(process.env.VELDRIX_WEB_STARTS || 10);
 const BUILD_CHOICE = process.env.VELDRIX_WEB_JSPI === "0" ? "&jspi=0" : "";
 const START_RUN_TIMEOUT_MS = STARTS * 60000;
-// Each page's emulator and the screen polling take a core: as many pages at once as there are
-// two cores for, at most four (VELDRIX_WEB_PAGES for another number).
+// A page's emulator waits most of the time (for the lock's seconds, for keys): as many pages at
+// once as there are cores, at most four (VELDRIX_WEB_PAGES for another number). On two cores,
+// two pages at once took 185 s for the whole test against 252 s for one at a time.
 const PAGES_AT_ONCE =
-  Number(process.env.VELDRIX_WEB_PAGES) || Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 2)));
+  Number(process.env.VELDRIX_WEB_PAGES) || Math.max(1, Math.min(4, os.availableParallelism()));
 
 // The PC named in the page's address: waits for its emulator and gives the keyboard to it.
 async function startedPc(choice) {
