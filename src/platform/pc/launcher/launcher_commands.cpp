@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <utility>
 
 #include "platform/pc/backend/exec.h"
 #include "platform/pc/dosfs/dosfs.h"
@@ -31,13 +31,32 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The whole file in one buffer of its size (read at every power-on, so no stream that grows its
+// buffer by doubling); a file that grows meanwhile is read to its end.
 bool read_whole_file(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = content.str();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        close(fd);
+        return false;
+    }
+    std::string content(static_cast<size_t>(info.st_size > 0 ? info.st_size : 0) + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == content.size()) content.resize(content.size() * 2);
+        ssize_t count = read(fd, content.data() + got, content.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            close(fd);
+            return false;
+        }
+        if (count == 0) break;
+        got += static_cast<size_t>(count);
+    }
+    close(fd);
+    content.resize(got);
+    bytes = std::move(content);
     return true;
 }
 
