@@ -22,13 +22,6 @@ namespace e2e {
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 int hex_digit(char digit) {
     return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10;
 }
@@ -66,6 +59,18 @@ std::string encode_utf8(const std::u32string& text) {
 }
 
 }  // namespace
+
+std::string read_host_file(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return "";
+    const uintmax_t size = fs::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in) return "";
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
 
 std::string launcher_path() {
     return VELDRIX_LAUNCHER;
@@ -153,7 +158,7 @@ void Pc::write_file(std::string_view dos_path, std::string_view bytes) {
 }
 
 std::string Pc::read_file(std::string_view dos_path) const {
-    return slurp(host_path(dos_path));
+    return read_host_file(host_path(dos_path));
 }
 
 bool Pc::file_exists(std::string_view dos_path) const {
@@ -230,8 +235,8 @@ RunResult Pc::launch(const std::vector<std::string>& arguments, std::string_view
     waitpid(child, &status, 0);
     RunResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = slurp(out_file);
-    result.errors = slurp(err_file);
+    result.output = read_host_file(out_file);
+    result.errors = read_host_file(err_file);
     result.powered_off = result.errors.find("the keyboard input ended") != std::string::npos;
     result.restarted = result.errors.find("the PC restarted") != std::string::npos;
     return result;
@@ -269,12 +274,12 @@ uint8_t Pc::bios_byte(uint16_t offset) const {
 }
 
 std::string Pc::memory_image() const {
-    return slurp(dir_ + "/pc-memory.img");
+    return read_host_file(dir_ + "/pc-memory.img");
 }
 
 std::vector<std::string> Pc::speaker_log() const {
     std::vector<std::string> lines;
-    std::istringstream log(slurp(dir_ + "/speaker.log"));
+    std::istringstream log(read_host_file(dir_ + "/speaker.log"));
     std::string line;
     while (std::getline(log, line)) lines.push_back(line);
     return lines;

@@ -15,6 +15,8 @@ namespace e2e {
 // build/veldrix-pc and build/package, as this build put them.
 std::string launcher_path();
 std::string package_dir();
+// The bytes of a host file, read in one piece; "" when it cannot be read.
+std::string read_host_file(const std::string& path);
 
 // How a launcher run ended.
 struct RunResult {
