@@ -315,6 +315,26 @@ static int changes(int flags) {
     return (flags & (O_CREAT | O_TRUNC)) != 0;
 }
 
+/* The PC's speaker log (VELDRIX_PC_SPEAKER_LOG): a program opens it at its first tone change and
+ * keeps it. Each line counts as two steps, an open of the log and its write, whether the program
+ * opened the log for the line or kept it from an earlier one, so that a sweep's steps do not
+ * depend on how long a program keeps it open. */
+static int speaker_log_fd = -1;
+static int speaker_log_fresh; /* opened, with no line written since */
+
+static void opened(const char* path, int fd) {
+    const char* log = getenv("VELDRIX_PC_SPEAKER_LOG");
+    if (fd < 0 || log == NULL || strcmp(path, log) != 0) return;
+    speaker_log_fd = fd;
+    speaker_log_fresh = 1;
+}
+
+static void speaker_log_line(int fd) {
+    if (fd != speaker_log_fd) return;
+    if (!speaker_log_fresh) step(); /* the open the line stands for */
+    speaker_log_fresh = 0;
+}
+
 int open(const char* path, int flags, ...) {
     static int (*real)(const char*, int, ...);
     if (real == NULL) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
@@ -326,7 +346,9 @@ int open(const char* path, int flags, ...) {
         step();
         cache_opened(path);
     }
-    return real(path, flags, mode);
+    int fd = real(path, flags, mode);
+    opened(path, fd);
+    return fd;
 }
 
 int open64(const char* path, int flags, ...) {
@@ -340,18 +362,28 @@ int open64(const char* path, int flags, ...) {
         step();
         cache_opened(path);
     }
-    return real(path, flags, mode);
+    int fd = real(path, flags, mode);
+    opened(path, fd);
+    return fd;
 }
 
 ssize_t write(int fd, const void* bytes, size_t count) {
     static ssize_t (*real)(int, const void*, size_t);
     if (real == NULL) real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
     if (count > 0 && fd > 2 && fd_under_root(fd)) {
+        speaker_log_line(fd);
         step();
         char path[PATH_MAX];
         if (write_behind() && fd_path(fd, path)) cache_wrote(path);
     }
     return real(fd, bytes, count);
+}
+
+int close(int fd) {
+    static int (*real)(int);
+    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "close");
+    if (fd == speaker_log_fd) speaker_log_fd = -1;
+    return real(fd);
 }
 
 int fsync(int fd) {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/types.h"
@@ -62,10 +61,9 @@ bool opens(e2e::Pc& pc, const std::string& keys) {
 bool any_file_holds(const std::string& host_dir, const std::string& text) {
     for (const auto& entry : std::filesystem::directory_iterator(host_dir)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        if (bytes.str().find(text) != std::string::npos) return true;
+        if (e2e::read_host_file(entry.path().string()).find(text) != std::string::npos) {
+            return true;
+        }
     }
     return false;
 }

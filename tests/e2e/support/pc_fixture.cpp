@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 namespace e2e {
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 int hex_digit(char digit) {
     return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10;
@@ -65,7 +59,24 @@ std::string encode_utf8(const std::u32string& text) {
     return out;
 }
 
+// The launcher's own variables for the programs of a running PC: never passed on from the test.
+const char* const LAUNCHER_VARIABLES[] = {"VELDRIX_PC_CLOCK", "VELDRIX_PC_SPEAKER_LOG",
+                                          "VELDRIX_PC_MACHINE", "VELDRIX_PC_DOS_ENV",
+                                          "VELDRIX_PC_STDOUT_FD"};
+
 }  // namespace
+
+std::string read_host_file(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return "";
+    const uintmax_t size = fs::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in) return "";
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
 
 std::string launcher_path() {
     return VELDRIX_LAUNCHER;
@@ -153,7 +164,7 @@ void Pc::write_file(std::string_view dos_path, std::string_view bytes) {
 }
 
 std::string Pc::read_file(std::string_view dos_path) const {
-    return slurp(host_path(dos_path));
+    return read_host_file(host_path(dos_path));
 }
 
 bool Pc::file_exists(std::string_view dos_path) const {
@@ -190,6 +201,37 @@ RunResult Pc::boot(std::string_view keys) {
     return launch({"boot"}, keys);
 }
 
+// Started without copying the test's address space (a sanitised test's is large): the launcher's
+// environment is this process's without the variables of a running PC, with the PC's host
+// environment on top. -1 when it cannot start.
+int Pc::spawn_launcher(std::vector<char*>& argv, const std::string& keys_file,
+                       const std::string& out_file, const std::string& err_file) const {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const char* variable : LAUNCHER_VARIABLES) replaced = replaced || name == variable;
+        for (const auto& setting : host_env_) replaced = replaced || name == setting.first;
+        if (!replaced) entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : host_env_) entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, keys_file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t child = -1;
+    const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failure == 0 ? child : -1;
+}
+
 RunResult Pc::launch(const std::vector<std::string>& arguments, std::string_view keys) const {
     std::string keys_file = dir_ + "/.keys";
     std::string out_file = dir_ + "/.stdout";
@@ -203,35 +245,35 @@ RunResult Pc::launch(const std::vector<std::string>& arguments, std::string_view
     std::vector<char*> argv;
     for (std::string& argument : argv_strings) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        int in = open(keys_file.c_str(), O_RDONLY);
-        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        for (const char* name : {"VELDRIX_PC_CLOCK", "VELDRIX_PC_SPEAKER_LOG", "VELDRIX_PC_MACHINE",
-                                 "VELDRIX_PC_DOS_ENV", "VELDRIX_PC_STDOUT_FD"}) {
-            unsetenv(name);
-        }
-        for (const auto& [name, value] : host_env_) setenv(name.c_str(), value.c_str(), 1);
-        if (file_size_limit_bytes_ > 0) {
+    pid_t child = -1;
+    if (file_size_limit_bytes_ == 0) {
+        child = spawn_launcher(argv, keys_file, out_file, err_file);
+    } else {
+        child = fork();
+        if (child == 0) {
+            int in = open(keys_file.c_str(), O_RDONLY);
+            int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0) _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            for (const char* name : LAUNCHER_VARIABLES) unsetenv(name);
+            for (const auto& [name, value] : host_env_) setenv(name.c_str(), value.c_str(), 1);
             signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails with EFBIG
             struct rlimit limit {};
             limit.rlim_cur = limit.rlim_max = file_size_limit_bytes_;
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
         }
-        execv(argv[0], argv.data());
-        _exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    if (child > 0) waitpid(child, &status, 0);
     RunResult result;
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = slurp(out_file);
-    result.errors = slurp(err_file);
+    result.exit_code = child < 0 ? 127 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = read_host_file(out_file);
+    result.errors = read_host_file(err_file);
     result.powered_off = result.errors.find("the keyboard input ended") != std::string::npos;
     result.restarted = result.errors.find("the PC restarted") != std::string::npos;
     return result;
@@ -269,12 +311,12 @@ uint8_t Pc::bios_byte(uint16_t offset) const {
 }
 
 std::string Pc::memory_image() const {
-    return slurp(dir_ + "/pc-memory.img");
+    return read_host_file(dir_ + "/pc-memory.img");
 }
 
 std::vector<std::string> Pc::speaker_log() const {
     std::vector<std::string> lines;
-    std::istringstream log(slurp(dir_ + "/speaker.log"));
+    std::istringstream log(read_host_file(dir_ + "/speaker.log"));
     std::string line;
     while (std::getline(log, line)) lines.push_back(line);
     return lines;

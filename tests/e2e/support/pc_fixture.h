@@ -15,6 +15,8 @@ namespace e2e {
 // build/veldrix-pc and build/package, as this build put them.
 std::string launcher_path();
 std::string package_dir();
+// The bytes of a host file, read in one piece; "" when it cannot be read.
+std::string read_host_file(const std::string& path);
 
 // How a launcher run ended.
 struct RunResult {
@@ -86,6 +88,8 @@ class Pc {
 
   private:
     RunResult launch(const std::vector<std::string>& arguments, std::string_view keys) const;
+    int spawn_launcher(std::vector<char*>& argv, const std::string& keys_file,
+                       const std::string& out_file, const std::string& err_file) const;
     std::string dir_;
     std::vector<std::pair<std::string, std::string>> host_env_;
     uint64_t file_size_limit_bytes_ = 0;

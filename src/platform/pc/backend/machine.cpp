@@ -69,11 +69,13 @@ void speaker_set(uint16_t hz) {
                                     static_cast<unsigned long long>(elapsed_ms()), hz)
                     : std::snprintf(line, sizeof line, "%llu off\n",
                                     static_cast<unsigned long long>(elapsed_ms()));
-    int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    ssize_t written = write(fd, line, static_cast<size_t>(length));
+    // Opened at the first tone change of this program and kept (a waiting lock changes the tone
+    // many times a second); every program of the PC appends its lines at once, in order.
+    static int log_fd = -1;
+    if (log_fd < 0) log_fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log_fd < 0) return;
+    ssize_t written = write(log_fd, line, static_cast<size_t>(length));
     (void)written;
-    close(fd);
 }
 
 }  // namespace pc

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <utility>
 
 #include "platform/pc/backend/exec.h"
 #include "platform/pc/dosfs/dosfs.h"
@@ -31,14 +31,67 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The whole file in one buffer of its size (read at every power-on, so no stream that grows its
+// buffer by doubling); a file that grows meanwhile is read to its end.
 bool read_whole_file(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = content.str();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        close(fd);
+        return false;
+    }
+    std::string content(static_cast<size_t>(info.st_size > 0 ? info.st_size : 0) + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == content.size()) content.resize(content.size() * 2);
+        ssize_t count = read(fd, content.data() + got, content.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            close(fd);
+            return false;
+        }
+        if (count == 0) break;
+        got += static_cast<size_t>(count);
+    }
+    close(fd);
+    content.resize(got);
+    bytes = std::move(content);
     return true;
+}
+
+// Whether both files can be read and hold the same bytes: the sizes first, then piece by piece
+// (the command interpreter is compared at every power-on and is megabytes in a debug build).
+bool same_contents(const std::string& path_a, const std::string& path_b) {
+    int a = open(path_a.c_str(), O_RDONLY | O_CLOEXEC);
+    int b = a < 0 ? -1 : open(path_b.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info_a {
+    }, info_b{};
+    bool same = b >= 0 && fstat(a, &info_a) == 0 && fstat(b, &info_b) == 0 &&
+                S_ISREG(info_a.st_mode) && S_ISREG(info_b.st_mode) &&
+                info_a.st_size == info_b.st_size;
+    static char piece_a[65536], piece_b[sizeof piece_a];
+    while (same) {
+        ssize_t got_a = read(a, piece_a, sizeof piece_a);
+        if (got_a < 0 && errno == EINTR) continue;
+        if (got_a <= 0) {
+            same = got_a == 0 && read(b, piece_b, 1) == 0;  // both at their end
+            break;
+        }
+        size_t got_b = 0;
+        while (same && got_b < static_cast<size_t>(got_a)) {
+            ssize_t count = read(b, piece_b + got_b, static_cast<size_t>(got_a) - got_b);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0)
+                same = false;
+            else
+                got_b += static_cast<size_t>(count);
+        }
+        same = same && std::memcmp(piece_a, piece_b, static_cast<size_t>(got_a)) == 0;
+    }
+    if (a >= 0) close(a);
+    if (b >= 0) close(b);
+    return same;
 }
 
 // Writes every byte to a new file and makes it durable; false (with errno's reason in `why`) on
@@ -76,11 +129,11 @@ bool write_durably(const std::string& path, const std::string& bytes, std::strin
 // the copy there differs. The new copy is written beside it, flushed, and only then takes its
 // name, so a full disk or any other failure leaves the old C:\COMMAND.COM as it was.
 void install_command_interpreter(const Options& options) {
-    std::string rom;
-    if (!read_whole_file(options.rom_dir + "/COMMAND.COM", rom)) return;
+    const std::string rom_path = options.rom_dir + "/COMMAND.COM";
     const std::string target = options.machine_dir + "/C/COMMAND.COM";
-    std::string current;
-    if (read_whole_file(target, current) && current == rom) return;
+    if (same_contents(rom_path, target)) return;
+    std::string rom;
+    if (!read_whole_file(rom_path, rom)) return;
     const std::string temporary = target + ".new";  // no DOS name: the PC never sees it
     std::string why;
     bool placed = write_durably(temporary, rom, why);
