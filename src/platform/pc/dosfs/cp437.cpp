@@ -1,7 +1,6 @@
 // Code page 437 <-> UTF-8, and the upper-case letters of DOS names.
 #include <stdint.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -105,34 +104,6 @@ std::string cp437_to_utf8(std::string_view cp437) {
     return out;
 }
 
-namespace {
-
-// The bytes 01h-FFh by their code points, the lowest byte first where two share one: names are
-// converted at every look-up on a drive, so the search is a binary one.
-struct ByteOfCodePoint {
-    uint32_t code_point;
-    uint8_t byte;
-};
-struct BytesByCodePoint {
-    ByteOfCodePoint entries[255];
-};
-constexpr BytesByCodePoint sorted_bytes() {
-    BytesByCodePoint table{};
-    for (int byte = 1; byte < 256; ++byte) {
-        ByteOfCodePoint entry{CP437_CODE_POINTS[byte], static_cast<uint8_t>(byte)};
-        int at = byte - 1;
-        while (at > 0 && table.entries[at - 1].code_point > entry.code_point) {
-            table.entries[at] = table.entries[at - 1];
-            --at;
-        }
-        table.entries[at] = entry;
-    }
-    return table;
-}
-constexpr BytesByCodePoint BYTES_BY_CODE_POINT = sorted_bytes();
-
-}  // namespace
-
 bool utf8_to_cp437(std::string_view utf8, std::string& cp437) {
     cp437.clear();
     size_t at = 0;
@@ -143,14 +114,12 @@ bool utf8_to_cp437(std::string_view utf8, std::string& cp437) {
             cp437 += static_cast<char>(code_point);
             continue;
         }
-        const ByteOfCodePoint* end = BYTES_BY_CODE_POINT.entries + 255;
-        const ByteOfCodePoint* found =
-            std::lower_bound(BYTES_BY_CODE_POINT.entries, end, code_point,
-                             [](const ByteOfCodePoint& entry, uint32_t wanted) {
-                                 return entry.code_point < wanted;
-                             });
-        if (found == end || found->code_point != code_point) return false;
-        cp437 += static_cast<char>(found->byte);
+        int found = -1;
+        for (int byte = 1; byte < 256 && found < 0; ++byte) {
+            if (CP437_CODE_POINTS[byte] == code_point) found = byte;
+        }
+        if (found < 0) return false;
+        cp437 += static_cast<char>(found);
     }
     return true;
 }
