@@ -48,10 +48,10 @@ cat build-asan/fuzz-coverage/*.txt 2>/dev/null || echo "(no fuzzer ran)"
 step "DOS build and DOSBox tests"
 ./scripts/dos-test.sh
 step "FreeDOS tests (QEMU)"
-# Two machines a core, at most eight: a FreeDOS PC spends most of its scenario waiting (for keys,
-# for the alarm, the menus' and the countdown's seconds) in loops that keep a core busy but need
-# little of it; two on one core each took about 10 % longer than alone, their step half as long.
-VELDRIX_FREEDOS_JOBS=${VELDRIX_FREEDOS_JOBS:-$((2 * jobs < 8 ? 2 * jobs : 8))} \
+# Four machines a core, at most eight: a FreeDOS PC spends most of its scenario waiting (for
+# keys, for the lock's and the menus' seconds), much of it with the processor idle; on two cores
+# eight machines took 779 s where four took 851 s.
+VELDRIX_FREEDOS_JOBS=${VELDRIX_FREEDOS_JOBS:-$((4 * jobs < 8 ? 4 * jobs : 8))} \
   ./scripts/freedos-test.sh
 step "browser page and its test in headless chromium"
 ./scripts/web-test.sh

@@ -47,8 +47,9 @@ BOOT_RETRIES times. Nothing of the package has run by then, so the retry cannot 
 
 QEMU runs without KVM (TCG) unless VELDRIX_QEMU_ACCEL says otherwise: on hosts whose KVM is
 nested, syslinux's protected-mode loader stops with a KVM emulation failure, and FreeDOS boots
-from C: in about a second under TCG anyway. Each running machine keeps one core busy (DOS waits
-for keys in a loop)."""
+from C: in about a second under TCG anyway. A machine keeps a core busy while DOS waits in a
+loop (FreeCOM's prompt, the alarm's tones) and leaves it idle where the processor halts (the
+BIOS's wait for a key, the lock's waits longer than a timer tick)."""
 import ctypes
 import os
 import re

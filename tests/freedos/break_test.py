@@ -5,6 +5,8 @@ import itertools
 import re
 import time
 
+import pytest
+
 from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, LOCK_BANNER, PASSWORD,
                                    PASSWORD_PAGE, installed_machine, password_page_again,
                                    secrets_on_disk, unlock, wait_for_password_page)
@@ -89,6 +91,7 @@ def storm_from_the_kernel(m, page=LOCK_BANNER):
     m.wait_for(page, timeout_s=BOOT_S, rejected=[prompt_shown])
 
 
+@pytest.mark.cost(140)
 def test_break_storm_from_start_up_and_after_enter(work):
     m = installed_machine(work)
     pw1 = m.read(PW1)

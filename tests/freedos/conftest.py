@@ -4,9 +4,10 @@ per core side by side (pytest-xdist's workers, scripts/freedos-test.sh).
 Without a FreeDOS boot floppy (../shared/freedos/freedos-boot-144.img or VELDRIX_FREEDOS_FLOPPY)
 every scenario is skipped, saying why; without QEMU, mtools or syslinux, or without the package
 floppy of the DOS build, the run stops at once, saying what is missing. A scenario marked with
-qemu_session.cases runs once for each row of its table, the row's label in its name. The
-installed PC (machines.installed_pc) is made once for the whole run. A scenario over pytest-
-timeout's limit (pytest.ini) fails, and its machines are ended."""
+qemu_session.cases runs once for each row of its table, the row's label in its name; one marked
+@pytest.mark.cost(seconds), about what it takes on a busy two-core machine, is started before
+those that take less. The installed PC (machines.installed_pc) is made once for the whole run.
+A scenario over pytest-timeout's limit (pytest.ini) fails, and its machines are ended."""
 import inspect
 import os
 import shutil
@@ -54,7 +55,15 @@ def skip_reason():
             "VELDRIX_FREEDOS_FLOPPY" % os.path.normpath(qemu_session.DEFAULT_BOOT_FLOPPY))
 
 
+def cost(item):
+    marker = item.get_closest_marker("cost")
+    return marker.args[0] if marker else 0
+
+
 def pytest_collection_modifyitems(items):
+    # The longest scenarios first (pytest-xdist hands the workers the tests in this order), so
+    # that none of them starts near the end while the other workers run out of work.
+    items.sort(key=cost, reverse=True)
     here = [item for item in items if str(item.path).startswith(HERE + os.sep)]
     no_floppy = qemu_session.boot_floppy() is None
     for item in here:

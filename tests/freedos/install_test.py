@@ -6,6 +6,8 @@ the power-off. A PC that boots from its hard disk C:, and one that boots from th
 in A: (its start-up files there, the package on C:)."""
 import re
 
+import pytest
+
 from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTALL_LINE, PASSWORD,
                                    SWITCHES_LINE, answer_settler, installed_autoexec,
                                    installed_config, lines, package_files, wait_for_password_page,
@@ -13,6 +15,7 @@ from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, INSTA
 from machines.qemu_session import Machine, cases, prompt_ready, prompt_shown
 
 
+@pytest.mark.cost(100)
 @cases(("boot from C:", "C"), ("boot from floppy A:", "A"))
 def test_install_from_floppy_then_lock(work, boot):
     m = Machine(work, boot=boot)

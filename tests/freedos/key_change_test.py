@@ -4,6 +4,8 @@ every start on its page (Ctrl-Alt-Del only starts the PC again, to the same page
 was; the state a cut of the key change leaves between the password file and the INSTALL= line
 asks from CONFIG.SYS (with the batch's lock line taken out) and opens with the new password.
 Never a prompt without the password."""
+import pytest
+
 from tests.freedos.break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
 from machines.installed_pc import (BOOT_S, COMMAND_S, PASSWORD, PASSWORD_PAGE,
                                    answer_keyset_one_key, boot_and_unlock, installed_machine,
@@ -51,6 +53,7 @@ def test_a_damaged_password_file_holds_every_start(work, damage):
     assert m.read(PW1) == damaged, "PW1.DAT changed"
 
 
+@pytest.mark.cost(95)
 def test_a_key_change_at_the_prompt_cut_before_the_install_line_asks(work):
     m = installed_machine(work)
     config_before = m.read("C:\\CONFIG.SYS")

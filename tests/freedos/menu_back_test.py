@@ -9,6 +9,8 @@ SWITCHES?= line, whose question F5 would answer by skipping the lock, and SETTLE
 choices start different batches."""
 import re
 
+import pytest
+
 from machines.installed_pc import (BOOT_S, COMMAND_S, INSTALL_LINE, MENU_PAGE, PASSWORD,
                                    installed_machine, lines, unlock, wait_for_password_page)
 from tests.freedos import user_startups_test
@@ -51,6 +53,7 @@ def run_tool(m, program, *waits):
     m.wait_for(prompt_ready, timeout_s=COMMAND_S)
 
 
+@pytest.mark.cost(160)
 def test_menu_put_back_then_lockoff_and_lockon(work):
     m = installed_machine(work)
     put_menu_back(m)
@@ -80,6 +83,7 @@ def test_menu_put_back_then_lockoff_and_lockon(work):
             start_with_fkey(m, key)
 
 
+@pytest.mark.cost(80)
 def test_switches_asked_for_loses_its_question(work):
     """SWITCHES?=/F after the lock's lines: the kernel asks for it before it runs any INSTALL=
     line, and F5 at that question would skip every line left, the lock's too. LOCKON writes it
@@ -104,6 +108,7 @@ def test_switches_asked_for_loses_its_question(work):
         start_with_fkey(m, "f5")
 
 
+@pytest.mark.cost(200)
 def test_per_choice_shells_get_the_lock_in_the_default_choice_batch(work):
     """SETTLER over a FreeDOS menu whose choices start different batches (1, the default,
     WORK.BAT; 2 GAMES.BAT): with the menu taken out choice 1 runs, so WORK.BAT gets the lock's

@@ -6,6 +6,8 @@ other byte as it was and its three attributes; the old file is MSDOS.VDX, and no
 MSDOS.SYS is left."""
 import subprocess
 
+import pytest
+
 from machines.installed_pc import BOOT_S, answer_settler, unlock, wait_for_password_page
 from machines.qemu_session import Machine, mtools_env, prompt_ready
 
@@ -26,6 +28,7 @@ def attributes(m, dos_path):
     return set(done.stdout.split(":", 1)[0].replace(" ", ""))
 
 
+@pytest.mark.cost(95)
 def test_settler_sets_boot_keys_off_in_windows_msdos_sys(work):
     m = Machine(work)
     m.write("C:\\MSDOS.SYS", WIN98)

@@ -6,6 +6,8 @@ Ctrl-Break from the kernel's start: the lock's page comes, never a prompt withou
 and the lock's start puts its names back in their resting order where it may."""
 import re
 
+import pytest
+
 from tests.freedos.break_test import BURST_KEYS, settle, storm, storm_from_the_kernel
 from machines.installed_pc import (COMMAND_S, COPY_S, PASSWORD, TARGET_DIR, answer_keyset_one_key,
                                    installed_machine, unlock, wait_for_password_page)
@@ -55,6 +57,7 @@ def started_programs(m):
     return [named, STANDBY if m.exists(STANDBY) else LOCK]
 
 
+@pytest.mark.cost(90)
 @cases(*[(state[0], state[1:]) for state in STATES])
 def test_break_storm_at_the_start_after_a_cut(work, state):
     m = installed_machine(work)
@@ -78,6 +81,7 @@ def test_break_storm_at_the_start_after_a_cut(work, state):
     assert len(re.findall("System Access By Key # 1", log)) == 1, log
 
 
+@pytest.mark.cost(130)
 def test_settler_over_an_installation(work):
     """SETTLER from B: over the installed PC, with the offered answers, the same password kept;
     the lock at the next start; the start-up files as they were and no standby left."""

@@ -12,6 +12,8 @@ import sys
 import threading
 import zipfile
 
+import pytest
+
 from machines.installed_pc import (BOOT_S, COMMAND_S, PASSWORD, TARGET_DIR, answer_settler,
                                    installed_autoexec, lines, unlock, wait_for_password_page)
 from machines.qemu_session import DOS_BUILD, PACKAGE_FLOPPY, ROOT, Machine, prompt_ready
@@ -74,6 +76,7 @@ def package_programs(package):
             if path.startswith("APPS\\VELDRIX\\")}
 
 
+@pytest.mark.cost(130)
 def test_install_from_release_floppy(work):
     m = Machine(work, b=release_file("floppy"))
     old_autoexec = m.read("C:\\AUTOEXEC.BAT")
@@ -82,6 +85,7 @@ def test_install_from_release_floppy(work):
     check_installed(m, package_programs(freedos_package()), old_autoexec)
 
 
+@pytest.mark.cost(130)
 def test_install_from_freedos_package_on_c(work):
     m = Machine(work, b=None)  # nothing of the package but what lies on C:
     package = freedos_package()

@@ -5,6 +5,8 @@ and the next start goes straight to the prompt: no lock page, the menu the insta
 back where it was, every line of the user's run once, and each of the user's files byte for byte
 as it was before the installation (a file that only the installation made is gone). The lock's
 own files stay in C:\VDX."""
+import pytest
+
 from machines.installed_pc import (BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD, PASSWORD_PAGE,
                                    TARGET_DIR, answer_settler, installed_machine, lines, unlock,
                                    wait_for_password_page)
@@ -92,6 +94,7 @@ def start_straight_to_prompt(m, layout):
     assert lines(m.read(RUNS)) == [run.encode() for run in layout.runs], m.read(RUNS)
 
 
+@pytest.mark.cost(110)
 @cases(("FreeDOS 1.3 layout", FREEDOS_13), ("SWITCHES=/F", SWITCHES_F),
        ("FreeDOS menu", FREEDOS_MENU), ("MS-DOS 6 menu", DOS6_MENU),
        ("SHELL= /P=another batch", SHELL_OTHER_BATCH),

@@ -15,6 +15,8 @@ the programs it starts see them), batch lines SET theirs and append a line to C:
 INSTALL= line of the user's appends one too."""
 import time
 
+import pytest
+
 from machines.installed_pc import (ALARM_PAGE, ALARM_S, BOOT_S, COMMAND_S, LOCK_BANNER, PASSWORD,
                                    PASSWORD_PAGE, answer_settler, installed_machine, lines,
                                    password_page_again, unlock, wait_for_password_page)
@@ -230,6 +232,7 @@ def start_without_menu(m):
     unlock(m)
 
 
+@pytest.mark.cost(200)
 @cases(("FreeDOS 1.3 layout", FREEDOS_13), ("SWITCHES=/F", SWITCHES_F),
        ("FreeDOS menu", FREEDOS_MENU), ("MS-DOS 6 menu", DOS6_MENU),
        ("SHELL= /P=another batch", SHELL_OTHER_BATCH),
