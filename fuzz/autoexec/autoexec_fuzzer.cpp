@@ -25,6 +25,7 @@
 #include "platform/test/test_machine.h"
 #include "settler/settler.h"
 #include "settler/settler_state.h"
+#include "start_files/start_model.h"
 
 namespace {
 
@@ -39,26 +40,6 @@ void check(bool condition, const char* what) {
         std::fprintf(stderr, "start-up file rewrite invariant broken: %s\n", what);
         std::abort();
     }
-}
-
-// The lines as DOS and the installer read them: CR LF, a lone CR or a lone LF ends a line,
-// Ctrl-Z the file.
-std::vector<std::string> lines_of(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < bytes.size() && bytes[at] != '\x1A') {
-        size_t end = bytes.find_first_of(std::string("\r\n\x1A", 3), at);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(at, end - at));
-        at = end;
-        if (at < bytes.size() && bytes[at] == '\r') {
-            ++at;
-            if (at < bytes.size() && bytes[at] == '\n') ++at;
-        } else if (at < bytes.size() && bytes[at] == '\n') {
-            ++at;
-        }
-    }
-    return lines;
 }
 
 // The bytes after the first `count` lines, up to Ctrl-Z.
@@ -292,13 +273,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Files once = files_now();
     const std::string& new_autoexec = once.bytes[0].value_or("");
     check(once.bytes[0].has_value() && once.bytes[2].has_value(), "a start-up file is missing");
-    check_lines(new_autoexec, ADDED, lines_of(autoexec), true, once.bytes[1], autoexec);
+    check_lines(new_autoexec, ADDED, start_model::dos_lines(autoexec), true, once.bytes[1],
+                autoexec);
     if (!may_hold_menu(config)) {
         const std::string& new_config = *once.bytes[2];
         bool switches_first = new_config.rfind("SWITCHES=/N\r\n", 0) == 0;
         std::string config_added =
             (switches_first ? "SWITCHES=/N\r\n" : "") + INSTALL_LINE + "\r\n";
-        const std::vector<std::string> old_lines = lines_of(config.value_or(""));
+        const std::vector<std::string> old_lines = start_model::dos_lines(config.value_or(""));
         const size_t head =
             check_lines(new_config, config_added, with_n(old_lines), false, once.bytes[3], config);
         check(switches_first == !any_switches(std::vector<std::string>(old_lines.begin() + head,

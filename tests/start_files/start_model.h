@@ -12,6 +12,8 @@
 
 namespace start_model {
 
+// The lines as DOS and the installer read them: CR LF, a lone CR or a lone LF ends a line,
+// Ctrl-Z the file.
 inline std::vector<std::string> dos_lines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t at = 0;
